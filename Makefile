@@ -1,0 +1,38 @@
+# The two commands of the README: `make run` and `make test`.
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+
+.PHONY: run test deps release test-build install bench clean
+
+run: deps release
+	@if [ -x $(RELEASE_DIR)/editor/morva ]; then \
+		exec $(RELEASE_DIR)/editor/morva $(ARGS); \
+	else \
+		$(RELEASE_DIR)/tools/picconv/picconv -h; \
+		$(RELEASE_DIR)/tools/chartscale/chartscale -h; \
+	fi
+
+test: deps test-build
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+deps:
+	@./scripts/install-deps
+
+release:
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+test-build:
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVA_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+install: release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+bench: deps release
+	./bench/run-all
+
+clean:
+	rm -rf build
