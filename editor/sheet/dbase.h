@@ -1,0 +1,44 @@
+// The sheet: one byte per grid square, AWID columns by ALEN rows, stored row
+// by row from the bottom row up; beside it the scratch image `edit` of the
+// same size, used while the edit list is transformed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Cell byte.
+inline constexpr std::uint8_t CELL_COLOUR = 0x0F;    // palette index 0-15
+inline constexpr std::uint8_t CELL_LISTED = 0x10;    // in the edit list
+inline constexpr std::uint8_t CELL_OCCUPIED = 0x20;  // the square holds a colour
+inline constexpr std::uint8_t CELL_BIT6 = 0x40;      // always cleared on emptying
+
+// Sheet dimensions; whoever sets AWID or ALEN recomputes ASIZE and calls init_db.
+inline std::int32_t AWID = 100;    // columns
+inline std::int32_t ALEN = 200;    // rows
+inline std::int32_t ASIZE = 20000; // AWID * ALEN
+
+// Storage. `sheet` and `edit` point into the vectors (null while none is held).
+inline std::vector<std::uint8_t> sheet1;
+inline std::vector<std::uint8_t> edit_image;
+inline std::uint8_t* sheet = nullptr;
+inline std::uint8_t* edit = nullptr;
+
+// Extent of the edit list (may enclose more than the list).
+inline short gxmin = 0, gxmax = 0, gymin = 0, gymax = 0;
+
+// When non-zero, addgridpt paints the square it stores.
+inline short show_add = 1;
+
+// Releases both arrays (before a reallocation).
+void release_db();
+short init_db();
+short addgridpt(short x, short y, short colour);
+short removegridpt(short x, short y);
+void setgmaxmin();
+void del_gp();
+void del_all_nodes();
+
+inline std::int32_t cell_index(std::int32_t x, std::int32_t y) { return y * AWID + x; }
+inline bool on_sheet(std::int32_t x, std::int32_t y) {
+    return x >= 0 && x < AWID && y >= 0 && y < ALEN;
+}

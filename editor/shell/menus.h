@@ -1,0 +1,51 @@
+// The eight menus of the left panel, the event wait and the dispatcher.
+#pragma once
+
+inline constexpr short MENU_MAIN = 0;
+inline constexpr short MENU_EDIT = 1;
+inline constexpr short MENU_FILE = 2;
+inline constexpr short MENU_SWITCH = 3;
+inline constexpr short MENU_VIEW = 4;
+inline constexpr short MENU_DRAW = 5;
+inline constexpr short MENU_PRINT = 6;
+inline constexpr short MENU_SETUP = 7;
+inline constexpr short NO_SELECTION = -99;
+inline constexpr int MENU_TEXT_LENGTH = 10;
+
+inline short curr_menu = 0;
+inline short curr_choice = 0;
+inline short curr_max = 8;
+
+// One menu: its title and its item texts, 10 characters each with one capital
+// letter marking the item's key.
+struct Menu {
+    const char* title;
+    const char* const* items;
+    short count;
+};
+// Indexed by menu number.
+extern const Menu menus[8];
+
+short get_event(short* menu, short* item);
+short process_event(short menu, short item);
+// Runs the command of a selection; from_key: reached by its letter (the key
+// path of the hot keys) rather than by the pointer. 0 when Quit was confirmed.
+short run_command(short menu, short item, bool from_key);
+// The hot key of the menu on show, compared without regard to case.
+short check_char_key(short character);
+
+void displaymenu(const char* title, const char* const* items, short count);
+void high_menu(short item, short style);
+void clearmenu();
+void update_display(short x, short y);
+void displaymain();
+void displayedit();
+void displayfile();
+void displayswitch();
+void displayview();
+void displaydraw();
+void displayprint();
+void displaysetup();
+
+short rnd(double value);
+short toggle_gridpt(short x, short y);

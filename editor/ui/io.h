@@ -1,0 +1,31 @@
+// Text in the editor's font, the message strip, alerts, and text and number
+// prompts.
+#pragma once
+
+#include <vector>
+
+inline short mes_on = 1;   // the Prompts switch: messages are shown
+inline short messup = 0;   // 1 while a message is showing
+inline short imagex1 = 0, imagex2 = 0;
+inline std::vector<unsigned char> mesbuf;  // the screen under the message strip
+
+inline constexpr int NUM_STR_SIZE = 10;
+inline char num_str[NUM_STR_SIZE] = "";
+
+inline constexpr int MESSAGE_LIMIT = 78;        // characters the strip holds
+inline constexpr int GETRESP_LIMIT = 39;        // characters of a text field
+
+// Reserves the screen save of the message strip; false when none can be had.
+bool alloc_mesbuf();
+
+void outchar(short x, short y, unsigned char character);
+void text(short x, short y, const char* string);
+int inchar();
+short in_box(short x, short y, short x1, short y1, short x2, short y2);
+void message(const char* string);
+void clear_mes();
+void clrt();
+short alert(const char* string, const char* first, const char* second);
+short getstr(const char* title, const char* label, char* buffer);
+short getresp(char* buffer, short x, short y, short limit, short background, short colour);
+short getnumber(double* value, const char* title);

@@ -1,0 +1,19 @@
+// Drawing the screen: the panels, framed boxes, the squares of the sheet,
+// grid lines and the XOR rubber line.
+#pragma once
+
+inline short bigbackcolor = 0;  // empty squares of the drawing area
+inline short smlbackcolor = 7;  // background of the small window
+
+void Move_Abs(double x, double y);
+void Line_Abs(double x, double y);
+void Rect(double x1, double y1, double x2, double y2);
+void FillRect(double x1, double y1, double x2, double y2);
+void fillgridptc(short x, short y, short colour);
+short erase_node(short x, short y);
+short update_draw();
+short tline(short x1, short y1, short x2, short y2);
+// style 0 raised, 1 sunken, 2 flat
+short raised_rect(short x1, short y1, short x2, short y2, short colour, short style, short inset,
+                  short nofill);
+short init_display();
