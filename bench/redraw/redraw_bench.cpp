@@ -1,0 +1,39 @@
+// The full redraw of the drawing area (update_draw) on a fully occupied
+// sheet: squares drawn per second, and the time per drawn square.
+#include <benchmark/benchmark.h>
+
+#include "redraw_setup.h"
+
+namespace {
+
+void run(benchmark::State& state, bool (*setup)()) {
+    if (!setup()) {
+        state.SkipWithError("the sheet could not be allocated");
+        return;
+    }
+    const std::int64_t squares = redraw_bench::squares_drawn();
+    for (auto _ : state) {
+        update_draw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["squares"] = static_cast<double>(squares);
+    state.counters["squares_per_second"] =
+        benchmark::Counter(static_cast<double>(squares), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ns_per_square"] = benchmark::Counter(
+        static_cast<double>(squares),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_update_draw_one_pixel_per_square(benchmark::State& state) {
+    run(state, redraw_bench::one_pixel_per_square);
+}
+void BM_update_draw_default_view(benchmark::State& state) {
+    run(state, redraw_bench::default_view);
+}
+
+BENCHMARK(BM_update_draw_one_pixel_per_square)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_update_draw_default_view)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+// The two charts the redraw is measured on: a fully occupied sheet seen one
+// pixel per square, and the default sheet, fully occupied, in its base view.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "view/graphout.h"
+#include "view/window.h"
+
+namespace redraw_bench {
+
+// The drawing area is 534 x 453 pixels; a sheet that fills it at one pixel a
+// square.
+inline constexpr std::int32_t PIXEL_SHEET_WIDTH = 533;
+inline constexpr std::int32_t PIXEL_SHEET_ROWS = 452;
+
+inline void fill_sheet() {
+    for (std::int32_t i = 0; i < ASIZE; ++i) {
+        sheet[i] = static_cast<std::uint8_t>(CELL_OCCUPIED | (i % 16));
+    }
+}
+
+inline bool allocate(std::int32_t columns, std::int32_t rows) {
+    AWID = columns;
+    ALEN = rows;
+    ASIZE = columns * rows;
+    if (init_db() == 0) {
+        return false;
+    }
+    fill_sheet();
+    _setactivepage(0);
+    return true;
+}
+
+// One pixel per square: 533 squares across 533 pixels, 452 rows over 452.
+inline bool one_pixel_per_square() {
+    if (!allocate(PIXEL_SHEET_WIDTH, PIXEL_SHEET_ROWS)) {
+        return false;
+    }
+    set_draw_window(0, 0, PIXEL_SHEET_WIDTH, PIXEL_SHEET_ROWS);
+    return true;
+}
+
+// The sheet of a fresh start, 100 x 200, in the base view with grid lines.
+inline bool default_view() {
+    if (!allocate(100, 200)) {
+        return false;
+    }
+    wratio = 0.875;
+    set_fwindowviewport();
+    gridlines = 1;
+    return true;
+}
+
+// The squares a redraw paints: occupied and wholly inside the window.
+inline std::int64_t squares_drawn() {
+    std::int64_t count = 0;
+    for (std::int32_t y = 0; y < ALEN; ++y) {
+        for (std::int32_t x = 0; x < AWID; ++x) {
+            const bool inside = Wxl <= x && Wxr - x >= 1 && Wyb <= y && Wyt - y >= 1;
+            count += inside && (sheet[cell_index(x, y)] & CELL_OCCUPIED) != 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace redraw_bench

@@ -1,0 +1,21 @@
+// Hands the points of a shape to its rasterizer in the current drawmode.
+#include "draw/draw.h"
+#include "view/pick.h"
+
+namespace {
+
+constexpr short LINE_POINTS = 2;
+constexpr short RECTANGLE_POINTS = 5;  // closed outline: the first corner again at the end
+
+}  // namespace
+
+short drawobj(short shape, double* xs, double* ys) {
+    switch (shape) {
+        case SHAPE_LINE:
+            return Polyline_Abs(xs, ys, LINE_POINTS);
+        case SHAPE_RECTANGLE:
+            return Polyline_Abs(xs, ys, RECTANGLE_POINTS);
+        default:
+            return 0;
+    }
+}

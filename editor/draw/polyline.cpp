@@ -1,0 +1,102 @@
+// Polylines of world points: a quick XOR preview on the screen, or a chain of
+// whole squares placed on the sheet or erased on the screen.
+#include <cstdlib>
+
+#include "draw/draw.h"
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "shell/menus.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+#include "view/graphout.h"
+#include "view/window.h"
+
+namespace {
+
+constexpr short PREVIEW_COLOUR = 15;  // XOR with 15 inverts what lies under the line
+
+short step_towards(short from, short to) { return static_cast<short>(from + (to > from ? 1 : -1)); }
+
+short preview(const double* xs, const double* ys, short n) {
+    const short colour = _getcolor();
+    _setcolor(PREVIEW_COLOUR);
+    short last_x, last_y;
+    World_To_Screen(xs[0], ys[0], &last_x, &last_y);
+    for (short i = 1; i < n; ++i) {
+        short x, y;
+        World_To_Screen(xs[i], ys[i], &x, &y);
+        // Vertices within a pixel of the last one drawn are skipped.
+        if (std::abs(x - last_x) > 1 || std::abs(y - last_y) > 1) {
+            tline(last_x, last_y, x, y);
+            last_x = x;
+            last_y = y;
+        }
+    }
+    _setcolor(colour);
+    return n;
+}
+
+}  // namespace
+
+void dpoint(short x, short y) {
+    if (drawmode == DRAW_PLACE) {
+        addgridpt(x, y, curr_color);
+    } else if (drawmode == DRAW_ERASE) {
+        erase_node(x, y);
+    }
+}
+
+void pMove_Abs(short x, short y) {
+    lx = x;
+    ly = y;
+}
+
+void pLine_Abs(short x2, short y2) {
+    const int dx = x2 - lx;
+    const int dy = y2 - ly;
+    const int adx = std::abs(dx);
+    const int ady = std::abs(dy);
+    const int n = adx > ady ? adx : ady;
+    short cx = lx, cy = ly;
+    int ex = 0, ey = 0;
+    dpoint(lx, ly);
+    for (int i = 0; i < n; ++i) {
+        ex += adx;
+        ey += ady;
+        bool moved = false;
+        if (ex > n) {
+            ex -= n;
+            cx = step_towards(cx, x2);
+            moved = true;
+        }
+        if (ey > n) {
+            ey -= n;
+            cy = step_towards(cy, y2);
+            moved = true;
+        }
+        if (moved) {
+            dpoint(cx, cy);
+        }
+    }
+    if (cx != x2 || cy != y2) {
+        dpoint(x2, y2);
+    }
+    lx = x2;
+    ly = y2;
+}
+
+short Polyline_Abs(const double* xs, const double* ys, short n) {
+    if (n < 2) {
+        return 0;
+    }
+    if (drawmode == DRAW_PREVIEW) {
+        return preview(xs, ys, n);
+    }
+    cursoroff();
+    pMove_Abs(rnd(xs[0]), rnd(ys[0]));
+    for (short i = 1; i < n; ++i) {
+        pLine_Abs(rnd(xs[i]), rnd(ys[i]));
+    }
+    cursoron();
+    return n;
+}

@@ -1,0 +1,184 @@
+// The sheet and its scratch image: allocation, the two square operations the
+// pointer and the drawing tools use, the extent of the edit list and the
+// whole-sheet emptying routines.
+#include "sheet/dbase.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "platform/platform.h"
+#include "ui/io.h"
+#include "ui/keys.h"
+#include "view/graphout.h"
+#include "view/window.h"
+
+namespace {
+
+// Kept free beside the two arrays for the screen saves and lists the rest of
+// the editor takes while it runs.
+constexpr std::size_t MEMORY_RESERVE = 10000;
+
+// Columns and rows are passed around as signed 16-bit numbers.
+constexpr std::int32_t LARGEST_DIMENSION = 32767;
+
+// True when both arrays of `size` bytes and the reserve fit into the memory
+// of this machine; a sheet that would push the system into swapping for a
+// single allocation is refused like a failed allocation.
+bool arrays_fit(std::int64_t size) {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) {
+        return true;  // unknown: let the allocation decide
+    }
+    const std::int64_t physical = static_cast<std::int64_t>(pages) * page_size;
+    return 2 * size + static_cast<std::int64_t>(MEMORY_RESERVE) <= physical / 2;
+}
+
+bool dimensions_sound() {
+    if (AWID <= 0 || ALEN <= 0 || AWID > LARGEST_DIMENSION || ALEN > LARGEST_DIMENSION) {
+        return false;
+    }
+    return static_cast<std::int64_t>(AWID) * ALEN == ASIZE;
+}
+
+// Rows outside [whole part of Wyb, whole part of Wyt + 1] are not on show.
+bool row_on_show(short y) {
+    return !(y < std::trunc(Wyb) || y > std::trunc(Wyt) + 1);
+}
+
+void empty_cell(std::uint8_t& cell) {
+    cell &= static_cast<std::uint8_t>(~(CELL_OCCUPIED | CELL_LISTED | CELL_BIT6));
+}
+
+bool listed(std::uint8_t cell) {
+    return (cell & (CELL_OCCUPIED | CELL_LISTED)) == (CELL_OCCUPIED | CELL_LISTED);
+}
+
+}  // namespace
+
+void release_db() {
+    std::vector<std::uint8_t>().swap(sheet1);
+    std::vector<std::uint8_t>().swap(edit_image);
+    sheet = nullptr;
+    edit = nullptr;
+}
+
+short init_db() {
+    release_db();
+    bool allocated = false;
+    if (dimensions_sound() && arrays_fit(ASIZE)) {
+        try {
+            std::vector<std::uint8_t> reserve(MEMORY_RESERVE);
+            sheet1.assign(static_cast<std::size_t>(ASIZE), 0);
+            edit_image.assign(static_cast<std::size_t>(ASIZE), 0);
+            allocated = true;  // the reserve goes back as it leaves this block
+        } catch (const std::bad_alloc&) {
+            allocated = false;
+        }
+    }
+    if (!allocated) {
+        release_db();
+        alert("Not enough memory... resize for a smaller sheet", "Hit ESC to", "Continue");
+        return 0;
+    }
+    sheet = sheet1.data();
+    edit = edit_image.data();
+    return 1;
+}
+
+short addgridpt(short x, short y, short colour) {
+    if (sheet == nullptr || !on_sheet(x, y)) {
+        return 0;
+    }
+    std::uint8_t& cell = sheet[cell_index(x, y)];
+    cell = static_cast<std::uint8_t>((cell & ~(CELL_COLOUR | CELL_LISTED)) | CELL_OCCUPIED |
+                                     (colour & CELL_COLOUR));
+    if (!row_on_show(y)) {
+        return 0;
+    }
+    if (show_add != 0) {
+        fillgridptc(x, y, colour & CELL_COLOUR);
+        set_small_win(x, y, colour & CELL_COLOUR);
+    }
+    return 1;
+}
+
+short removegridpt(short x, short y) {
+    if (sheet == nullptr || !on_sheet(x, y)) {
+        return 0;
+    }
+    std::uint8_t& cell = sheet[cell_index(x, y)];
+    if ((cell & CELL_OCCUPIED) == 0) {
+        return 0;
+    }
+    empty_cell(cell);
+    if (!row_on_show(y)) {
+        return 0;
+    }
+    _setcolor(bigbackcolor);
+    clipon();
+    FillRect(x, y, x + 1 - Wxpix, y + 1 - Wypix);
+    _setcolor(8);
+    if (gridlines != 0) {
+        Rect(x, y, x + 1, y + 1);
+    }
+    clipoff();
+    set_small_win(x, y, smlbackcolor);
+    return 1;
+}
+
+void setgmaxmin() {
+    if (sheet == nullptr) {
+        return;
+    }
+    std::int32_t index = 0;
+    while (index < ASIZE && !listed(sheet[index])) {
+        ++index;
+    }
+    if (index == ASIZE) {
+        return;  // no list: the extent stays as it was
+    }
+    gxmin = gxmax = static_cast<short>(index % AWID);
+    gymin = gymax = static_cast<short>(index / AWID);
+    for (; index < ASIZE; ++index) {
+        if (!listed(sheet[index])) {
+            continue;
+        }
+        const short x = static_cast<short>(index % AWID);
+        const short y = static_cast<short>(index / AWID);
+        if (x < gxmin) gxmin = x;
+        if (x > gxmax) gxmax = x;
+        if (y < gymin) gymin = y;
+        if (y > gymax) gymax = y;
+    }
+}
+
+void del_gp() {
+    if (sheet == nullptr) {
+        return;
+    }
+    cursoroff();
+    for (std::int32_t index = 0; index < ASIZE; ++index) {
+        std::uint8_t& cell = sheet[index];
+        if (!listed(cell)) {
+            continue;
+        }
+        cell &= static_cast<std::uint8_t>(~(CELL_OCCUPIED | CELL_LISTED));
+        const short x = static_cast<short>(index % AWID);
+        const short y = static_cast<short>(index / AWID);
+        set_small_win(x, y, smlbackcolor);
+        erase_node(x, y);
+    }
+}
+
+void del_all_nodes() {
+    if (sheet == nullptr) {
+        return;
+    }
+    for (std::int32_t index = 0; index < ASIZE; ++index) {
+        empty_cell(sheet[index]);
+    }
+}

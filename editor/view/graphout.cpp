@@ -1,0 +1,191 @@
+// Drawing in world units, the squares of the sheet, the chart redraw, the
+// XOR rubber line and the framed boxes of every panel and dialogue.
+#include "view/graphout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "ui/keys.h"
+#include "view/pick.h"
+#include "view/window.h"
+
+namespace {
+
+constexpr short BACKGROUND_COLOUR = 9;  // the screen around the sheet
+constexpr short GRID_COLOUR = 8;
+
+// Pixels of a world rectangle, ordered for the graphics library.
+void world_rectangle(short control, double x1, double y1, double x2, double y2) {
+    short sx1, sy1, sx2, sy2;
+    World_To_Screen(x1, y1, &sx1, &sy1);
+    World_To_Screen(x2, y2, &sx2, &sy2);
+    _rectangle(control, std::min(sx1, sx2), std::min(sy1, sy2), std::max(sx1, sx2),
+               std::max(sy1, sy2));
+}
+
+bool wholly_in_window(short x, short y) {
+    return Wxl <= x && Wxr - x >= 1 && Wyb <= y && Wyt - y >= 1;
+}
+
+void fill_square(short x, short y) { FillRect(x, y, x + 1 - Wxpix, y + 1 - Wypix); }
+
+}  // namespace
+
+void Move_Abs(double x, double y) {
+    short sx, sy;
+    World_To_Screen(x, y, &sx, &sy);
+    _moveto(sx, sy);
+}
+
+void Line_Abs(double x, double y) {
+    short sx, sy;
+    World_To_Screen(x, y, &sx, &sy);
+    _lineto(sx, sy);
+}
+
+void Rect(double x1, double y1, double x2, double y2) {
+    world_rectangle(_GBORDER, x1, y1, x2, y2);
+}
+
+void FillRect(double x1, double y1, double x2, double y2) {
+    cursoroff();
+    world_rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
+    world_rectangle(_GBORDER, x1, y1, x2, y2);
+}
+
+void fillgridptc(short x, short y, short colour) {
+    if (!wholly_in_window(x, y)) {
+        return;
+    }
+    _setcolor(colour);
+    fill_square(x, y);
+}
+
+short erase_node(short x, short y) {
+    if (x < 0 || x >= AWID || !wholly_in_window(x, y)) {
+        return 0;
+    }
+    _setcolor(bigbackcolor);
+    fill_square(x, y);
+    if (gridlines != 0) {
+        _setcolor(GRID_COLOUR);
+        Rect(x, y, x + 1, y + 1);
+    }
+    return 0;
+}
+
+short update_draw() {
+    // The visible part of the sheet, widened to whole squares.
+    double xl = Wxl, yb = Wyb, xr = Wxr, yt = Wyt;
+    snap(&xl, &yb);
+    snap(&xr, &yt);
+    xl -= 0.5;
+    xr += 0.5;
+    yb -= 0.5;
+    yt += 0.5;
+    const double gx = std::trunc(xl);
+    const double gy = std::trunc(yb);
+
+    _setfillmask(nullptr);
+    _setcolor(BACKGROUND_COLOUR);
+    FillRect(Wxl, Wyb, Wxr, Wyt);
+
+    // The sheet itself; nothing of it when the window lies beside the sheet.
+    const double left = Wxl >= 0 ? Wxl : xl;
+    const double right = Wxr <= AWID ? Wxr : xr;
+    clipon();
+    if (left < right && yb < yt && Wxr > 0 && Wxl < AWID && Wyt > 0 && Wyb < ALEN) {
+        _setcolor(bigbackcolor);
+        FillRect(left, yb, right, yt);
+
+        if (gridlines != 0) {
+            _setcolor(GRID_COLOUR);
+            for (double x = gx; x <= xr; x += 1.0) {
+                Move_Abs(x, yb);
+                Line_Abs(x, yt);
+            }
+            for (double y = gy; y <= yt; y += 1.0) {
+                Move_Abs(xl, y);
+                Line_Abs(xr, y);
+            }
+        }
+
+        // Only the rows of the window are visited, and of each row only the
+        // columns that can lie wholly inside it.
+        if (sheet != nullptr) {
+            const std::int64_t first =
+                static_cast<std::int64_t>(std::trunc(static_cast<double>(AWID) * yb));
+            const std::int64_t last = std::min<std::int64_t>(
+                static_cast<std::int64_t>(std::trunc(static_cast<double>(AWID) * (yt + 1))),
+                ASIZE);
+            const std::int64_t column_low = std::max<std::int64_t>(0, static_cast<std::int64_t>(xl));
+            const std::int64_t column_high =
+                std::min<std::int64_t>(AWID, static_cast<std::int64_t>(xr) + 1);
+            for (std::int64_t row_start = first - first % AWID; row_start < last;
+                 row_start += AWID) {
+                const std::int64_t from = std::max(row_start + column_low, first);
+                const std::int64_t to = std::min(row_start + column_high, last);
+                const short y = static_cast<short>(row_start / AWID);
+                for (std::int64_t index = from; index < to; ++index) {
+                    const std::uint8_t cell = sheet[index];
+                    if ((cell & CELL_OCCUPIED) != 0) {
+                        fillgridptc(static_cast<short>(index - row_start), y, cell & CELL_COLOUR);
+                    }
+                }
+            }
+        }
+    }
+    clipoff();
+    return 1;
+}
+
+short tline(short x1, short y1, short x2, short y2) {
+    _setwritemode(_GXOR);
+    _moveto(x1, y1);
+    _lineto(x2, y2);
+    _setwritemode(_GPSET);
+    return 1;
+}
+
+short raised_rect(short x1, short y1, short x2, short y2, short colour, short style, short inset,
+                  short nofill) {
+    _setfillmask(nullptr);
+    _setcolor(colour);
+    if (nofill == 0) {
+        _rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
+        if (style == 2) {
+            return 0;
+        }
+    }
+    _setcolor(style == 2 ? colour : 0);
+    _rectangle(_GBORDER, x1, y1, x2, y2);
+    if (style == 2) {
+        _moveto(x1, y2);
+        _lineto(x2, y2);
+        _moveto(x1, static_cast<short>(y2 + 1));
+        _lineto(x2, static_cast<short>(y2 + 1));
+    }
+    short light = 7, dark = 8;
+    if (style == 1) {
+        light = 8;
+        dark = 7;
+    } else if (style == 2) {
+        light = dark = colour;
+    }
+    for (short ring = 1; ring <= 2; ++ring) {
+        const short d = static_cast<short>(inset + ring);
+        const short left = static_cast<short>(x1 + d), right = static_cast<short>(x2 - d);
+        const short top = static_cast<short>(y1 + d), bottom = static_cast<short>(y2 - d);
+        _setcolor(light);
+        _moveto(left, bottom);
+        _lineto(left, top);
+        _lineto(right, top);
+        _setcolor(dark);
+        _lineto(right, bottom);
+        _lineto(left, bottom);
+    }
+    return 1;
+}

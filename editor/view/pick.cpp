@@ -1,0 +1,224 @@
+// Picking places on the sheet: pointer reads in world units, locking a point
+// to the centre of a square, the column and row read-out, and the two pick
+// loops, the second with a rubber-band preview of the shape being drawn.
+#include "view/pick.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "draw/draw.h"
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "ui/io.h"
+#include "ui/keys.h"
+#include "view/window.h"
+
+namespace {
+
+// Only these two limits of the drawing area are tested: the pointer cannot go
+// further right or down than the drawing area.
+bool over_chart() { return mx > 102 && my > 26; }
+
+void wait_for_release() {
+    double x, y;
+    short state;
+    while (get_coords(&x, &y, &state) != 0) {
+    }
+}
+
+void handle_waiting_key() {
+    if (bioskey(_KEYBRD_READY) != 0) {
+        processkey(0);
+    }
+}
+
+// Hides the pointer, switches its image, shows it again.
+void install_image(const unsigned char* image) {
+    cursoroff();
+    cursor = image;
+    cursoron();
+}
+
+short whole(double value) { return static_cast<short>(std::trunc(value)); }
+
+// Stores the point under the pointer among the shape's points.
+void store_point(double* xs, double* ys, short shape, short index, double x, double y) {
+    if (shape == SHAPE_RECTANGLE) {
+        xs[1] = x;
+        ys[1] = ys[0];
+        xs[2] = x;
+        ys[2] = y;
+        xs[3] = xs[0];
+        ys[3] = y;
+        xs[4] = xs[0];
+        ys[4] = ys[0];
+    } else if (shape == SHAPE_BEZIER && index == 2) {
+        xs[2] = xs[3] = x;
+        ys[2] = ys[3] = y;
+    } else {
+        xs[index] = x;
+        ys[index] = y;
+    }
+}
+
+// The preview is drawn in XOR, so drawing it again takes it off the screen.
+void draw_preview(short shape, double* xs, double* ys) {
+    drawmode = DRAW_PREVIEW;
+    clipon();
+    drawobj(shape, xs, ys);
+    clipoff();
+}
+
+}  // namespace
+
+short get_coords(double* x, double* y, short* state) {
+    short b = 0, sx = mx, sy = my;
+    mouse(3, &b, &sx, &sy);
+    mx = sx;
+    my = sy;
+    buttons = b;
+    Screen_To_World(mx, my, x, y);
+    *state = b;
+    return b;
+}
+
+void snap(double* x, double* y) {
+    if (*y < Wyb) {
+        *y = Wyb;
+    }
+    if (*y > Wyt) {
+        *y = Wyt - 1;
+    }
+    if (*x < Wxl) {
+        *x = Wxl;
+    }
+    if (*x > Wxr) {
+        *x = Wxr - 1;
+    }
+    *x = std::trunc(*x + 0.5) + 0.5;
+    *y = std::trunc(*y + 0.5) + 0.5;
+    if (*x < 0.5) {
+        *x = 0.5;
+    }
+    if (AWID - *x < 0.5) {
+        *x = AWID - 0.5;
+    }
+    if (*y < 0.5) {
+        *y = 0.5;
+    }
+    if (ALEN - *y < 0.5) {
+        *y = ALEN - 0.5;
+    }
+}
+
+void show_coords(short column, short row) {
+    const long shown_column = col_direction != 0 ? column + 1L : AWID - static_cast<long>(column);
+    const long shown_row = row + 1L;
+    _setfillmask(nullptr);
+    _setcolor(9);
+    _rectangle(_GFILLINTERIOR, 597, 6, 631, 14);
+    _rectangle(_GFILLINTERIOR, 528, 6, 562, 14);
+    char number[16];
+    _setcolor(7);
+    std::snprintf(number, sizeof number, "%ld", shown_column);
+    text(597, 7, number);
+    std::snprintf(number, sizeof number, "%ld", shown_row);
+    text(528, 7, number);
+}
+
+short pickcoord(double* x, double* y, const unsigned char* image, double offset) {
+    const unsigned char* previous = cursor;
+    install_image(image);
+    handle_waiting_key();
+    wait_for_release();
+    for (;;) {
+        handle_waiting_key();
+        double wx, wy;
+        short state;
+        get_coords(&wx, &wy, &state);
+        if (state == 2 || state == 3) {
+            cursoroff();
+            cursor = previous;
+            cursoron();
+            return 0;
+        }
+        if (state == 0 && over_chart()) {
+            snap(&wx, &wy);
+            wx += offset;
+            wy += offset;
+            World_To_Screen(wx, wy, &mx, &my);
+            if (mx != xo || my != yo) {
+                movecursor();
+                show_coords(whole(wx - offset), whole(wy - offset));
+            }
+        } else if (state == 1 && over_chart()) {
+            snap(&wx, &wy);
+            World_To_Screen(wx, wy, &mx, &my);
+            movecursor();
+            show_coords(whole(wx), whole(wy));
+            wait_for_release();
+            *x = wx;
+            *y = wy;
+            cursoroff();
+            cursor = previous;
+            return 1;  // the pointer stays hidden; the caller shows it
+        }
+    }
+}
+
+short pickdcoord(double* xs, double* ys, const unsigned char* image, short shape, short index) {
+    int changes = 0;
+    double wx, wy;
+    short state;
+    get_coords(&wx, &wy, &state);
+    snap(&wx, &wy);
+    World_To_Screen(wx, wy, &mx, &my);
+    if (c_off == 0) {
+        movecursor();
+    }
+    const unsigned char* previous = cursor;
+    install_image(image);
+    for (;;) {
+        handle_waiting_key();
+        get_coords(&wx, &wy, &state);
+        if (state == 0 && over_chart()) {
+            snap(&wx, &wy);
+            World_To_Screen(wx, wy, &mx, &my);
+            if (mx == xo && my == yo) {
+                continue;
+            }
+            // The pointer has moved to another square: take the old preview
+            // off, store the point, draw the new preview.
+            cursoroff();
+            if (changes > 1) {
+                draw_preview(shape, xs, ys);
+            }
+            cursoron();
+            movecursor();
+            store_point(xs, ys, shape, index, wx, wy);
+            cursoroff();
+            if (changes != 0) {
+                draw_preview(shape, xs, ys);
+            }
+            ++changes;
+            cursoron();
+            show_coords(whole(wx), whole(wy));
+        } else if (state == 1 && over_chart()) {
+            wait_for_release();
+            cursoroff();
+            if (changes > 1) {
+                draw_preview(shape, xs, ys);
+            }
+            cursor = previous;
+            return 1;
+        } else if (state == 2 || state == 3) {
+            cursoroff();
+            cursor = previous;
+            if (changes > 1) {
+                draw_preview(shape, xs, ys);
+            }
+            cursoron();
+            return 0;
+        }
+    }
+}

@@ -1,0 +1,118 @@
+// The small window in the lower part of the menu panel: one pixel per square
+// around the centre of the drawing area, moved by dragging it.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "ui/keys.h"
+#include "view/graphout.h"
+#include "view/window.h"
+
+namespace {
+
+// The picture inside the well, bounds exclusive.
+constexpr int SMALL_LEFT = 8, SMALL_RIGHT = 92, SMALL_TOP = 248, SMALL_BOTTOM = 471;
+constexpr int SMALL_CENTRE_X = 50, SMALL_CENTRE_Y = 341;
+// Rows further than this from the window are not drawn.
+constexpr std::int64_t SMALL_ROW_REACH = 124;
+
+// The square whose pixel lies at the centre of the small window.
+void small_centre(std::int64_t& cx, std::int64_t& cy) {
+    cx = static_cast<std::int64_t>(std::trunc(Wxl)) +
+         static_cast<std::int64_t>(std::trunc((Wxr - Wxl) * 0.5));
+    cy = static_cast<std::int64_t>(std::trunc(Wyb)) +
+         static_cast<std::int64_t>(std::trunc((Wyt - Wyb) * 0.5));
+}
+
+}  // namespace
+
+void set_small_win(short x, short y, short colour) {
+    std::int64_t cx, cy;
+    small_centre(cx, cy);
+    const std::int64_t px = x - cx + SMALL_CENTRE_X + smalltransx;
+    const std::int64_t py = cy - y + SMALL_CENTRE_Y + smalltransy;
+    if (px > SMALL_LEFT && px < SMALL_RIGHT && py > SMALL_TOP && py < SMALL_BOTTOM) {
+        _setcolor(colour);
+        _setpixel(static_cast<short>(px), static_cast<short>(py));
+    }
+}
+
+void update_small_win() {
+    _setfillmask(nullptr);
+    _setcolor(smlbackcolor);
+    _rectangle(_GFILLINTERIOR, SMALL_LEFT, SMALL_TOP, SMALL_RIGHT, SMALL_BOTTOM);
+    if (sheet == nullptr) {
+        return;
+    }
+    const std::int64_t first = std::max<std::int64_t>(
+        0, (static_cast<std::int64_t>(std::trunc(Wyb)) - SMALL_ROW_REACH) * AWID);
+    const std::int64_t last = std::min<std::int64_t>(
+        ASIZE, (static_cast<std::int64_t>(std::trunc(Wyt)) + SMALL_ROW_REACH) * AWID);
+    if (first >= last) {
+        return;
+    }
+    // Only the rows and columns that can land inside the well are visited;
+    // set_small_win does the exact test.
+    std::int64_t cx, cy;
+    small_centre(cx, cy);
+    const std::int64_t row_low = std::max(first / AWID, cy + SMALL_CENTRE_Y + smalltransy - SMALL_BOTTOM);
+    const std::int64_t row_high =
+        std::min((last - 1) / AWID, cy + SMALL_CENTRE_Y + smalltransy - SMALL_TOP);
+    const std::int64_t column_low =
+        std::max<std::int64_t>(0, cx - SMALL_CENTRE_X - smalltransx + SMALL_LEFT);
+    const std::int64_t column_high =
+        std::min<std::int64_t>(AWID - 1, cx - SMALL_CENTRE_X - smalltransx + SMALL_RIGHT);
+    for (std::int64_t y = row_low; y <= row_high; ++y) {
+        const std::int64_t row_start = y * AWID;
+        for (std::int64_t x = column_low; x <= column_high; ++x) {
+            const std::int64_t index = row_start + x;
+            if (index < first || index >= last) {
+                continue;
+            }
+            const std::uint8_t cell = sheet[index];
+            if ((cell & CELL_OCCUPIED) != 0) {
+                set_small_win(static_cast<short>(x), static_cast<short>(y), cell & CELL_COLOUR);
+            }
+        }
+    }
+}
+
+void move_small_win() {
+    const short start_x = mx;
+    const short start_y = my;
+    short end_x = mx, end_y = my;
+    bool line_shown = false;
+    cursoroff();
+    const short colour = _getcolor();
+    _setcolor(15);
+    short state = 0, x = mx, y = my;
+    mouse(3, &state, &x, &y);
+    while (state != 0) {
+        if (x != end_x || y != end_y) {
+            if (line_shown) {
+                tline(start_x, start_y, end_x, end_y);
+            }
+            end_x = x;
+            end_y = y;
+            tline(start_x, start_y, end_x, end_y);
+            line_shown = true;
+        }
+        mouse(3, &state, &x, &y);
+    }
+    if (line_shown) {
+        tline(start_x, start_y, end_x, end_y);
+    }
+    _setcolor(colour);
+    smalltransx = static_cast<short>(smalltransx + (end_x - start_x));
+    smalltransy = static_cast<short>(smalltransy + (end_y - start_y));
+    update_small_win();
+    cursoron();
+}
+
+void reset_small_win() {
+    smalltransx = 0;
+    smalltransy = 0;
+    update_small_win();
+}

@@ -1,0 +1,112 @@
+// The mapping between world coordinates (squares, y upwards) and screen
+// pixels, the clip rectangle of the drawing area and the panel origins.
+#include "view/window.h"
+
+#include <cmath>
+
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+
+namespace {
+
+// Wider windows than this many squares are drawn without grid lines.
+constexpr double GRID_LINE_LIMIT = 400.0;
+
+// Truncation toward zero, held to the 16-bit range so that points far
+// outside the window do not wrap around onto the screen.
+short to_pixel(double value) {
+    if (!(value > -32768.0)) {
+        return -32768;
+    }
+    if (value > 32767.0) {
+        return 32767;
+    }
+    return static_cast<short>(value);
+}
+
+// A degenerate window (no width or no height) keeps the old coefficients.
+void compute_mapping() {
+    if (Wxr == Wxl || Wyt == Wyb) {
+        return;
+    }
+    WVxm = static_cast<double>(Vxr - Vxl) / (Wxr - Wxl);
+    WVxa = Vxl - Wxl * WVxm;
+    WVym = static_cast<double>(Vyt - Vyb) / (Wyt - Wyb);
+    WVya = Vyb - Wyb * WVym;
+}
+
+}  // namespace
+
+void World_To_Screen(double x, double y, short* sx, short* sy) {
+    *sx = to_pixel(WVxm * x + WVxa + 0.5);
+    *sy = to_pixel(WVym * y + WVya + 0.5);
+}
+
+void Screen_To_World(short sx, short sy, double* x, double* y) {
+    *x = (sx - WVxa) / WVxm;
+    *y = (sy - WVya) / WVym;
+}
+
+void Set_Window(double xl, double xr, double yb, double yt) {
+    Wxl = xl;
+    Wxr = xr;
+    Wyb = yb;
+    Wyt = yt;
+    compute_mapping();
+    if (Wxr - Wxl > GRID_LINE_LIMIT) {
+        gridlines = 0;
+    }
+    double x0, y0, x1, y1;
+    Screen_To_World(0, 0, &x0, &y0);
+    Screen_To_World(1, 1, &x1, &y1);
+    Wxpix = std::fabs(x1 - x0) * 0.5;
+    Wypix = std::fabs(y1 - y0) * 0.5;
+}
+
+void Set_Viewport(short vxl, short vxr, short vyt, short vyb) {
+    Vxl = vxl;
+    Vxr = vxr;
+    Vyt = vyt;
+    Vyb = vyb;
+    compute_mapping();
+}
+
+void set_draw_window(double xl, double yb, double xr, double yt) {
+    Set_Viewport(103, 636, 24, 476);
+    Set_Window(xl, xr, yb, yt);
+}
+
+void clipon() {
+    short window_left, window_bottom, window_right, window_top;
+    World_To_Screen(Wxl, Wyb, &window_left, &window_bottom);
+    World_To_Screen(Wxr, Wyt, &window_right, &window_top);
+    short sheet_left, sheet_bottom, sheet_right, sheet_top;
+    World_To_Screen(0.0, 0.0, &sheet_left, &sheet_bottom);
+    World_To_Screen(AWID, ALEN, &sheet_right, &sheet_top);
+
+    // Each edge of the sheet that falls inside the window narrows the clip.
+    const auto inside = [](short edge, short low, short high) { return low < edge && edge < high; };
+    const short left = inside(sheet_left, window_left, window_right) ? sheet_left : window_left;
+    const short right = inside(sheet_right, window_left, window_right) ? sheet_right : window_right;
+    const short bottom =
+        inside(sheet_bottom, window_top, window_bottom) ? sheet_bottom : window_bottom;
+    const short top = inside(sheet_top, window_top, window_bottom) ? sheet_top : window_top;
+    _setcliprgn(left, top, right, bottom);
+}
+
+void clipoff() { _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1); }
+
+void setmwindow() {
+    vpx = 0;
+    vpy = 21;
+}
+
+void setswindow() {
+    vpx = 0;
+    vpy = 0;
+}
+
+void setgwindow() {
+    vpx = 101;
+    vpy = 21;
+}
