@@ -1,0 +1,200 @@
+// The edit list: adding and removing areas, showing and clearing the list,
+// and the row-range clearing of the scratch image.
+#include "sheet/editlist.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "colour/color.h"
+#include "modify/modify.h"
+#include "sheet/dbase.h"
+#include "ui/io.h"
+#include "ui/keys.h"
+#include "view/graphout.h"
+#include "view/pick.h"
+#include "view/window.h"
+
+namespace {
+
+constexpr short HIGHLIGHT_COLOUR = 7;
+
+bool listed(std::uint8_t cell) {
+    return (cell & (CELL_LISTED | CELL_OCCUPIED)) == (CELL_LISTED | CELL_OCCUPIED);
+}
+
+// Sets or clears the listed flag over the rectangle, clipped to the sheet.
+void mark_area(short x0, short y0, short x1, short y1, bool include) {
+    if (sheet == nullptr) {
+        return;
+    }
+    const std::int32_t first_col = std::max<std::int32_t>(x0, 0);
+    const std::int32_t last_col = std::min<std::int32_t>(x1, AWID - 1);
+    const std::int32_t first_row = std::max<std::int32_t>(y0, 0);
+    const std::int32_t last_row = std::min<std::int32_t>(y1, ALEN - 1);
+    for (std::int32_t y = first_row; y <= last_row; ++y) {
+        for (std::int32_t x = first_col; x <= last_col; ++x) {
+            std::uint8_t& cell = sheet[cell_index(x, y)];
+            if ((cell & CELL_OCCUPIED) == 0 || pcolors[cell & CELL_COLOUR] == 0) {
+                continue;
+            }
+            if (include) {
+                cell |= CELL_LISTED;
+            } else {
+                cell &= static_cast<std::uint8_t>(~CELL_LISTED);
+            }
+        }
+    }
+    setgmaxmin();
+}
+
+// Paints every listed square between the corners of the extent, whole rows
+// between the first and the last, in `colour` or (own_colour) its own colour.
+void paint_list(short colour, bool own_colour) {
+    const std::int32_t first = std::max<std::int32_t>(cell_index(gxmin, gymin), 0);
+    const std::int32_t last = std::min<std::int32_t>(cell_index(gxmax, gymax), ASIZE - 1);
+    clipon();
+    for (std::int32_t i = first; i <= last; ++i) {
+        if (listed(sheet[i])) {
+            const short x = static_cast<short>(i % AWID);
+            const short y = static_cast<short>(i / AWID);
+            fillgridptc(x, y, own_colour ? static_cast<short>(sheet[i] & CELL_COLOUR) : colour);
+        }
+    }
+    clipoff();
+}
+
+}  // namespace
+
+void message_forced(const char* string) {
+    const short prompts = mes_on;
+    mes_on = 1;
+    message(string);
+    mes_on = prompts;
+}
+
+void clear_mes_forced() {
+    const short prompts = mes_on;
+    mes_on = 1;
+    clear_mes();
+    mes_on = prompts;
+}
+
+void alert_no_list() {
+    alert(NO_LIST_ALERT, "Continue", "Continue");
+}
+
+void add_to_gp(short x0, short y0, short x1, short y1) {
+    mark_area(x0, y0, x1, y1, true);
+}
+
+void remove_from_gp(short x0, short y0, short x1, short y1) {
+    mark_area(x0, y0, x1, y1, false);
+}
+
+void clear_gp() {
+    if (sheet == nullptr) {
+        return;
+    }
+    for (std::int32_t i = 0; i < ASIZE; ++i) {
+        sheet[i] &= static_cast<std::uint8_t>(~CELL_LISTED);
+    }
+}
+
+void clear_edit(std::int32_t first, std::int32_t last) {
+    if (edit == nullptr) {
+        return;
+    }
+    // The rows come from the last command; the sheet may have shrunk since.
+    first = std::max<std::int32_t>(first, 0);
+    last = std::min<std::int32_t>(last, ALEN - 1);
+    if (first > last) {
+        return;
+    }
+    const std::int32_t end = (last + 1) * AWID;
+    for (std::int32_t i = first * AWID; i < end; ++i) {
+        edit[i] &= static_cast<std::uint8_t>(~CELL_OCCUPIED);
+    }
+}
+
+short show_gp() {
+    cursoroff();
+    if (sheet == nullptr || islist() == 0) {
+        alert_no_list();
+        return 0;
+    }
+    do {
+        mouse(3, &buttons, &mx, &my);
+    } while (buttons != 0);
+    message("Click mouse button to end list display");
+
+    paint_list(HIGHLIGHT_COLOUR, false);
+    // Keys go to the pointer keys only (no menu letters); Enter, blank,
+    // Escape and Backspace press a button.
+    short pressed = 0;
+    do {
+        processkey(0);
+        mouse(3, &buttons, &mx, &my);
+        pressed = buttons;
+    } while (pressed == 0);
+    paint_list(0, true);
+
+    clearmouse();
+    clear_mes();
+    return pressed;
+}
+
+short build_gp(short mode) {
+    if (filter_on() != 0 && alert("Color filters are on", "Ok", "Cancel") == 0) {
+        return 0;
+    }
+    const char* const what = mode == LIST_INCLUDE ? "include" : "exclude";
+    constexpr int PROMPT_SIZE = 64;
+    char prompt[PROMPT_SIZE];
+
+    std::snprintf(prompt, sizeof prompt, "Pick the first corner of the area to %s", what);
+    message(prompt);
+    cursoroff();
+    double x0 = 0;
+    double y0 = 0;
+    if (pickcoord(&x0, &y0, pkcursor.data(), 0) == 0) {
+        clear_mes();
+        return 0;
+    }
+
+    clear_mes();
+    if (mes_on != 0) {
+        std::snprintf(prompt, sizeof prompt, "Pick the opposite corner of the area to %s", what);
+        message(prompt);
+    } else {
+        message_forced("Highlight & prompts are off, verify with Show lst");
+    }
+    cursoroff();
+    // The rubber rectangle: entry 0 is the anchor, entries 1 to 4 the outline.
+    constexpr int OUTLINE_POINTS = 5;
+    double xs[OUTLINE_POINTS] = {x0, x0, x0, x0, x0};
+    double ys[OUTLINE_POINTS] = {y0, y0, y0, y0, y0};
+    if (pickdcoord(xs, ys, pkcursor.data(), SHAPE_RECTANGLE, 1) == 0) {
+        clear_mes_forced();
+        clear_mes();
+        return 0;
+    }
+    clear_mes();
+    const double x1 = xs[2];
+    const double y1 = ys[2];
+
+    const short left = static_cast<short>(std::min(x0, x1));
+    const short right = static_cast<short>(std::max(x0, x1));
+    const short bottom = static_cast<short>(std::min(y0, y1));
+    const short top = static_cast<short>(std::max(y0, y1));
+    if (mode == LIST_INCLUDE) {
+        add_to_gp(left, bottom, right, top);
+    } else {
+        remove_from_gp(left, bottom, right, top);
+    }
+
+    if (mes_on != 0) {
+        return show_gp();
+    }
+    clear_mes_forced();
+    return 1;
+}

@@ -1,0 +1,40 @@
+// The edit list: the squares the editing commands work on. Membership is the
+// listed flag of each occupied cell, the bounds are the extent gxmin..gymax of
+// sheet/dbase.h. Also the clearing of the scratch image `edit`.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr short LIST_INCLUDE = 0;  // build_gp: add an area to the list
+inline constexpr short LIST_EXCLUDE = 1;  // build_gp: take an area out of it
+
+// The interactive "list Add" (mode 0) and "list Remov" (mode 1): the user picks
+// the two corners of an area. The result of the list display, 1 when prompts
+// are off, 0 when cancelled.
+short build_gp(short mode);
+
+// Sets (add) or clears (remove) the listed flag of the occupied squares of the
+// inclusive rectangle whose colour takes part in the colour filter, then
+// recomputes the extent. Positions off the sheet are skipped.
+void add_to_gp(short x0, short y0, short x1, short y1);
+void remove_from_gp(short x0, short y0, short x1, short y1);
+
+// Highlights the list until a button is pressed; 0 when there is no list, else
+// the button state that ended the display.
+short show_gp();
+
+// Takes every square out of the list; nothing is repainted.
+void clear_gp();
+
+// Clears the occupied flag of the scratch image in rows first..last (limited to
+// the rows of the sheet); the colour fields stay.
+void clear_edit(std::int32_t first, std::int32_t last);
+
+// The message strip even while prompts are off (the Prompts switch is set for
+// the one call and put back).
+void message_forced(const char* string);
+void clear_mes_forced();
+
+// The alert of the list commands when nothing is listed.
+inline constexpr const char* NO_LIST_ALERT = "There is no list of grid squares to edit!";
+void alert_no_list();
