@@ -38,6 +38,11 @@ void displaymenu(const char* title, const char* const* items, short count);
 void high_menu(short item, short style);
 void clearmenu();
 void update_display(short x, short y);
+// The item that pointer row y over the panel stands for in a menu of `count`
+// items: -1 just above item 0 (row 55), clamped to the first and last item.
+short menu_item_at_row(short y, short count);
+// The key of an item text: its one capital letter in lower case, 0 when none.
+char menu_item_key(const char* text);
 void displaymain();
 void displayedit();
 void displayfile();
@@ -46,6 +51,9 @@ void displayview();
 void displaydraw();
 void displayprint();
 void displaysetup();
+
+// The quit question: 1 when the user chose "Quit!".
+short confirm_quit();
 
 short rnd(double value);
 short toggle_gridpt(short x, short y);

@@ -1,0 +1,225 @@
+// The chart editor: start-up, the main loop with its recovery point, and the
+// end of the run.
+#include "morva.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "shell/config.h"
+#include "shell/errors.h"
+#include "shell/later_commands.h"
+#include "shell/menus.h"
+#include "ui/io.h"
+#include "ui/keys.h"
+#include "view/graphout.h"
+#include "view/window.h"
+
+namespace {
+
+// Ends the program from inside start-up with an exit status.
+struct StartupExit {
+    int status;
+};
+
+constexpr int STATUS_NO_MOUSE = -88;
+constexpr int STATUS_NO_SHEET = -99;
+constexpr int STATUS_BAD_OPTION = 2;
+constexpr int STATUS_NO_WINDOW = 1;
+
+const char* const usage_text =
+    "Usage: morva [--script FILE]\n"
+    "\n"
+    "The colour-chart editor. Without options it opens a window.\n"
+    "\n"
+    "  --script FILE  run without a window, reading the pointer and keys from\n"
+    "                 FILE, one command a line ('-' reads standard input)\n"
+    "  --help         show this text\n";
+
+void end_startup(const char* text, int status) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    throw StartupExit{status};
+}
+
+// Writes the sheet for the script's `dump`: AWID and ALEN as little-endian
+// 32-bit numbers, then the cell bytes. Written beside and renamed over.
+bool dump_sheet(const std::string& path) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        for (std::int32_t value : {AWID, ALEN}) {
+            const auto bits = static_cast<std::uint32_t>(value);
+            const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8),
+                                   static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
+            out.write(bytes, 4);
+        }
+        if (sheet != nullptr && ASIZE > 0) out.write(reinterpret_cast<const char*>(sheet), ASIZE);
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The start directory and drive, put back at the end because the file
+// picker changes both. The whole path is kept: a Linux path may be longer
+// than the 66 characters a DOS directory had.
+std::filesystem::path start_directory;
+unsigned start_drive = 0;
+
+void save_start_directory() {
+    std::error_code error;
+    start_directory = std::filesystem::current_path(error);
+    start_drive = _getdrive();
+}
+
+void restore_start_directory() {
+    _chdrive(static_cast<int>(start_drive));
+    std::error_code error;
+    if (!start_directory.empty()) std::filesystem::current_path(start_directory, error);
+}
+
+// Options of the command line; returns -1 to go on, else the exit status.
+int parse_options(int argc, char** argv, PlatformOptions& options) {
+    for (int index = 1; index < argc; ++index) {
+        const std::string option = argv[index];
+        if (option == "--help" || option == "-h") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (option == "--script") {
+            if (index + 1 >= argc) {
+                std::fputs("morva: --script needs a file name ('-' for standard input)\n", stderr);
+                std::fputs(usage_text, stderr);
+                return STATUS_BAD_OPTION;
+            }
+            options.scripted = true;
+            options.script_path = argv[++index];
+            continue;
+        }
+        std::fprintf(stderr, "morva: unknown option '%s'\n", option.c_str());
+        std::fputs(usage_text, stderr);
+        return STATUS_BAD_OPTION;
+    }
+    return -1;
+}
+
+// Step 9 of the start-up: the loop. A device failure abandons the command
+// that met it; its alert is shown and the loop asks for the next event.
+void run_main_loop() {
+    for (;;) {
+        short menu = NO_SELECTION;
+        short item = NO_SELECTION;
+        try {
+            if (get_event(&menu, &item) == 0) return;
+            if (process_event(menu, item) == 0) return;
+        } catch (const CriticalError& failure) {
+            // Leave no rubber-band mode or clip region of the abandoned command behind.
+            _setwritemode(_GPSET);
+            _setfillmask(nullptr);
+            _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+            report_critical_error(failure.code);
+        }
+    }
+}
+
+}  // namespace
+
+void redisplay() {
+    cursoroff();
+    update_draw();
+    update_small_win();
+    cursoron();
+}
+
+void closethings() {
+    _setvideomode(_DEFAULTMODE);
+    intceremove();
+}
+
+void display_name() {
+    std::string name = drawname.substr(0, drawname.find(' '));
+    platform_set_title(name);
+    name += " (" + std::to_string(ALEN) + " * " + std::to_string(AWID) + ")";
+    clrt();
+    _setcolor(7);
+    text(10, 6, name.c_str());
+}
+
+short init_mouse() {
+    if (!mouse_driver_installed()) end_startup("\n\nMouse driver not installed.\n\n", STATUS_NO_MOUSE);
+    short state = 0, x = 0, y = 0;
+    if (mouse(0, &state, &x, &y) == 0) end_startup("\n\nMouse not found.\n\n", STATUS_NO_MOUSE);
+    mouse(3, &buttons, &mx, &my);
+    xo = mx;
+    yo = my;
+    return 1;
+}
+
+void init_all() {
+    readdrives();
+    drawname = "untitled.pat";
+    init_mouse();
+    if (!init_db()) end_startup("\n\nIllegal starting argument\n", STATUS_NO_SHEET);
+    if (!init_display()) end_startup("\n\nNot enough memory for the screen\n", STATUS_NO_SHEET);
+}
+
+int morva_main(int argc, char** argv) {
+    PlatformOptions options;
+    if (const int status = parse_options(argc, argv, options); status >= 0) return status;
+
+    std::string reason;
+    if (!platform_start(options, reason)) {
+        std::fprintf(stderr, "morva: %s\n", reason.c_str());
+        if (!options.scripted)
+            std::fputs("morva: without a display the editor can still run a script: morva --script FILE\n",
+                       stderr);
+        return STATUS_NO_WINDOW;
+    }
+    script_dump_handler = dump_sheet;
+
+    int status = 0;
+    try {
+        _setvideomode(_VRES16COLOR);
+        if (!load_config()) {
+            ALEN = 200;
+            AWID = 100;
+            ASIZE = 20000;
+        }
+        read_patterns();
+        set_up_printer();
+        init_all();
+        intceinstall();
+        save_start_directory();
+        try {
+            run_main_loop();
+        } catch (const EndProgram&) {
+            // The window was closed a second time, or the script has ended.
+        }
+        restore_start_directory();
+        closethings();
+    } catch (const StartupExit& exit) {
+        status = exit.status;
+    } catch (const EndProgram&) {
+        // Closed before the editor was up.
+    }
+    script_dump_handler = nullptr;
+    platform_stop();
+    return status;
+}

@@ -1,0 +1,226 @@
+// The settings file "morva.cfg": 610 bytes, little-endian, no gaps, no tag.
+#include "shell/config.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "colour/color.h"
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "shell/errors.h"
+#include "ui/io.h"
+#include "ui/keys.h"
+#include "ui/status.h"
+#include "view/graphout.h"
+#include "view/pick.h"
+#include "view/window.h"
+
+namespace {
+
+enum class FieldKind { Bytes, Int16, Int32, Real };
+
+// One field of the file: `count` values of its kind stored at `data`.
+struct ConfigField {
+    FieldKind kind;
+    void* data;
+    int count;
+};
+
+// In the order of the file.
+const ConfigField config_fields[] = {
+    {FieldKind::Int32, cur_pal, COLOURS},
+    {FieldKind::Int16, patno, COLOURS},
+    {FieldKind::Bytes, colorname, COLOURS * COLOUR_NAME_SIZE},
+    {FieldKind::Int32, &AWID, 1},  // columns before rows, unlike the drawing file
+    {FieldKind::Int32, &ALEN, 1},
+    {FieldKind::Int16, &PWID, 1},
+    {FieldKind::Real, &wratio, 1},
+    {FieldKind::Int16, &smlbackcolor, 1},
+    {FieldKind::Int16, &bigbackcolor, 1},
+    {FieldKind::Int16, &tracking, 1},
+    {FieldKind::Int16, &diskprint, 1},
+    {FieldKind::Int16, &mes_on, 1},
+    {FieldKind::Int16, &copies, 1},
+    {FieldKind::Int16, &gridlines, 1},
+    {FieldKind::Int16, &col_direction, 1},
+};
+
+std::size_t value_size(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Bytes: return 1;
+    case FieldKind::Int16: return 2;
+    case FieldKind::Int32: return 4;
+    case FieldKind::Real: return 8;
+    }
+    return 0;
+}
+
+std::uint64_t value_bits(const ConfigField& field, int index) {
+    switch (field.kind) {
+    case FieldKind::Bytes: return static_cast<const unsigned char*>(field.data)[index];
+    case FieldKind::Int16:
+        return static_cast<std::uint16_t>(static_cast<const std::int16_t*>(field.data)[index]);
+    case FieldKind::Int32:
+        return static_cast<std::uint32_t>(static_cast<const std::int32_t*>(field.data)[index]);
+    case FieldKind::Real: {
+        std::uint64_t bits;
+        std::memcpy(&bits, static_cast<const double*>(field.data) + index, sizeof bits);
+        return bits;
+    }
+    }
+    return 0;
+}
+
+void store_value(const ConfigField& field, int index, std::uint64_t bits) {
+    switch (field.kind) {
+    case FieldKind::Bytes: static_cast<unsigned char*>(field.data)[index] = static_cast<unsigned char>(bits); break;
+    case FieldKind::Int16:
+        static_cast<std::int16_t*>(field.data)[index] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits));
+        break;
+    case FieldKind::Int32:
+        static_cast<std::int32_t*>(field.data)[index] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+        break;
+    case FieldKind::Real: std::memcpy(static_cast<double*>(field.data) + index, &bits, sizeof bits); break;
+    }
+}
+
+// Sheet dimensions the editor can address with 16-bit columns and rows.
+bool usable_dimensions(std::int32_t columns, std::int32_t rows) {
+    return columns >= 1 && columns <= 32767 && rows >= 1 && rows <= 32767;
+}
+
+// The temporary file that "Keep setup" writes beside morva.cfg; removed
+// unless it has been renamed over morva.cfg.
+class TemporaryConfig {
+  public:
+    explicit TemporaryConfig(std::string path) : path_(std::move(path)) {
+        descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    }
+    ~TemporaryConfig() {
+        close();
+        if (!committed_) ::unlink(path_.c_str());
+    }
+    TemporaryConfig(const TemporaryConfig&) = delete;
+    TemporaryConfig& operator=(const TemporaryConfig&) = delete;
+
+    bool is_open() const { return descriptor_ >= 0; }
+
+    bool write_all(const unsigned char* bytes, std::size_t size) {
+        while (size > 0) {
+            const ssize_t written = ::write(descriptor_, bytes, size);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                if (written == 0) errno = EIO;
+                return false;
+            }
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    // Makes the bytes durable and puts the file in place of `target`.
+    bool commit(const char* target) {
+        if (::fsync(descriptor_) != 0 || !close()) return false;
+        if (std::rename(path_.c_str(), target) != 0) return false;
+        committed_ = true;
+        return true;
+    }
+
+  private:
+    bool close() {
+        if (descriptor_ < 0) return true;
+        const int result = ::close(descriptor_);
+        descriptor_ = -1;
+        return result == 0;
+    }
+
+    std::string path_;
+    int descriptor_ = -1;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+std::vector<unsigned char> encode_config() {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(CONFIG_FILE_SIZE);
+    for (const ConfigField& field : config_fields) {
+        const std::size_t size = value_size(field.kind);
+        for (int index = 0; index < field.count; ++index) {
+            const std::uint64_t bits = value_bits(field, index);
+            for (std::size_t b = 0; b < size; ++b) bytes.push_back(static_cast<unsigned char>(bits >> (8 * b)));
+        }
+    }
+    return bytes;
+}
+
+bool decode_config(const unsigned char* bytes, std::size_t size) {
+    std::size_t offset = 0;
+    for (const ConfigField& field : config_fields) {
+        const std::size_t value = value_size(field.kind);
+        const std::size_t field_size = value * static_cast<std::size_t>(field.count);
+        // A field the bytes do not hold whole keeps its value.
+        if (size - offset < field_size) return false;
+        for (int index = 0; index < field.count; ++index) {
+            std::uint64_t bits = 0;
+            for (std::size_t b = 0; b < value; ++b) bits |= std::uint64_t{bytes[offset + b]} << (8 * b);
+            store_value(field, index, bits);
+            offset += value;
+        }
+    }
+    return true;
+}
+
+short load_config() {
+    std::string path = _searchenv(CONFIG_FILE_NAME, "PATH");
+    if (path.empty()) path = _searchenv(CONFIG_FILE_NAME, "path");
+    if (path.empty()) return 0;
+
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return 0;
+    unsigned char bytes[CONFIG_FILE_SIZE];
+    file.read(reinterpret_cast<char*>(bytes), CONFIG_FILE_SIZE);  // bytes beyond 610 are ignored
+    const auto size = static_cast<std::size_t>(file.gcount());
+    if (!decode_config(bytes, size)) return 0;
+
+    if (!usable_dimensions(AWID, ALEN)) {
+        // Dimensions no sheet can have: the sheet takes the built-in size.
+        AWID = 100;
+        ALEN = 200;
+    }
+    std::memcpy(old_pal, cur_pal, sizeof old_pal);
+    _remapallpalette(cur_pal);
+    ASIZE = AWID * ALEN;
+    return 1;
+}
+
+short save_config() {
+    // Written beside morva.cfg and renamed over it only when complete, so a
+    // failed "Keep setup" never leaves a damaged file behind.
+    TemporaryConfig file(std::string(CONFIG_FILE_NAME) + ".tmp");
+    if (!file.is_open()) {
+        check_device_error(errno, true);
+        message("Can't open configuration file! (hit any key...)");
+        waitforkey();
+        clear_mes();
+        return 0;
+    }
+    message("*** Saving configuration, please wait... ***");
+    const std::vector<unsigned char> bytes = encode_config();
+    if (!file.write_all(bytes.data(), bytes.size()) || !file.commit(CONFIG_FILE_NAME)) {
+        check_device_error(errno, true);
+        clear_mes();
+        alert("Error writing configuration file", "Continue", "Continue");
+        return 0;
+    }
+    clear_mes();
+    return 1;
+}

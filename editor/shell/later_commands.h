@@ -1,0 +1,33 @@
+// Commands the menus and the start-up already reach but that come with later
+// work: the file commands, printing, palette editing, the pattern and print
+// panels, resizing, and the pattern and printer set-up files read at start.
+// Until then each one does nothing, so that no menu item loops or fails.
+#pragma once
+
+// Start-up: the symbol-pattern file, the printer set-up, the file picker's drives.
+short read_patterns();
+short set_up_printer();
+short readdrives();
+
+// FILE menu (and the merge button of the status line).
+short newfile();
+short loadfile(short mode);
+short savefile(short mode);
+short save_part();
+short loadpalette();
+short loadrowcol(short mode);
+short load_offset();
+
+// PRINT menu.
+short printrowcol();
+short printheader();
+short printpattern(short mode);
+
+// SWITCH and SETUP menus (and the palette button of the status line).
+short modpattern();
+short edit_pattern();
+short resize();
+short modcolor();
+short renamedrawing();
+short setcolornames();
+short setprintwidth();
