@@ -1,5 +1,6 @@
 // Hands the points of a shape to its rasterizer in the current drawmode.
 #include "draw/draw.h"
+#include "draw/shapes.h"
 #include "view/pick.h"
 
 namespace {
@@ -10,12 +11,16 @@ constexpr short RECTANGLE_POINTS = 5;  // closed outline: the first corner again
 }  // namespace
 
 short drawobj(short shape, double* xs, double* ys) {
+    // Two picks on the same square make no shape (the fill has one pick).
+    if (shape != TOOL_FILL && xs[1] == xs[0] && ys[1] == ys[0]) {
+        return 0;
+    }
     switch (shape) {
         case SHAPE_LINE:
             return Polyline_Abs(xs, ys, LINE_POINTS);
         case SHAPE_RECTANGLE:
             return Polyline_Abs(xs, ys, RECTANGLE_POINTS);
         default:
-            return 0;
+            return draw_shape(shape, xs, ys);
     }
 }

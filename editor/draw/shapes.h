@@ -38,6 +38,8 @@ double getangle(double ox, double oy, double ax, double ay, double bx, double by
 // ---------------------------------------------------------------------------
 
 short Circle(double cx, double cy, double r);
+// Puts the 96 points of that circle into xp, yp without drawing them.
+void circle_points(double cx, double cy, double r);
 // Regular polygon of n sides in the circle of radius r, the last vertex in
 // direction a0; fewer than 2 sides draw nothing, more than POLYGON_SIDES_LIMIT
 // are limited to it.
@@ -52,6 +54,10 @@ short ellipse(double cx, double cy, double a, double b, double theta);
 short Bezier(const double* xs, const double* ys);
 // Coefficients of one coordinate of that curve: k[i] multiplies t to the i.
 void beziercoef(double p0, double p1, double p2, double p3, double k[4]);
+
+// Draws circle, polygon, arc, ellipse, Bezier curve or fill from the points
+// of its tool (the shapes drawobj hands on); 0 for other tool numbers.
+short draw_shape(short tool, const double* xs, const double* ys);
 
 // The number of sides a polygon is drawn with for the answer of the sides
 // prompt: its integer part, 0 for negative answers, at most the limit.

@@ -108,7 +108,6 @@ TEST_F(LineTest, RectanglePreviewTwiceLeavesTheScreenAndTheSheetAsTheyWere) {
     drawmode = DRAW_PLACE;
     EXPECT_EQ(drawobj(SHAPE_RECTANGLE, xs, ys), 5);
     EXPECT_EQ(occupied().size(), 1u + 2 * 21 + 2 * 14);
-    EXPECT_EQ(drawobj(SHAPE_CIRCLE, xs, ys), 0);
 }
 
 TEST_F(LineTest, PreviewSkipsVerticesWithinAPixel) {

@@ -1,0 +1,34 @@
+// Ellipses: a circle of the minor radius stretched along the major axis,
+// turned and moved through the transformation stack.
+#include "draw/shapes.h"
+#include "view/transform.h"
+
+short ellipse(double cx, double cy, double a, double b, double theta) {
+    // A minor axis of length 0 cannot be stretched into anything.
+    if (b == 0) {
+        return 0;
+    }
+    // The caller's transformation is kept: on the stack when there is room,
+    // here otherwise.
+    Matrix kept;
+    const bool saved = tsave() != 0;
+    if (!saved) {
+        tcopy(tcur, kept);
+        tinit();
+    }
+    tscale(a / b, 1, 0);
+    trot(theta, 0);
+    ttrans(cx, cy, 0);
+    circle_points(0, 0, b);
+    for (short i = 0; i < CIRCLE_POINTS; ++i) {
+        tform(xp[i], yp[i], &xp[i], &yp[i]);
+    }
+    ptscount = CIRCLE_POINTS;
+    const short result = Polyline_Abs(xp, yp, CIRCLE_POINTS);
+    if (saved) {
+        tres();
+    } else {
+        tcopy(kept, tcur);
+    }
+    return result;
+}
