@@ -33,5 +33,8 @@ inline unsigned char pcolors[COLOURS] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 
 // Non-zero when any colour is switched off.
 short filter_on();
 
+// Where the picker's grid opens for a pointer at (pointer_x, pointer_y): its
+// top-left corner, kept on the screen.
+void picker_corner(short pointer_x, short pointer_y, short* x, short* y);
 short pickcolor();
 short colorfilter();

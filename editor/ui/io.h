@@ -21,10 +21,21 @@ bool alloc_mesbuf();
 void outchar(short x, short y, unsigned char character);
 void text(short x, short y, const char* string);
 int inchar();
+// inchar for text entry: a key without a character gives 0 and its scan code,
+// which would otherwise read as a letter, is dropped.
+int inchar_text();
+// Saves the screen rectangle under a dialogue; empty when no memory is left.
+std::vector<unsigned char> save_area(short x1, short y1, short x2, short y2);
 short in_box(short x, short y, short x1, short y1, short x2, short y2);
 void message(const char* string);
 void clear_mes();
 void clrt();
+// The alert box's geometry: its width and left edge, the widths of its two
+// buttons and the gap that spaces them.
+struct AlertLayout {
+    short width, left, first_width, second_width, gap;
+};
+AlertLayout alert_layout(const char* string, const char* first, const char* second);
 short alert(const char* string, const char* first, const char* second);
 short getstr(const char* title, const char* label, char* buffer);
 short getresp(char* buffer, short x, short y, short limit, short background, short colour);

@@ -29,6 +29,12 @@ void cursoroff();
 void cursoron();
 void movecursor();
 void makecursor();
+// Gives the driver's pointer the spider shape (mouse function 9); start-up.
+void set_spider_shape();
+// Hides the pointer for a drawing and tells whether it was shown; the
+// matching restore_pointer shows it again only in that case.
+short hide_pointer();
+void restore_pointer(short was_shown);
 // Waits until no button is held; also clears a simulated button.
 void clearmouse();
 

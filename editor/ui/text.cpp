@@ -1,0 +1,105 @@
+// Text in the editor's own font and the one-line message strip at the top of
+// the screen.
+#include <cstring>
+#include <new>
+
+#include "platform/platform.h"
+#include "ui/font.h"
+#include "ui/io.h"
+#include "ui/keys.h"
+#include "view/graphout.h"
+
+namespace {
+
+constexpr short STRIP_TOP = 0, STRIP_BOTTOM = 20;
+constexpr short STRIP_COLOUR = 9;
+constexpr short MESSAGE_COLOUR = 15;
+constexpr short LAST_COLUMN = SCREEN_WIDTH - 1;
+
+}  // namespace
+
+bool alloc_mesbuf() {
+    try {
+        mesbuf.assign(static_cast<std::size_t>(_imagesize(0, STRIP_TOP, LAST_COLUMN, STRIP_BOTTOM)),
+                      0);
+    } catch (const std::bad_alloc&) {
+        mesbuf.clear();
+        return false;
+    }
+    return true;
+}
+
+std::vector<unsigned char> save_area(short x1, short y1, short x2, short y2) {
+    std::vector<unsigned char> image;
+    try {
+        image.assign(static_cast<std::size_t>(_imagesize(x1, y1, x2, y2)), 0);
+    } catch (const std::bad_alloc&) {
+        image.clear();
+        return image;
+    }
+    _getimage(x1, y1, x2, y2, image.data());
+    return image;
+}
+
+void outchar(short x, short y, unsigned char character) {
+    if (character >= FONT_CHARACTERS) return;
+    for (short row = 0; row < 8; ++row) {
+        const unsigned char bits = ascii[character][row];
+        for (short column = 0; column < 8; ++column)
+            if (bits & (0x80 >> column)) _setpixel(static_cast<short>(x + column), static_cast<short>(y + row));
+    }
+}
+
+void text(short x, short y, const char* string) {
+    for (; *string != '\0'; ++string, x = static_cast<short>(x + 8))
+        outchar(x, y, static_cast<unsigned char>(*string));
+}
+
+int inchar() {
+    return getch();
+}
+
+int inchar_text() {
+    const int character = inchar();
+    if (character == 0) inchar();  // the scan code of a key without a character
+    return character;
+}
+
+short in_box(short x, short y, short x1, short y1, short x2, short y2) {
+    return x1 <= x && x <= x2 && y1 <= y && y <= y2 ? 1 : 0;
+}
+
+void message(const char* string) {
+    if (mes_on == 0 || messup == 1 || mesbuf.empty()) return;
+    // A longer text is cut to what the strip holds.
+    char shown[MESSAGE_LIMIT + 1];
+    std::strncpy(shown, string, MESSAGE_LIMIT);
+    shown[MESSAGE_LIMIT] = '\0';
+    const short width = static_cast<short>(8 * (std::strlen(shown) + 2));
+    imagex1 = static_cast<short>((SCREEN_WIDTH - width) / 2);
+    imagex2 = static_cast<short>(imagex1 + width);
+    cursoroff();
+    // The strip of the longest message ends one pixel beyond the screen.
+    _getimage(imagex1, STRIP_TOP, imagex2 < LAST_COLUMN ? imagex2 : LAST_COLUMN, STRIP_BOTTOM,
+              mesbuf.data());
+    raised_rect(imagex1, STRIP_TOP, imagex2, STRIP_BOTTOM, STRIP_COLOUR, 0, 0, 0);
+    _setcolor(MESSAGE_COLOUR);
+    text(static_cast<short>(imagex1 + 8), 6, shown);
+    messup = 1;
+    cursoron();
+}
+
+void clear_mes() {
+    if (mes_on == 0 || messup == 0) return;
+    // The pointer image can reach into the strip's bottom rows.
+    const short was_shown = hide_pointer();
+    _putimage(imagex1, STRIP_TOP, mesbuf.data(), _GPSET);
+    messup = 0;
+    restore_pointer(was_shown);
+}
+
+void clrt() {
+    _setcolor(1);
+    _rectangle(_GFILLINTERIOR, 10, 5, 229, 15);
+    _setcolor(0);
+}
