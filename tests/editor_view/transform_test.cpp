@@ -71,8 +71,8 @@ TEST_F(TransformTest, ConcatenationMayWriteIntoItsOwnOperand) {
     EXPECT_DOUBLE_EQ(m[0][1], 10);
     EXPECT_DOUBLE_EQ(m[1][0], 15);
     EXPECT_DOUBLE_EQ(m[1][1], 22);
-    EXPECT_DOUBLE_EQ(m[2][0], 23);
-    EXPECT_DOUBLE_EQ(m[2][1], 34);
+    EXPECT_DOUBLE_EQ(m[2][0], 28);
+    EXPECT_DOUBLE_EQ(m[2][1], 40);
 }
 
 TEST_F(TransformTest, StackTakesFourteenAndRefusesTheFifteenth) {

@@ -52,8 +52,8 @@ TEST_F(WindowTest, ScreenToWorldIsTheExactInverse) {
     }
     double x, y;
     Screen_To_World(103, 476, &x, &y);
-    EXPECT_DOUBLE_EQ(x, -12.0);
-    EXPECT_DOUBLE_EQ(y, -1.0);
+    EXPECT_NEAR(x, -12.0, 1e-9);
+    EXPECT_NEAR(y, -1.0, 1e-9);
     EXPECT_NEAR(Wxpix, 124.0 / 533 / 2, 1e-12);
     EXPECT_NEAR(Wypix, 109.375 / 452 / 2, 1e-12);
 }

@@ -1,0 +1,167 @@
+// The chart as the running editor shows it: the start screen's base view,
+// painting and erasing with the pointer, zoom and full view from the status
+// line, the small window's drag and the pan's rubber band.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morva_test.h"
+
+namespace {
+
+using morva_test::colour_at;
+using morva_test::count_colour;
+using morva_test::Image;
+using morva_test::read_dump;
+using morva_test::read_png;
+using morva_test::run_morva;
+
+// At start and after each command the event wait reads the pointer a few
+// times (until no button is held) before it snaps the pointer and takes
+// clicks again; four plain moves let it settle.
+const std::string settle(int x, int y) {
+    const std::string move = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return move + move + move + move;
+}
+
+struct Point {
+    int x, y;
+    int colour;
+    const char* what;
+};
+
+void expect_colours(const Image& picture, std::initializer_list<Point> points) {
+    for (const Point& p : points) {
+        EXPECT_EQ(colour_at(picture, p.x, p.y), p.colour) << p.what << " at " << p.x << ", " << p.y;
+    }
+}
+
+TEST(ChartScenario, StartScreenShowsTheDefaultSheetInItsBaseView) {
+    // The pointer waits over the menu panel, away from the chart.
+    const auto run = run_morva(settle(50, 200) + "screenshot start.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image picture = read_png(run.file("start.png"));
+    ASSERT_FALSE(picture.empty());
+    // Window x -12..112, y -1..108.375: the sheet spans pixels 155..584 across
+    // and ends at row 472 at the bottom; its top lies above the drawing area.
+    expect_colours(picture, {
+        {130, 300, 9, "left of column 0"},
+        {154, 300, 9, "just left of column 0"},
+        {610, 300, 9, "right of column 100"},
+        {300, 474, 9, "below row 0"},
+        {155, 300, 8, "the grid line of column 0"},
+        {198, 300, 8, "the grid line of column 10"},
+        {200, 263, 0, "the empty square (10, 50)"},
+        {300, 472, 8, "the grid line of row 0"},
+        {300, 24, 0, "the top of the drawing area, inside the sheet"},
+        {101, 300, 0, "the drawing-area frame outline"},
+        {102, 300, 8, "the frame's sunken bevel"},
+        {50, 100, 1, "the menu panel"},
+        {50, 300, 7, "the small window"},
+        {486, 10, 1, "the status bar"},
+    });
+    EXPECT_GT(count_colour(picture, 497, 7, 527, 14, 7), 40) << "\"ROW:\"";
+    EXPECT_GT(count_colour(picture, 566, 7, 596, 14, 7), 40) << "\"COL:\"";
+}
+
+TEST(ChartScenario, ClickAndDragPaintRightClickErases) {
+    // Pixel x 300, 310, 320 lie in columns 34, 36, 38 of row 42; (330, 310) is
+    // square (41, 39).
+    const auto run = run_morva(settle(300, 300) +
+                               "click 300 300\n"
+                               "press left\nmove 310 300\nmove 320 300\nmove 330 310\nrelease\n" +
+                               settle(310, 300) + "rclick 310 300\n" + settle(50, 200) +
+                               "screenshot paint.png\ndump paint.dump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto sheet = read_dump(run.file("paint.dump"));
+    ASSERT_TRUE(sheet.valid);
+    ASSERT_EQ(sheet.awid, 100);
+    ASSERT_EQ(sheet.alen, 200);
+    EXPECT_EQ(sheet.cell(34, 42), 0x21);
+    EXPECT_EQ(sheet.cell(38, 42), 0x21);
+    EXPECT_EQ(sheet.cell(41, 39), 0x21);
+    EXPECT_EQ(sheet.cell(36, 42), 0x01) << "emptied, its colour field kept";
+    int occupied = 0;
+    for (const auto cell : sheet.cells) {
+        occupied += (cell & 0x20) != 0;
+    }
+    EXPECT_EQ(occupied, 3) << "squares the pointer jumped over stay empty";
+
+    const Image picture = read_png(run.file("paint.png"));
+    ASSERT_FALSE(picture.empty());
+    // Square (34, 42) covers pixels 301..304 x 294..297; (36, 42) starts at 309.
+    expect_colours(picture, {
+        {303, 296, 1, "painted square (34, 42)"},
+        {311, 296, 0, "erased square (36, 42)"},
+        {309, 296, 8, "grid line drawn again over the erased square"},
+        {34, 352, 1, "square (34, 42) in the small window"},
+        {36, 352, 7, "square (36, 42) emptied in the small window"},
+    });
+}
+
+TEST(ChartScenario, ZoomFromTheStatusLineThenFullView) {
+    // Squares (11, 17), (13, 17), (15, 20); zoom corners at squares (6, 22)
+    // and (20, 13) give the window 5..21 across, 12..26.1 up (the shape kept).
+    const std::string paint =
+        settle(200, 400) + "click 200 400\nclick 210 400\nclick 220 390\n";
+    const std::string zoom = "click 415 10\nclick 180 380\nclick 240 420\n" + settle(60, 200);
+    const auto run = run_morva(paint + zoom + "screenshot zoom.png\nclick 469 10\n" +
+                               settle(60, 200) + "screenshot full.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image zoomed = read_png(run.file("zoom.png"));
+    ASSERT_FALSE(zoomed.empty());
+    // 33.3 pixels a square across, 32.0 down.
+    expect_colours(zoomed, {
+        {320, 300, 1, "square (11, 17)"},
+        {386, 300, 1, "square (13, 17)"},
+        {353, 300, 0, "square (12, 17)"},
+        {453, 204, 1, "square (15, 20)"},
+        {120, 300, 0, "column 5 is on the sheet"},
+    });
+    // Full view: the drawing's extent 11..15 x 17..20 with two squares around,
+    // 9..17 by 15..22.06 in the shape of the zoomed window.
+    const Image whole = read_png(run.file("full.png"));
+    ASSERT_FALSE(whole.empty());
+    expect_colours(whole, {
+        {270, 316, 1, "square (11, 17)"},
+        {403, 316, 1, "square (13, 17)"},
+        {336, 316, 0, "square (12, 17)"},
+        {536, 124, 1, "square (15, 20)"},
+        {470, 124, 0, "square (14, 20)"},
+    });
+}
+
+TEST(ChartScenario, SmallWindowFollowsTheDrag) {
+    const auto run = run_morva(settle(300, 300) + "click 300 300\n" + settle(50, 300) +
+                               "screenshot before.png\n"
+                               "press left\nmove 55 305\nmove 70 320\nrelease\n" +
+                               settle(60, 200) + "screenshot after.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image before = read_png(run.file("before.png"));
+    const Image after = read_png(run.file("after.png"));
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    // Square (34, 42) sits at (34, 352) in the small window, then 20 right and down.
+    expect_colours(before, {{34, 352, 1, "square before the drag"}});
+    expect_colours(after, {{34, 352, 7, "old place"}, {54, 372, 1, "square after the drag"}});
+    EXPECT_EQ(count_colour(after, 9, 249, 91, 470, 15), 0) << "no drag line left behind";
+}
+
+TEST(ChartScenario, RubberBandShowsWhilePickingAndLeavesNothingWhenCancelled) {
+    const std::string pan_start = "click 433 10\nclick 300 300\n";
+    const std::string drag = "move 350 350\nmove 380 370\nmove 400 380\n";
+    const auto run = run_morva(settle(400, 380) + "screenshot before.png\n" + pan_start + drag +
+                               "screenshot band.png\nrclick 400 380\n" + settle(400, 380) +
+                               "screenshot after.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image before = read_png(run.file("before.png"));
+    const Image band = read_png(run.file("band.png"));
+    const Image after = read_png(run.file("after.png"));
+    ASSERT_FALSE(before.empty() || band.empty() || after.empty());
+    // The band from (300, 300) to the pointer inverts the black squares it crosses.
+    EXPECT_GT(count_colour(band, 320, 310, 380, 365, 15), 20);
+    EXPECT_EQ(count_colour(before, 320, 310, 380, 365, 15), 0);
+    EXPECT_EQ(before.rgb, after.rgb) << "the screen is as it was before the pan";
+}
+
+}  // namespace
