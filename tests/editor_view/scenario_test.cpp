@@ -164,4 +164,45 @@ TEST(ChartScenario, RubberBandShowsWhilePickingAndLeavesNothingWhenCancelled) {
     EXPECT_EQ(before.rgb, after.rgb) << "the screen is as it was before the pan";
 }
 
+TEST(ChartScenario, ScaleFactorZoomsOutAndWideWindowsLoseTheirGridLines) {
+    // Factor 0.2 about the centre: 620 squares across, so no grid lines, and
+    // they stay off when factor 5 brings the base view's size back.
+    const std::string factor_out = "click 451 10\ntype 0.2\nkey Enter\n" + settle(60, 200);
+    const std::string factor_in = "click 451 10\ntype 5\nkey Enter\n" + settle(60, 200);
+    const auto run = run_morva(settle(60, 200) + factor_out + "screenshot out.png\n" + factor_in +
+                               "screenshot in.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image out = read_png(run.file("out.png"));
+    const Image in = read_png(run.file("in.png"));
+    ASSERT_FALSE(out.empty() || in.empty());
+    // The sheet now covers pixels 327..412 across and 129..294 down.
+    expect_colours(out, {
+        {300, 200, 9, "left of the sheet"},
+        {370, 200, 0, "on the sheet"},
+        {370, 350, 9, "below row 0"},
+        {370, 100, 9, "above row 200"},
+    });
+    EXPECT_EQ(count_colour(out, 103, 24, 636, 476, 8), 0) << "no grid lines";
+    expect_colours(in, {{130, 300, 9, "left of column 0"}, {300, 300, 0, "on the sheet"}});
+    EXPECT_EQ(count_colour(in, 103, 24, 636, 476, 8), 0) << "grid lines stay off";
+}
+
+TEST(ChartScenario, AspectRatioSetsTheHeightOfTheBaseView) {
+    // Set-up menu by its key, then "Aspect r.": 2 across and 1 down make the
+    // base view 1.75 high for every square across: rows 0..217.75 on show,
+    // so the top of the sheet (row 200, pixel 61) lies inside the area.
+    const std::string tall = "key u\nkey a\ntype 2\nkey Enter\ntype 1\nkey Enter\n" +
+                             settle(60, 200);
+    // 0 for either scale puts the ratio back to the start's.
+    const std::string back = "key a\ntype 0\nkey Enter\ntype 1\nkey Enter\n" + settle(60, 200);
+    const auto run = run_morva(settle(60, 200) + tall + "screenshot tall.png\n" + back +
+                               "screenshot back.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image tall_picture = read_png(run.file("tall.png"));
+    const Image back_picture = read_png(run.file("back.png"));
+    ASSERT_FALSE(tall_picture.empty() || back_picture.empty());
+    expect_colours(tall_picture, {{300, 40, 9, "above the sheet"}, {300, 80, 0, "row 190"}});
+    expect_colours(back_picture, {{300, 40, 0, "row 104 of the sheet"}});
+}
+
 }  // namespace

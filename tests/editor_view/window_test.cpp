@@ -148,3 +148,71 @@ TEST_F(WindowTest, ClipRectangleIsTheDrawingAreaReducedToTheSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, FullViewFramesTheDrawingInTheShapeOfTheWindow) {
+    struct Case {
+        short x1, y1, x2, y2;
+        double xl, xr, yb, yt;
+        const char* what;
+    };
+    const double r = 124 / 109.375;  // the shape of the base view
+    const Case cases[] = {
+        // Taller than the window's shape: widened to the right.
+        {10, 10, 20, 30, 8, 8 + 24 * r, 8, 32, "a narrow drawing keeps its own extent"},
+        // Wider than the sheet once shaped: centred on the sheet.
+        {0, 50, 99, 51, -1.5, 101.5, 48, 48 + 103 / r, "a wide drawing is centred"},
+    };
+    for (const Case& c : cases) {
+        set_fwindowviewport();
+        del_all_nodes();
+        addgridpt(c.x1, c.y1, 1);
+        addgridpt(c.x2, c.y2, 1);
+        EXPECT_EQ(full(), 1) << c.what;
+        EXPECT_NEAR(Wxl, c.xl, 1e-9) << c.what;
+        EXPECT_NEAR(Wxr, c.xr, 1e-9) << c.what;
+        EXPECT_NEAR(Wyb, c.yb, 1e-9) << c.what;
+        EXPECT_NEAR(Wyt, c.yt, 1e-9) << c.what;
+    }
+}
+
+TEST_F(WindowTest, FullViewOfAnEmptySheetOrOneSquareChangesNothing) {
+    EXPECT_EQ(full(), 0);
+    addgridpt(40, 40, 3);
+    EXPECT_EQ(full(), 0);
+    EXPECT_DOUBLE_EQ(Wxl, -12.0);
+    EXPECT_DOUBLE_EQ(Wyt, 108.375);
+    short xmin, ymin, xmax, ymax;
+    del_all_nodes();
+    MaxMinDrawing(&xmin, &ymin, &xmax, &ymax);
+    EXPECT_EQ(xmin, 0);
+    EXPECT_EQ(xmax, 0);
+    EXPECT_EQ(ymin, 200);
+    EXPECT_EQ(ymax, 200);
+}
+
+TEST_F(WindowTest, SmallWindowBoundsAreExclusive) {
+    // The window's centre square (50, 53) sits at pixel (50, 341), so square
+    // (x, y) lands at (x, 394 - y); the picture lies strictly inside
+    // (8, 248)-(92, 471).
+    struct Case {
+        short x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {50, 53, true},   {9, 53, true},    {8, 53, false},   {91, 53, true},  {92, 53, false},
+        {50, 146, false}, {50, 145, true},  {50, -77, false}, {50, -76, true},
+    };
+    update_small_win();
+    for (const Case& c : cases) {
+        set_small_win(c.x, c.y, 12);
+        EXPECT_EQ(pixel(c.x, 394 - c.y) == 12, c.drawn) << c.x << ", " << c.y;
+    }
+    smalltransx = -5;
+    smalltransy = 3;
+    set_small_win(50, 53, 13);
+    EXPECT_EQ(pixel(45, 344), 13) << "the drag offset moves the picture";
+}
+
+}  // namespace
