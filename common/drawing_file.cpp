@@ -1,0 +1,268 @@
+#include "common/drawing_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace morva::drawing {
+
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 18;   // bytes read from the file at once
+constexpr std::size_t kWriteBlock = 1 << 18;  // bytes of records written at once
+
+constexpr const char* kEditorNames[kColourCount] = {
+    "BLACK",    "BLUE",       "GREEN",     "CYAN",     "RED",          "MAGENTA",
+    "BROWN",    "WHITE",      "GRAY",      "LIGHTBLUE", "LIGHTGREEN",  "LIGHTCYAN",
+    "LIGHTRED", "LIGHTMAGENTA", "YELLOW",  "BRIGHTWHITE"};
+
+// The standard 16-colour set in 6-bit red/green/blue.
+constexpr std::int32_t kStandardPalette[kColourCount] = {
+    rgb(0, 0, 0),    rgb(0, 0, 42),   rgb(0, 42, 0),   rgb(0, 42, 42),
+    rgb(42, 0, 0),   rgb(42, 0, 42),  rgb(42, 21, 0),  rgb(42, 42, 42),
+    rgb(21, 21, 21), rgb(21, 21, 63), rgb(21, 63, 21), rgb(21, 63, 63),
+    rgb(63, 21, 21), rgb(63, 21, 63), rgb(63, 63, 21), rgb(63, 63, 63)};
+
+constexpr std::int16_t kEditorPatno[kColourCount] = {3, 1, 4, 0, 2, 5, 6, 7,
+                                                     8, 9, 10, 11, 12, 13, 14, 15};
+
+void put16(unsigned char* out, std::int16_t value) {
+    auto bits = static_cast<std::uint16_t>(value);
+    out[0] = static_cast<unsigned char>(bits);
+    out[1] = static_cast<unsigned char>(bits >> 8);
+}
+
+void put32(unsigned char* out, std::int32_t value) {
+    auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+}
+
+std::int16_t get16(const unsigned char* in) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
+}
+
+std::int32_t get32(const unsigned char* in) {
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i) {
+        bits = (bits << 8) | in[i];
+    }
+    return static_cast<std::int32_t>(bits);
+}
+
+Header blank_header() {
+    Header header;
+    std::memset(&header, 0, sizeof header);
+    std::memcpy(header.tag, kTag, kTagSize);
+    return header;
+}
+
+}  // namespace
+
+Header editor_default_header() {
+    Header header = blank_header();
+    for (int i = 0; i < kColourCount; ++i) {
+        header.palette[i] = kStandardPalette[i];
+        header.patno[i] = kEditorPatno[i];
+        set_name(header, i, kEditorNames[i]);
+    }
+    header.rows = 200;
+    header.columns = 100;
+    return header;
+}
+
+Header tool_default_header() {
+    Header header = blank_header();
+    for (int i = 0; i < kColourCount; ++i) {
+        int grey = 4 * (i + 1) - 1;
+        header.palette[i] = rgb(grey, grey, grey);
+        header.patno[i] = static_cast<std::int16_t>(i);
+        set_name(header, i, "color" + std::to_string(i + 1));
+    }
+    return header;
+}
+
+bool tag_ok(const char* tag) { return std::memcmp(tag, "MV1", 3) == 0; }
+
+void set_name(Header& header, int colour, std::string_view name) {
+    char* field = header.names[colour];
+    std::memset(field, 0, kNameLength);
+    std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), kNameLength - 1));
+}
+
+std::string name_of(const Header& header, int colour) {
+    const char* field = header.names[colour];
+    return std::string(field, strnlen(field, kNameLength));
+}
+
+void encode_header(const Header& header, unsigned char* bytes) {
+    std::memcpy(bytes, kTag, kTagSize);
+    for (int i = 0; i < kColourCount; ++i) {
+        put32(bytes + kPaletteOffset + 4 * i, header.palette[i]);
+        put16(bytes + kPatnoOffset + 2 * i, header.patno[i]);
+        std::memcpy(bytes + kNamesOffset + kNameLength * i, header.names[i], kNameLength);
+    }
+    put32(bytes + kRowsOffset, header.rows);
+    put32(bytes + kColumnsOffset, header.columns);
+}
+
+Header decode_header(const unsigned char* bytes) {
+    Header header;
+    std::memcpy(header.tag, bytes, kTagSize);
+    for (int i = 0; i < kColourCount; ++i) {
+        header.palette[i] = get32(bytes + kPaletteOffset + 4 * i);
+        header.patno[i] = get16(bytes + kPatnoOffset + 2 * i);
+        std::memcpy(header.names[i], bytes + kNamesOffset + kNameLength * i, kNameLength);
+    }
+    header.rows = get32(bytes + kRowsOffset);
+    header.columns = get32(bytes + kColumnsOffset);
+    return header;
+}
+
+// Reader ---------------------------------------------------------------------
+
+Reader::Reader() : buffer_(kReadBlock) {}
+
+Reader::~Reader() { close(); }
+
+bool Reader::open(const std::string& path) {
+    close();
+    stream_ = std::fopen(path.c_str(), "rb");
+    position_ = end_ = 0;
+    return stream_ != nullptr;
+}
+
+void Reader::close() {
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    position_ = end_ = 0;
+}
+
+bool Reader::refill(std::size_t wanted) {
+    if (stream_ == nullptr) {
+        return false;
+    }
+    std::size_t held = end_ - position_;
+    std::memmove(buffer_.data(), buffer_.data() + position_, held);
+    position_ = 0;
+    end_ = held;
+    while (end_ < wanted) {
+        std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, stream_);
+        if (got == 0) {
+            return false;
+        }
+        end_ += got;
+    }
+    return true;
+}
+
+bool Reader::take(unsigned char* out, std::size_t count) {
+    if (end_ - position_ < count && !refill(count)) {
+        return false;
+    }
+    std::memcpy(out, buffer_.data() + position_, count);
+    position_ += count;
+    return true;
+}
+
+bool Reader::read_tag(char* tag) {
+    unsigned char bytes[kTagSize];
+    if (!take(bytes, kTagSize)) {
+        return false;
+    }
+    std::memcpy(tag, bytes, kTagSize);
+    return true;
+}
+
+bool Reader::read_header_after_tag(Header& header) {
+    unsigned char bytes[kHeaderSize] = {};
+    if (!take(bytes + kTagSize, kHeaderSize - kTagSize)) {
+        return false;
+    }
+    char tag[kTagSize];
+    std::memcpy(tag, header.tag, kTagSize);
+    header = decode_header(bytes);
+    std::memcpy(header.tag, tag, kTagSize);
+    return true;
+}
+
+bool Reader::read_header(Header& header) {
+    return read_tag(header.tag) && read_header_after_tag(header);
+}
+
+// Writer ---------------------------------------------------------------------
+
+Writer::Writer() : buffer_(kWriteBlock) {}
+
+Writer::~Writer() { discard(); }
+
+bool Writer::open(const std::string& path, Mode mode) {
+    discard();
+    failed_ = false;
+    used_ = 0;
+    if (!file_.open(path, mode == Mode::in_place)) {
+        return false;
+    }
+    // Every block goes straight to the file, so a short write shows at once.
+    std::setvbuf(file_.stream(), nullptr, _IONBF, 0);
+    return true;
+}
+
+bool Writer::put(const unsigned char* bytes, std::size_t count) {
+    if (!file_.is_open() || std::fwrite(bytes, 1, count, file_.stream()) != count) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Writer::write_header(const Header& header) {
+    if (!flush()) {
+        return false;
+    }
+    unsigned char bytes[kHeaderSize];
+    encode_header(header, bytes);
+    // One write per block, as the blocks are laid out.
+    const std::size_t blocks[][2] = {{0, kTagSize},
+                                     {kPaletteOffset, kPaletteSize},
+                                     {kPatnoOffset, kPatnoSize},
+                                     {kNamesOffset, kNamesSize},
+                                     {kRowsOffset, 4},
+                                     {kColumnsOffset, 4}};
+    bool ok = true;
+    for (const auto& block : blocks) {
+        ok = put(bytes + block[0], block[1]) && ok;
+    }
+    return ok;
+}
+
+bool Writer::flush() {
+    std::size_t count = used_;
+    used_ = 0;
+    return count == 0 || put(buffer_.data(), count);
+}
+
+bool Writer::close() {
+    if (!file_.is_open()) {
+        return false;
+    }
+    flush();
+    if (failed_) {
+        file_.discard();
+        return false;
+    }
+    if (!file_.commit()) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void Writer::discard() {
+    used_ = 0;
+    file_.discard();
+}
+
+}  // namespace morva::drawing

@@ -1,0 +1,314 @@
+// chartscale: writes a copy of a drawing shrunk or enlarged by whole factors
+// across and down. The drawing is streamed a few rows at a time, so memory
+// does not grow with the number of rows.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/drawing_file.h"
+#include "getarg.h"
+
+namespace {
+
+using morva::drawing::Header;
+using morva::drawing::Reader;
+using morva::drawing::Record;
+using morva::drawing::Writer;
+
+constexpr const char* kControl =
+    "Chartscale s%-Scale!d x%-XScale!d y%-YScale!d u%- d%- h%- GifFile!*s";
+constexpr int kMaxScale = 16;                 // line buffers kept for one block
+constexpr std::uint8_t BackGroundColor = 20;  // a square without colour in the line buffers
+
+using Line = std::vector<std::uint8_t>;
+
+// Command line.
+int ScaleFlag = 0, XScaleFlag = 0, YScaleFlag = 0, UpFlag = 0, DownFlag = 0, HelpFlag = 0;
+std::int16_t Scale = 0;
+std::int16_t XScale = 2, YScale = 2;
+int ScaleDown = 1;  // 1 shrink, 0 enlarge
+int NumFiles = 0;
+char** FileName = nullptr;
+
+// Messages go to standard output; the progress counter to the error stream.
+void MESSAGE(const char* format, ...) {
+    va_list list;
+    va_start(list, format);
+    std::vfprintf(stdout, format, list);
+    va_end(list);
+    std::fflush(stdout);
+}
+
+void PrintHowTo() {
+    MESSAGE("\nType: chartscale [-sxyudh] gridfile resizedgridfile\n");
+    MESSAGE("\nProgram to resize Morvane files by given factors horizontally");
+    MESSAGE("\n      and vertically");
+    MESSAGE("\n\n* Options:\t\t");
+    MESSAGE("\n* -s n : resize both x & y direction by factor n.");
+    MESSAGE("\n* -x n : resize the x direction (horizontally) by factor n. ");
+    MESSAGE("\n* -y n : resize the y direction (vertically) by factor n.");
+    MESSAGE("\n* -u : scale up instead of down (default) by factor n.");
+    MESSAGE("\n* -d : scale down (default).");
+    MESSAGE("\n* -h : print this message.\n\n");
+}
+
+void progress(int count) { std::fprintf(stderr, "\b\b\b\b%-4d", count); }
+
+// Opens the drawing and reads its header; false (with the reason shown) when
+// the file cannot be opened or is shorter than a header.
+bool readfileheader(Reader& reader, const char* name, Header& header) {
+    if (!reader.open(name)) {
+        MESSAGE("Can't open drawing! ");
+        return false;
+    }
+    if (!reader.read_header(header)) {
+        MESSAGE("Error reading file!");
+        return false;
+    }
+    return true;
+}
+
+// Reads the input's records one square at a time in row order.
+class RecordStream {
+public:
+    explicit RecordStream(Reader& reader) : reader_(reader) {}
+
+    // Builds the line of row `row` of `width` squares. False when the data had
+    // already ended before the line began (the line is then left as it was).
+    bool GetGLine(Line& line, int row, int width) {
+        for (int i = 0; i < width; ++i) {
+            if (!next_for(row, i)) {
+                if (i == 0) return false;
+                for (; i < width; ++i) line[i] = BackGroundColor;
+                return true;
+            }
+            if (current_.y == row && current_.x == i) {
+                line[i] = current_.color & 0x0F;
+                got_one_ = false;
+            } else {
+                line[i] = BackGroundColor;
+            }
+        }
+        return true;
+    }
+
+    long skipped() const { return skipped_; }
+
+private:
+    // Makes sure a record waits that is not behind square (i, row). Records
+    // behind it (out of order, or a second one for a square) are skipped, so
+    // the run always ends. False at the end of the data.
+    bool next_for(int row, int i) {
+        while (true) {
+            if (!got_one_) {
+                if (ended_ || !reader_.read_record(current_)) {
+                    ended_ = true;
+                    return false;
+                }
+                got_one_ = true;
+            }
+            if (current_.y > row || (current_.y == row && current_.x >= i)) {
+                return true;
+            }
+            ++skipped_;
+            got_one_ = false;
+        }
+    }
+
+    Reader& reader_;
+    Record current_{};
+    bool got_one_ = false;
+    bool ended_ = false;
+    long skipped_ = 0;
+};
+
+// Writes one line as records on row `yindex`, which then grows by one.
+class LineWriter {
+public:
+    explicit LineWriter(Writer& writer) : writer_(writer) {}
+
+    bool PutLine(const Line& line, int width) {
+        bool ok = true;
+        const auto row = static_cast<std::int16_t>(yindex_);
+        for (int x = 0; x < width; ++x) {
+            if (line[x] != BackGroundColor) {
+                ok = writer_.write_record(static_cast<std::int16_t>(x), row, line[x]) && ok;
+            }
+        }
+        ++yindex_;
+        return ok;
+    }
+
+private:
+    Writer& writer_;
+    int yindex_ = 0;
+};
+
+// Merges a block of `rows` input lines into one output line: each output
+// square takes the first colour met scanning its block column by column
+// from the left, and within a column from the lowest row.
+void Average(const std::vector<Line>& in, int rows, Line& out, int out_width) {
+    for (int k = 0; k < out_width; ++k) {
+        std::uint8_t colour = BackGroundColor;
+        for (int c = k * XScale; c < (k + 1) * XScale && colour == BackGroundColor; ++c) {
+            for (int j = 0; j < rows; ++j) {
+                if (in[j][c] != BackGroundColor) {
+                    colour = in[j][c];
+                    break;
+                }
+            }
+        }
+        out[k] = colour;
+    }
+}
+
+// Repeats each square XScale times across.
+void Widen(const Line& in, int in_width, Line& out) {
+    for (int i = 0; i < in_width; ++i) {
+        for (int r = 0; r < XScale; ++r) out[i * XScale + r] = in[i];
+    }
+}
+
+bool resolve_factors() {
+    if (UpFlag) ScaleDown = 0;
+    if (DownFlag) ScaleDown = 1;
+    if (ScaleFlag) {
+        if (!XScaleFlag) XScale = Scale;
+        if (!YScaleFlag) YScale = Scale;
+    } else if (XScaleFlag && !YScaleFlag) {
+        YScale = 1;
+    } else if (YScaleFlag && !XScaleFlag) {
+        XScale = 1;
+    }
+    return XScale >= 1 && YScale >= 1;
+}
+
+int run(int argc, char** argv) {
+    int error = GAGetArgs(argc, argv, kControl, &ScaleFlag, &Scale, &XScaleFlag, &XScale,
+                          &YScaleFlag, &YScale, &UpFlag, &DownFlag, &HelpFlag, &NumFiles,
+                          &FileName);
+    if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
+        MESSAGE("\nThere is an error in the program arguments:\n");
+        PrintHowTo();
+        return 1;
+    }
+    if (HelpFlag) {
+        PrintHowTo();
+        return 0;
+    }
+    // Factors below 1 would divide by zero or size lines negatively.
+    if (!resolve_factors()) {
+        MESSAGE("\nThere is an error in the program arguments:\n");
+        PrintHowTo();
+        return 1;
+    }
+    if (XScale > kMaxScale) {
+        MESSAGE("XScale too big, maximum scale selected instead (%d)\n", kMaxScale);
+        XScale = kMaxScale;
+    }
+    if (YScale > kMaxScale) {
+        MESSAGE("YScale too big, maximum scale selected instead (%d)\n", kMaxScale);
+        YScale = kMaxScale;
+    }
+
+    const char* input_name = FileName[0];
+    const char* output_name = FileName[1];
+    Reader reader;
+    Header header;
+    if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
+        MESSAGE("%s is not a Morvane file!\n", input_name);
+        return 1;
+    }
+
+    // First pass: the extent of the squares.
+    int max_x = 0, max_y = 0;
+    for (Record record; reader.read_record(record);) {
+        if (record.x > max_x) max_x = record.x;
+        if (record.y > max_y) max_y = record.y;
+    }
+    const int in_width = max_x + 1;
+    const int in_height = max_y + 1;
+    reader.close();
+    if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
+        MESSAGE("%s is not a Morvane file!\n", input_name);
+        return 1;
+    }
+
+    const int out_width = ScaleDown ? in_width / XScale : in_width * XScale;
+    std::vector<Line> LineIn, LineOut;
+    try {
+        LineIn.assign(ScaleDown ? YScale : 1, Line(in_width, BackGroundColor));
+        LineOut.assign(ScaleDown ? 1 : YScale, Line(out_width, BackGroundColor));
+    } catch (const std::bad_alloc&) {
+        MESSAGE("Failed to allocate memory required, aborted\n");
+        return 1;
+    }
+
+    Header out_header = header;
+    if (ScaleDown) {
+        out_header.rows = header.rows / YScale;
+        out_header.columns = header.columns / XScale;
+    } else {
+        out_header.rows = in_height * YScale + 1;
+        out_header.columns = in_width * XScale + 1;
+    }
+    Writer writer;
+    if (!writer.open(output_name)) {
+        MESSAGE("Can't open drawing! ");
+        return 1;
+    }
+    bool write_failed = false;
+    if (!writer.write_header(out_header)) {
+        MESSAGE("Error writing file!");
+        write_failed = true;
+    }
+
+    RecordStream records(reader);
+    LineWriter lines(writer);
+    auto put = [&](const Line& line) {
+        if (!lines.PutLine(line, out_width)) {
+            MESSAGE("Error outputting file\n");
+            write_failed = true;
+        }
+    };
+
+    if (ScaleDown) {
+        for (int consumed = 0;; consumed += YScale) {
+            progress(consumed);
+            if (!records.GetGLine(LineIn[0], consumed, in_width)) break;
+            for (int j = 1; j < YScale; ++j) {
+                if (!records.GetGLine(LineIn[j], consumed + j, in_width)) {
+                    LineIn[j].assign(in_width, BackGroundColor);  // past the data
+                }
+            }
+            Average(LineIn, YScale, LineOut[0], out_width);
+            put(LineOut[0]);
+        }
+    } else {
+        for (int row = 0;; ++row) {
+            progress(row);
+            if (!records.GetGLine(LineIn[0], row, in_width)) break;
+            Widen(LineIn[0], in_width, LineOut[0]);
+            for (int j = 0; j < YScale; ++j) put(LineOut[0]);
+        }
+    }
+    reader.close();
+
+    if (records.skipped() > 0) {
+        std::fprintf(stderr, "\n%ld records out of order or repeated were skipped\n",
+                     records.skipped());
+    }
+    // A drawing that could not be written completely is not put in place.
+    if (!writer.close() && !write_failed) {
+        MESSAGE("Error outputting file\n");
+        write_failed = true;
+    }
+    return write_failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }

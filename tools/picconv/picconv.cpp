@@ -1,0 +1,292 @@
+// picconv: turns a GIF image into a drawing with one square per pixel. All
+// images of the file are composed onto the logical screen; pictures of up to
+// 16 colours keep their colour numbers and palette, others become 16 grey
+// levels by intensity. The GIF's top row becomes the drawing's highest row.
+#include <gif_lib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/drawing_file.h"
+#include "getarg.h"
+#include "quiet_print.h"
+
+namespace {
+
+using morva::drawing::Header;
+using morva::drawing::Writer;
+
+constexpr const char* kProgramName = "Picconv";
+constexpr const char* kControl = "Picconv h%- GifFile!*s";
+constexpr int kColourCount = morva::drawing::kColourCount;
+constexpr int kMaxSide = morva::drawing::kMaxPosition + 1;  // squares a record can address
+
+// Statuses besides 0 (done) and 1 (arguments, or the drawing not written).
+constexpr int kStatusGifFailure = 255;
+constexpr int kStatusOutsideScreen = 254;
+constexpr int kStatusNoMemory = 253;
+
+struct Rgb {
+    int red, green, blue;  // 0-255
+};
+
+// The colour table the conversion uses.
+struct ColourTable {
+    bool present = false;
+    std::vector<Rgb> entries;
+};
+
+int HelpFlag = 0;
+int NumFiles = 0;
+char** FileName = nullptr;
+Header header = morva::drawing::tool_default_header();  // palette starts as the grey ramp
+
+void PrintHowTo() {
+    std::fputs("\n\nType: picconv [-h] gif_filename grid_filename\n\n", stdout);
+    std::fputs("*Options:", stdout);
+    std::fputs("* -h        print this message!\n\n", stdout);
+    std::fflush(stdout);
+}
+
+void message(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+ColourTable copy_map(const ColorMapObject* map) {
+    ColourTable table;
+    if (map == nullptr) return table;
+    table.present = true;
+    for (int i = 0; i < map->ColorCount; ++i) {
+        table.entries.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+    }
+    return table;
+}
+
+// The screen: one byte row per screen row, top row first.
+class ScreenBuffer {
+public:
+    bool allocate(int width, int height, int background) {
+        width_ = width;
+        height_ = height;
+        pixels_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * height + 1]);
+        if (!pixels_) return false;
+        std::memset(pixels_.get(), background, static_cast<std::size_t>(width) * height);
+        return true;
+    }
+    std::uint8_t* row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Reads the lines of the current image into the screen at its position.
+bool read_image(GifFileType* gif, ScreenBuffer& screen) {
+    const GifImageDesc& image = gif->Image;
+    if (image.Interlace) {
+        static const int kOffsets[] = {0, 4, 2, 1};
+        static const int kJumps[] = {8, 8, 4, 2};
+        int count = 0;
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int y = image.Top + kOffsets[pass]; y < image.Top + image.Height;
+                 y += kJumps[pass]) {
+                gif_quiet_print("\b\b\b\b%-4d", count++);
+                if (DGifGetLine(gif, screen.row(y) + image.Left, image.Width) == GIF_ERROR) {
+                    return false;
+                }
+            }
+        }
+    } else {
+        for (int i = 0; i < image.Height; ++i) {
+            gif_quiet_print("\b\b\b\b%-4d", i);
+            if (DGifGetLine(gif, screen.row(image.Top + i) + image.Left, image.Width) ==
+                GIF_ERROR) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Writes the screen as a drawing: palette, grey levels and one record per
+// pixel, every column of every row. False when the drawing was not written.
+bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* name) {
+    const int width = screen.width();
+    const int height = screen.height();
+    // Without any colour map, each index stands for its own grey level.
+    const int map_size = map.present ? static_cast<int>(map.entries.size()) : 256;
+    const bool keep_indices = map.present && map_size <= kColourCount;
+
+    if (keep_indices) {
+        for (int i = 0; i < map_size; ++i) {
+            const Rgb& c = map.entries[i];
+            header.palette[i] = morva::drawing::rgb(static_cast<int>(c.red * 63.0 / 255.0) & 0x3F,
+                                                    static_cast<int>(c.green * 63.0 / 255.0) & 0x3F,
+                                                    static_cast<int>(c.blue * 63.0 / 255.0) & 0x3F);
+        }
+    }
+
+    // Intensity of each possible index; one outside the map counts as black.
+    std::int32_t intensity[256] = {};
+    for (int i = 0; i < 256; ++i) {
+        if (!map.present) {
+            intensity[i] = 100 * i;
+        } else if (i < map_size) {
+            const Rgb& c = map.entries[i];
+            intensity[i] = 30 * c.red + 59 * c.green + 11 * c.blue;
+        }
+    }
+    std::uint8_t grey[256] = {};
+    if (!keep_indices && width > 0 && height > 0) {
+        std::int32_t smallest = intensity[screen.row(height - 1)[0]];
+        std::int32_t largest = smallest;
+        bool seen[256] = {};
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = screen.row(y);
+            for (int x = 0; x < width; ++x) seen[row[x]] = true;
+        }
+        for (int i = 0; i < 256; ++i) {
+            if (!seen[i]) continue;
+            if (intensity[i] < smallest) smallest = intensity[i];
+            if (intensity[i] > largest) largest = intensity[i];
+        }
+        const std::int32_t step = (largest - smallest) / 16 + 1;
+        for (int i = 0; i < 256; ++i) {
+            if (seen[i]) grey[i] = static_cast<std::uint8_t>((intensity[i] - smallest) / step);
+        }
+    }
+
+    header.rows = height;
+    header.columns = width;
+    Writer writer;
+    if (!writer.open(name)) {
+        message("Can't open drawing! ");
+        return false;
+    }
+    if (!writer.write_header(header)) {
+        message("Error writing file!");
+    }
+    for (int y = 0; y < height; ++y) {
+        std::fprintf(stderr, "\b\b\b\b%-4d", height - y);
+        const std::uint8_t* row = screen.row(height - 1 - y);
+        bool ok = true;
+        for (int x = 0; x < width; ++x) {
+            // An index past a small map is kept to the 16 colours of a drawing.
+            const std::uint8_t colour = keep_indices ? (row[x] & 0x0F) : grey[row[x]];
+            ok = writer.write_record(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                     colour) && ok;
+        }
+        if (!ok) message("Error writing the data to the morvane file!\n\n");
+    }
+    if (!writer.close()) {
+        if (!writer.failed()) message("Error writing the data to the morvane file!\n\n");
+        return false;
+    }
+    return true;
+}
+
+// Closes the GIF when the run ends early.
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+int run(int argc, char** argv) {
+    int error = GAGetArgs(argc, argv, kControl, &HelpFlag, &NumFiles, &FileName);
+    if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
+        GAPrintErrMsg(error);
+        PrintHowTo();
+        return 1;
+    }
+    if (HelpFlag) {
+        std::fprintf(stderr, "%s: converts a GIF image into a Morvane drawing, one square a pixel\n",
+                     kProgramName);
+        PrintHowTo();
+        return 0;
+    }
+
+    int gif_error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(FileName[0], &gif_error));
+    if (!gif) {
+        message("\nUnable to open the GIF file!\n");
+        return kStatusGifFailure;
+    }
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
+    if (width > kMaxSide || height > kMaxSide) {
+        std::fprintf(stderr, "Screen %dx%d is larger than a drawing can hold (%dx%d), aborted.\n",
+                     width, height, kMaxSide, kMaxSide);
+        return kStatusOutsideScreen;
+    }
+    ScreenBuffer screen;
+    if (!screen.allocate(width, height, gif->SBackGroundColor)) {
+        std::fprintf(stderr, "\n%s: %s\n", kProgramName,
+                     "Failed to allocate memory required, aborted.");
+        return kStatusNoMemory;
+    }
+
+    ColourTable global_map = copy_map(gif->SColorMap);
+    ColourTable last_local_map;
+    int ImageNum = 0;
+    GifRecordType record;
+    do {
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
+            message("\nAn error occurred while reading the GIF file!\n");
+            return kStatusGifFailure;
+        }
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+                message("\nAn error occurred while reading the GIF file!\n");
+                return kStatusGifFailure;
+            }
+            const GifImageDesc& image = gif->Image;
+            ++ImageNum;
+            gif_quiet_print("\n%s: Image %d at (%d, %d) [%dx%d]:     ", kProgramName, ImageNum,
+                            image.Left, image.Top, image.Width, image.Height);
+            if (image.Left + image.Width > width || image.Top + image.Height > height) {
+                std::fprintf(stderr, "Image %d is not confined to screen dimension, aborted.\n",
+                             ImageNum);
+                return kStatusOutsideScreen;
+            }
+            last_local_map = copy_map(image.ColorMap);
+            if (!read_image(gif.get(), screen)) {
+                message("\nAn error occurred while reading the GIF file!\n");
+                return kStatusGifFailure;
+            }
+        } else if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* extension = nullptr;
+            int status = DGifGetExtension(gif.get(), &code, &extension);
+            while (status != GIF_ERROR && extension != nullptr) {
+                status = DGifGetExtensionNext(gif.get(), &extension);
+            }
+            if (status == GIF_ERROR) {
+                message("\nAn error occurred while reading the GIF file!\n");
+                return kStatusGifFailure;
+            }
+        }
+    } while (record != TERMINATE_RECORD_TYPE);
+
+    const ColourTable& map = last_local_map.present ? last_local_map : global_map;
+    const bool written = DumpScreen2Grid(screen, map, FileName[1]);
+
+    if (DGifCloseFile(gif.release(), &gif_error) == GIF_ERROR) {
+        message("\nAn error occurred while closing the GIF file!\n");
+        return kStatusGifFailure;
+    }
+    return written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }
