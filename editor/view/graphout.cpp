@@ -17,13 +17,16 @@ namespace {
 constexpr short BACKGROUND_COLOUR = 9;  // the screen around the sheet
 constexpr short GRID_COLOUR = 8;
 
+struct PixelRectangle {
+    short left, top, right, bottom;
+};
+
 // Pixels of a world rectangle, ordered for the graphics library.
-void world_rectangle(short control, double x1, double y1, double x2, double y2) {
+PixelRectangle to_pixels(double x1, double y1, double x2, double y2) {
     short sx1, sy1, sx2, sy2;
     World_To_Screen(x1, y1, &sx1, &sy1);
     World_To_Screen(x2, y2, &sx2, &sy2);
-    _rectangle(control, std::min(sx1, sx2), std::min(sy1, sy2), std::max(sx1, sx2),
-               std::max(sy1, sy2));
+    return {std::min(sx1, sx2), std::min(sy1, sy2), std::max(sx1, sx2), std::max(sy1, sy2)};
 }
 
 bool wholly_in_window(short x, short y) {
@@ -47,13 +50,15 @@ void Line_Abs(double x, double y) {
 }
 
 void Rect(double x1, double y1, double x2, double y2) {
-    world_rectangle(_GBORDER, x1, y1, x2, y2);
+    const PixelRectangle r = to_pixels(x1, y1, x2, y2);
+    _rectangle(_GBORDER, r.left, r.top, r.right, r.bottom);
 }
 
 void FillRect(double x1, double y1, double x2, double y2) {
     cursoroff();
-    world_rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
-    world_rectangle(_GBORDER, x1, y1, x2, y2);
+    const PixelRectangle r = to_pixels(x1, y1, x2, y2);
+    _rectangle(_GFILLINTERIOR, r.left, r.top, r.right, r.bottom);
+    _rectangle(_GBORDER, r.left, r.top, r.right, r.bottom);
 }
 
 void fillgridptc(short x, short y, short colour) {
