@@ -34,6 +34,8 @@ bool pick(const char* prompt, Point* point) {
     cursoroff();
     const bool picked = pickcoord(&point->x, &point->y, pkcursor.data(), 0) != 0;
     clear_mes();
+    lastpickx = point->x;
+    lastpicky = point->y;
     return picked;
 }
 
@@ -45,8 +47,8 @@ bool pick_from(const char* prompt, const Point& anchor, Point* point) {
     double ys[RUBBER_POINTS] = {anchor.y, anchor.y};
     const bool picked = pickdcoord(xs, ys, pkcursor.data(), SHAPE_LINE, 1) != 0;
     clear_mes();
-    point->x = xs[1];
-    point->y = ys[1];
+    point->x = lastpickx = xs[1];
+    point->y = lastpicky = ys[1];
     return picked;
 }
 

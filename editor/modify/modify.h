@@ -25,6 +25,10 @@ inline double currtransx = 0, currtransy = 0;
 inline double currrot = 0;
 inline double currscalex = 1, currscaley = 1;
 
+// The last point picked (a square centre): the pointer stands there when the
+// preview starts, and the tracking preview moves the result from there.
+inline double lastpickx = 0, lastpicky = 0;
+
 // The message of every confirmation.
 inline constexpr const char* CONFIRM_PROMPT = "right button = ABORT     left button = OK!";
 
@@ -38,7 +42,8 @@ short islist();
 // Previews the transformed list (count passes of growing displacement when
 // multi is set) and waits for a click: 1 confirm, 2 abort, 0 no list.
 short show_edit(short multi, short count);
-// The same with the result following the pointer square by square; 1 or 2.
+// The same with the result following the pointer square by square from the
+// last point picked; 1 or 2.
 short show_edit_track();
 // show non-zero: computes the transformed list into the scratch image and
 // highlights it; zero: restores the screen under it.

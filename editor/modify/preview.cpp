@@ -83,11 +83,10 @@ short show_edit_track() {
     show_trans(1);
     wait_no_button();
 
-    // The result moves by the squares the snapped pointer moves: the square
-    // under the pointer when tracking starts is where the picks put it.
-    bool have_start = false;
-    double last_x = 0;
-    double last_y = 0;
+    // The result moves by the squares the snapped pointer moves, counted from
+    // the last point picked, where the picks put it.
+    double last_x = lastpickx;
+    double last_y = lastpicky;
     short pressed = 0;
     for (;;) {
         processkey(0);
@@ -103,11 +102,6 @@ short show_edit_track() {
         }
         snap(&wx, &wy);
         World_To_Screen(wx, wy, &mx, &my);
-        if (!have_start) {
-            have_start = true;
-            last_x = wx;
-            last_y = wy;
-        }
         if (mx == xo && my == yo) {
             continue;
         }
