@@ -1,0 +1,42 @@
+#!/bin/bash
+# CPU use of the editor while it waits for input in its window: starts it
+# under a virtual X server, lets it settle, and measures the processor time it
+# takes over SECONDS seconds (10 by default) as a percentage of one core.
+#
+#   bench/idle.sh [PROGRAM [SECONDS]]
+#
+# PROGRAM defaults to the release build of morva (make release); the goal is
+# well under 2 %.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$root/build/release/editor/morva}
+seconds=${2:-10}
+
+[ -x "$program" ] || { echo "idle.sh: no program $program (make release first)" >&2; exit 1; }
+. "$root/tests/support/xvfb.sh"
+
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb 1024x768 "$work/xvfb.log" || { echo "idle.sh: Xvfb cannot start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+
+cd "$work" || exit 1
+ASAN_OPTIONS=detect_leaks=0 "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+sleep 3  # start-up and the first pictures
+kill -0 "$program_pid" 2>/dev/null || { echo "idle.sh: $program ended" >&2; cat "$work/program.log" >&2; exit 1; }
+
+ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+per_second=$(getconf CLK_TCK)
+before=$(ticks)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(ticks)
+end=$(date +%s.%N)
+awk -v used="$((after - before))" -v hz="$per_second" -v from="$start" -v to="$end" -v name="$(basename "$program")" \
+    'BEGIN { printf "idle CPU of %s in its window: %.2f %% of one core over %.1f s\n", name, 100 * used / hz / (to - from), to - from }'

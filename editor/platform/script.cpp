@@ -1,0 +1,304 @@
+// The scripted mode: no window; the pages live in memory and the input comes
+// from a script, one command a line:
+//
+//   move X Y            the pointer is at screen pixel (X, Y)
+//   press left|right|both, release
+//   click X Y, rclick X Y   move, press the left / right button, release
+//   key K               one key: a printable character, or Enter, Escape,
+//                       Backspace, Space, Tab, Up, Down, Left, Right, Home,
+//                       End, PgUp, PgDn
+//   type TEXT           every character of the rest of the line as one key
+//   screenshot FILE     the visible page as a 640 x 480 PNG
+//   dump FILE           the sheet, written by script_dump_handler
+//
+// Blank lines and lines starting with '#' are skipped; any other line stops
+// the run with its line number on the standard error stream and status 2.
+//
+// Delivery: the script advances only at the editor's input reads, one step a
+// read (a click is three steps, `type` one step a character). A step is
+// carried out at a read when the editor has seen the step before it and no
+// key of the script is still waiting. A pointer step is seen by a mouse read
+// or by a read that waits for a key; a step carried out at a mouse read is
+// seen by that read. With no step left the read ends the program.
+// The scripted mode never sleeps.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+enum class StepKind { move, buttons, key, screenshot, dump };
+
+struct Step {
+    StepKind kind;
+    short x = 0, y = 0;  // move; x holds the buttons of a button step
+    std::uint16_t key = 0;
+    std::string path;  // screenshot, dump
+
+    explicit Step(StepKind what, short first = 0) : kind(what), x(first) {}
+};
+
+// Reads a script broken off by the editor never taking its input.
+constexpr long STALL_LIMIT = 20'000'000;
+
+std::unique_ptr<std::ifstream> script_file;
+std::istream* script = nullptr;
+std::filesystem::path base_directory;  // relative output paths start here
+long line_number = 0;
+std::deque<Step> steps;                // the rest of the current line
+long step_line = 0;                    // the line of the step carried out last
+bool pointer_unseen = false;           // a pointer step no read has seen yet
+bool finished = false;
+long stalled_reads = 0;
+
+[[noreturn]] void fail(long line, const std::string& text) {
+    std::cout.flush();
+    std::cerr << "morva: script line " << line << ": " << text << '\n';
+    std::cerr.flush();
+    std::exit(2);
+}
+
+bool read_number(std::istringstream& words, short low, short high, short& value) {
+    long number;
+    if (!(words >> number) || number < low || number > high) {
+        return false;
+    }
+    value = static_cast<short>(number);
+    return true;
+}
+
+bool at_end(std::istringstream& words) {
+    std::string rest;
+    return !(words >> rest);
+}
+
+struct KeyName {
+    const char* name;
+    std::uint16_t code;
+};
+
+constexpr KeyName KEY_NAMES[] = {
+    {"Enter", 0x1C0D}, {"Escape", 0x011B}, {"Backspace", 0x0E08}, {"Space", 0x3920},
+    {"Tab", 0x0F09},   {"Up", 0x4800},     {"Down", 0x5000},      {"Left", 0x4B00},
+    {"Right", 0x4D00}, {"Home", 0x4700},   {"End", 0x4F00},       {"PgUp", 0x4900},
+    {"PgDn", 0x5100},
+};
+
+bool key_code(const std::string& word, std::uint16_t& code) {
+    if (word.size() == 1 && word[0] > 32 && word[0] < 127) {
+        code = key_code_for_character(static_cast<unsigned char>(word[0]));
+        return true;
+    }
+    for (const KeyName& key : KEY_NAMES) {
+        if (word == key.name) {
+            code = key.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string output_path(const std::string& text) {
+    std::filesystem::path path = text;
+    return (path.is_absolute() ? path : base_directory / path).string();
+}
+
+// The steps of one line; false when the line is not a command.
+bool parse_line(const std::string& line, std::deque<Step>& out) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "move" || command == "click" || command == "rclick") {
+        Step move(StepKind::move);
+        if (!read_number(words, 0, SCREEN_WIDTH - 1, move.x) ||
+            !read_number(words, 0, SCREEN_HEIGHT - 1, move.y) || !at_end(words)) {
+            return false;
+        }
+        out.push_back(move);
+        if (command != "move") {
+            out.emplace_back(StepKind::buttons, static_cast<short>(command == "click" ? 1 : 2));
+            out.emplace_back(StepKind::buttons, 0);
+        }
+        return true;
+    }
+    if (command == "press") {
+        std::string which;
+        words >> which;
+        short bits = which == "left" ? 1 : which == "right" ? 2 : which == "both" ? 3 : 0;
+        if (bits == 0 || !at_end(words)) {
+            return false;
+        }
+        out.emplace_back(StepKind::buttons, bits);
+        return true;
+    }
+    if (command == "release") {
+        if (!at_end(words)) {
+            return false;
+        }
+        out.emplace_back(StepKind::buttons, 0);
+        return true;
+    }
+    if (command == "key") {
+        std::string word;
+        Step key(StepKind::key);
+        if (!(words >> word) || !key_code(word, key.key) || !at_end(words)) {
+            return false;
+        }
+        out.push_back(key);
+        return true;
+    }
+    if (command == "type") {
+        // The text is everything after the one blank that follows the command.
+        std::string::size_type start = line.find("type") + 4;
+        if (start >= line.size() || line[start] != ' ') {
+            return start >= line.size();
+        }
+        for (char character : line.substr(start + 1)) {
+            auto byte = static_cast<unsigned char>(character);
+            if (byte < 32 || byte > 126) {
+                return false;
+            }
+            Step key(StepKind::key);
+            key.key = key_code_for_character(byte);
+            out.push_back(key);
+        }
+        return true;
+    }
+    if (command == "screenshot" || command == "dump") {
+        std::string path;
+        std::getline(words >> std::ws, path);
+        while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) {
+            path.pop_back();
+        }
+        if (path.empty()) {
+            return false;
+        }
+        out.emplace_back(command == "dump" ? StepKind::dump : StepKind::screenshot);
+        out.back().path = output_path(path);
+        return true;
+    }
+    return false;
+}
+
+// Fills `steps` from the next command line; false at the end of the script.
+bool next_line() {
+    std::string line;
+    while (std::getline(*script, line)) {
+        ++line_number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::string::size_type first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') {
+            continue;
+        }
+        if (!parse_line(line.substr(first), steps)) {
+            fail(line_number, "not a command: " + line);
+        }
+        if (!steps.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Carries out one step; false when the script has none left.
+bool carry_out_step(InputRead kind) {
+    if (steps.empty() && !next_line()) {
+        return false;
+    }
+    Step step = steps.front();
+    steps.pop_front();
+    step_line = line_number;
+    std::string error;
+    switch (step.kind) {
+        case StepKind::move:
+        case StepKind::buttons:
+            if (step.kind == StepKind::move) {
+                pointer_x = step.x;
+                pointer_y = step.y;
+            } else {
+                pointer_buttons = step.x;
+            }
+            pointer_unseen = kind == InputRead::key_test;
+            break;
+        case StepKind::key:
+            deliver_key(step.key);
+            break;
+        case StepKind::screenshot:
+            if (!write_screenshot(step.path, error)) {
+                fail(step_line, "cannot write the screenshot " + step.path + ": " + error);
+            }
+            break;
+        case StepKind::dump:
+            if (!script_dump_handler) {
+                fail(step_line, "the sheet cannot be dumped");
+            }
+            if (!script_dump_handler(step.path)) {
+                fail(step_line, "cannot write the dump " + step.path);
+            }
+            break;
+    }
+    return true;
+}
+
+void script_read(InputRead kind) {
+    if (finished) {
+        throw EndProgram{};
+    }
+    bool may_advance = !pointer_unseen && waiting_keys.empty();
+    if (kind != InputRead::key_test) {
+        pointer_unseen = false;  // this read sees the pointer
+    }
+    if (!may_advance) {
+        if (++stalled_reads > STALL_LIMIT) {
+            fail(step_line, pointer_unseen ? "the editor no longer reads the pointer"
+                                           : "the editor does not take the key");
+        }
+        return;
+    }
+    stalled_reads = 0;
+    if (!carry_out_step(kind)) {
+        finished = true;
+        throw EndProgram{};
+    }
+}
+
+void script_stop() {
+    script = nullptr;
+    script_file.reset();
+    steps.clear();
+}
+
+const BackEnd SCRIPT_BACK_END = {script_read, nullptr, nullptr, nullptr, script_stop};
+
+}  // namespace
+
+bool script_back_end_start(const std::string& path, std::string& reason) {
+    if (path == "-") {
+        script = &std::cin;
+    } else {
+        script_file = std::make_unique<std::ifstream>(path);
+        if (!*script_file) {
+            reason = "cannot read the script " + path;
+            script_file.reset();
+            return false;
+        }
+        script = script_file.get();
+    }
+    std::error_code error;
+    base_directory = std::filesystem::current_path(error);
+    line_number = step_line = 0;
+    steps.clear();
+    pointer_unseen = finished = false;
+    stalled_reads = 0;
+    back_end = &SCRIPT_BACK_END;
+    return true;
+}

@@ -1,0 +1,426 @@
+// The window back end: the visible page in a resizable SDL window, scaled by
+// whole factors with nearest-neighbour sampling and letterboxed, the palette
+// applied when the page is presented. This is the only file that sees SDL.
+//
+// Pointer: positions are reported in screen pixels of the 640 x 480 page. The
+// driver's pointer is a real cursor built from the masks of mouse function 9
+// (scaled with the window) and shown only while the driver shows it. Button
+// changes are kept in order, one per mouse read, so a short click is never
+// lost between two reads.
+//
+// Keys: characters come from text input, so keyboard layouts work, and get a
+// PC scan code; keys without a character get their BIOS scan codes.
+//
+// Pacing: the page is presented at input reads when it changed, at most about
+// 60 times a second. A read sleeps (waiting for an event, a few milliseconds)
+// only when the editor is plainly waiting: a read that waits for a key, or a
+// mouse read that comes straight after the last read, with nothing drawn and
+// no input since. Commands that poll between units of work never sleep.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr Uint32 PRESENT_INTERVAL_MS = 16;  // about 60 pictures a second
+constexpr int WAIT_MS = 10;                 // one sleep of an idle read, at most
+constexpr double QUICK_READ_SECONDS = 50e-6; // a mouse read this soon after the last is a wait
+constexpr double PUMP_INTERVAL_SECONDS = 1e-3;
+constexpr int MAX_CURSOR_SCALE = 4;
+
+struct PointerState {
+    short x, y, buttons;
+};
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+SDL_Cursor* cursor = nullptr;
+int cursor_scale = 0;  // the scale `cursor` was built for
+
+// Where the page lies in the window's drawable area.
+int scale = 1;
+SDL_Rect picture = {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+double mouse_to_pixels_x = 1.0, mouse_to_pixels_y = 1.0;
+
+std::uint64_t presented_changes = ~0ULL;
+bool present_needed = true;
+Uint32 last_present = 0;
+std::uint64_t changes_at_last_read = 0;
+Uint64 last_read_end = 0;
+Uint64 last_pump = 0;
+
+std::deque<PointerState> button_changes;  // in order, not yet read
+PointerState latest = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0};
+
+void layout() {
+    int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    int window_width = width, window_height = height;
+    SDL_GetWindowSize(window, &window_width, &window_height);
+    mouse_to_pixels_x = window_width > 0 ? static_cast<double>(width) / window_width : 1.0;
+    mouse_to_pixels_y = window_height > 0 ? static_cast<double>(height) / window_height : 1.0;
+    scale = std::max(1, std::min(width / SCREEN_WIDTH, height / SCREEN_HEIGHT));
+    picture = {(width - SCREEN_WIDTH * scale) / 2, (height - SCREEN_HEIGHT * scale) / 2,
+               SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale};
+    present_needed = true;
+}
+
+short screen_x(int window_x) {
+    int x = static_cast<int>(window_x * mouse_to_pixels_x) - picture.x;
+    return static_cast<short>(std::clamp(x >= 0 ? x / scale : -1, 0, SCREEN_WIDTH - 1));
+}
+
+short screen_y(int window_y) {
+    int y = static_cast<int>(window_y * mouse_to_pixels_y) - picture.y;
+    return static_cast<short>(std::clamp(y >= 0 ? y / scale : -1, 0, SCREEN_HEIGHT - 1));
+}
+
+void present() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        Uint32 colours[16];
+        const std::int32_t* palette = display_palette();
+        for (int i = 0; i < 16; ++i) {
+            colours[i] = 0xFF000000u | palette_component_8bit(palette[i] & 0x3F) << 16 |
+                         palette_component_8bit(palette[i] >> 8 & 0x3F) << 8 |
+                         palette_component_8bit(palette[i] >> 16 & 0x3F);
+        }
+        const std::uint8_t* page = display_page(display_visual_page());
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+            const std::uint8_t* in = page + y * SCREEN_WIDTH;
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
+                row[x] = colours[in[x] & 15];
+            }
+        }
+        SDL_UnlockTexture(texture);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &picture);
+    SDL_RenderPresent(renderer);
+    presented_changes = display_changes();
+    present_needed = false;
+    last_present = SDL_GetTicks();
+}
+
+bool present_wanted() { return present_needed || presented_changes != display_changes(); }
+
+void present_if_due() {
+    if (present_wanted() && SDL_GetTicks() - last_present >= PRESENT_INTERVAL_MS) {
+        present();
+    }
+}
+
+// The driver's pointer as a cursor: mask words 0-15 are the screen mask
+// (AND), 16-31 the pointer mask (XOR). AND 0 / XOR 0 is black, 0 / 1 white,
+// 1 / 0 transparent and 1 / 1 inverted.
+void update_cursor() {
+    if (!pointer_shape_set) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    } else {
+        int factor = std::min(scale, MAX_CURSOR_SCALE);
+        if (cursor == nullptr || cursor_scale != factor) {
+            int size = 16 * factor;
+            std::vector<Uint8> data(size * size / 8), mask(size * size / 8);
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    unsigned bit = 0x8000u >> (x / factor);
+                    bool screen = pointer_shape[y / factor] & bit;
+                    bool pointer = pointer_shape[16 + y / factor] & bit;
+                    int index = (y * size + x) / 8;
+                    Uint8 place = static_cast<Uint8>(0x80 >> (x % 8));
+                    if (screen == pointer) {
+                        data[index] |= place;
+                    }
+                    if (!screen) {
+                        mask[index] |= place;
+                    }
+                }
+            }
+            SDL_Cursor* made = SDL_CreateCursor(data.data(), mask.data(), size, size,
+                                                pointer_hot_x * factor, pointer_hot_y * factor);
+            if (made != nullptr) {
+                SDL_SetCursor(made);
+                if (cursor != nullptr) {
+                    SDL_FreeCursor(cursor);
+                }
+                cursor = made;
+                cursor_scale = factor;
+            }
+        } else {
+            SDL_SetCursor(cursor);
+        }
+    }
+    SDL_ShowCursor(pointer_shown() ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// Keys without a character: the BIOS code (scan code, character).
+std::uint16_t special_key(const SDL_Keysym& key) {
+    bool numbers = (key.mod & KMOD_NUM) != 0;
+    switch (key.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 0x1C0D;
+        case SDLK_ESCAPE: return 0x011B;
+        case SDLK_BACKSPACE: return 0x0E08;
+        case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? 0x0F00 : 0x0F09;
+        case SDLK_HOME: return 0x4700;
+        case SDLK_UP: return 0x4800;
+        case SDLK_PAGEUP: return 0x4900;
+        case SDLK_LEFT: return 0x4B00;
+        case SDLK_RIGHT: return 0x4D00;
+        case SDLK_END: return 0x4F00;
+        case SDLK_DOWN: return 0x5000;
+        case SDLK_PAGEDOWN: return 0x5100;
+        case SDLK_INSERT: return 0x5200;
+        case SDLK_DELETE: return 0x5300;
+        default: break;
+    }
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+        return static_cast<std::uint16_t>((0x3B + key.sym - SDLK_F1) << 8);
+    }
+    if (!numbers) {  // the keypad's own pointer keys
+        switch (key.sym) {
+            case SDLK_KP_7: return 0x4700;
+            case SDLK_KP_8: return 0x4800;
+            case SDLK_KP_9: return 0x4900;
+            case SDLK_KP_4: return 0x4B00;
+            case SDLK_KP_6: return 0x4D00;
+            case SDLK_KP_1: return 0x4F00;
+            case SDLK_KP_2: return 0x5000;
+            case SDLK_KP_3: return 0x5100;
+            case SDLK_KP_0: return 0x5200;
+            case SDLK_KP_PERIOD: return 0x5300;
+            default: break;
+        }
+    }
+    // Control and a letter, which gives no text: the control character.
+    if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        std::uint16_t letter = key_code_for_character(static_cast<unsigned char>(key.sym));
+        return static_cast<std::uint16_t>((letter & 0xFF00) | (key.sym - SDLK_a + 1));
+    }
+    return 0;
+}
+
+void close_requested() {
+    if (close_pending) {
+        end_requested = true;
+    }
+    close_pending = true;
+}
+
+// Handles one event; true when it is input.
+bool handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            close_requested();
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                close_requested();
+                return true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                layout();
+                update_cursor();
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                present_needed = true;
+            }
+            return false;
+        case SDL_MOUSEMOTION:
+            latest.x = screen_x(event.motion.x);
+            latest.y = screen_y(event.motion.y);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            short bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                        : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                  : 0;
+            if (bit == 0) {
+                return false;
+            }
+            latest.x = screen_x(event.button.x);
+            latest.y = screen_y(event.button.y);
+            latest.buttons = static_cast<short>(event.type == SDL_MOUSEBUTTONDOWN
+                                                    ? latest.buttons | bit
+                                                    : latest.buttons & ~bit);
+            button_changes.push_back(latest);
+            return true;
+        }
+        case SDL_KEYDOWN:
+            if (std::uint16_t code = special_key(event.key.keysym); code != 0) {
+                deliver_key(code);
+                return true;
+            }
+            return false;
+        case SDL_TEXTINPUT:
+            for (const char* c = event.text.text; *c != '\0'; ++c) {
+                auto byte = static_cast<unsigned char>(*c);
+                if (byte >= 32 && byte < 127) {  // the editor's font has no others
+                    deliver_key(key_code_for_character(byte));
+                }
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool pump() {
+    bool input = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        input |= handle(event);
+    }
+    last_pump = SDL_GetPerformanceCounter();
+    return input;
+}
+
+double seconds_since(Uint64 then) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - then) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void window_read(InputRead kind) {
+    double since_last_read = seconds_since(last_read_end);
+    // Asking the X server for events costs more than a read: at most once a
+    // millisecond, unless the editor waits for a key.
+    bool input = false;
+    if (kind == InputRead::key_wait || seconds_since(last_pump) >= PUMP_INTERVAL_SECONDS) {
+        input = pump();
+    }
+    bool drawn = display_changes() != changes_at_last_read;
+    bool waiting = kind == InputRead::key_wait ||
+                   (kind == InputRead::mouse && since_last_read < QUICK_READ_SECONDS);
+    present_if_due();
+    if (waiting && !input && !drawn && !end_requested) {
+        int timeout = WAIT_MS;
+        if (present_wanted()) {  // a picture held back by the 60-a-second limit
+            int due = static_cast<int>(last_present + PRESENT_INTERVAL_MS - SDL_GetTicks());
+            timeout = std::clamp(due, 1, WAIT_MS);
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) {
+            handle(event);
+            pump();
+        } else {
+            last_pump = SDL_GetPerformanceCounter();
+        }
+        present_if_due();
+    }
+    if (end_requested) {
+        throw EndProgram{};
+    }
+    if (kind == InputRead::mouse) {
+        PointerState state = latest;
+        if (!button_changes.empty()) {
+            state = button_changes.front();
+            button_changes.pop_front();
+        }
+        pointer_x = state.x;
+        pointer_y = state.y;
+        pointer_buttons = state.buttons;
+    }
+    changes_at_last_read = display_changes();
+    last_read_end = SDL_GetPerformanceCounter();
+}
+
+// Mouse function 4: the system pointer follows when the window has the keyboard.
+void window_pointer_moved() {
+    latest.x = pointer_x;
+    latest.y = pointer_y;
+    if (SDL_GetKeyboardFocus() == window) {
+        int x = static_cast<int>((picture.x + pointer_x * scale + scale / 2) / mouse_to_pixels_x);
+        int y = static_cast<int>((picture.y + pointer_y * scale + scale / 2) / mouse_to_pixels_y);
+        SDL_WarpMouseInWindow(window, x, y);
+    }
+}
+
+void window_set_title(const std::string& text) { SDL_SetWindowTitle(window, text.c_str()); }
+
+void window_stop() {
+    if (cursor != nullptr) {
+        SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    button_changes.clear();
+    SDL_Quit();
+}
+
+const BackEnd WINDOW_BACK_END = {window_read, window_pointer_moved, update_cursor,
+                                 window_set_title, window_stop};
+
+// The largest whole factor that fits the desktop, at most 2, to start with.
+int initial_scale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    int fits = std::min(usable.w / SCREEN_WIDTH, (usable.h - 60) / SCREEN_HEIGHT);
+    return std::clamp(fits, 1, 2);
+}
+
+}  // namespace
+
+bool window_back_end_start(std::string& reason) {
+    // Signals keep their usual meaning; closing the window is the only quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        reason = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    int factor = initial_scale();
+    window = SDL_CreateWindow("morva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              SCREEN_WIDTH * factor, SCREEN_HEIGHT * factor, SDL_WINDOW_RESIZABLE);
+    if (window != nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer == nullptr) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (renderer != nullptr) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+    }
+    if (texture == nullptr) {
+        reason = std::string("cannot open a window: ") + SDL_GetError();
+        window_stop();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
+    SDL_StartTextInput();
+    layout();
+    latest = {pointer_x, pointer_y, 0};
+    button_changes.clear();
+    presented_changes = ~0ULL;
+    last_present = SDL_GetTicks() - PRESENT_INTERVAL_MS;
+    changes_at_last_read = display_changes();
+    last_read_end = SDL_GetPerformanceCounter();
+    back_end = &WINDOW_BACK_END;
+    update_cursor();
+    present();
+    return true;
+}

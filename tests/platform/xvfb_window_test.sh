@@ -1,0 +1,194 @@
+#!/bin/bash
+# The window under a virtual X server, driven by real X pointer and key
+# events: xvfb_window_test.sh probe|morva PROGRAM
+#
+# Starts Xvfb on a free display (the test is skipped, status 77, only when
+# it cannot start), starts PROGRAM, finds its window, clicks, types, closes
+# it through the window manager's protocol, and checks the window's picture.
+set -u
+
+mode=$1
+program=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+. "$here/../support/xvfb.sh"
+for tool in xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps)"; exit 1; }
+done
+
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! start_xvfb 1400x1100 "$work/xvfb.log"; then
+    echo "SKIP: Xvfb cannot start here"
+    cat "$work/xvfb.log"
+    exit 77
+fi
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+cd "$work" || exit 1
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^morva' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "FAIL: no window appeared"
+    cat "$work/program.log"
+    exit 1
+fi
+
+# The program names its drawing in the title once it has started.
+title=""
+for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$window")
+    case "$title" in "morva - "*) break ;; esac
+    sleep 0.1
+done
+geometry() { xdotool getwindowgeometry --shell "$window" | sed -n "s/^$1=//p"; }
+width=$(geometry WIDTH)
+height=$(geometry HEIGHT)
+scale=1
+offset_x=0
+offset_y=0
+layout() {
+    width=$(geometry WIDTH)
+    height=$(geometry HEIGHT)
+    scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    [ "$scale" -lt 1 ] && scale=1
+    offset_x=$(((width - 640 * scale) / 2))
+    offset_y=$(((height - 480 * scale) / 2))
+}
+layout
+echo "window $window \"$title\" ${width}x$height, scale $scale"
+
+# Window coordinates of the middle of screen pixel (x, y).
+window_x() { echo $((offset_x + $1 * scale + scale / 2)); }
+window_y() { echo $((offset_y + $1 * scale + scale / 2)); }
+
+point() { xdotool mousemove --window "$window" "$(window_x "$1")" "$(window_y "$2")"; sleep 0.1; }
+click() {  # x y button
+    point "$1" "$2"
+    xdotool click "${3:-1}"
+}
+key() { xdotool key "$@"; }
+
+# The colour of window pixel (x, y) of a fresh capture as #RRGGBB.
+capture() { import -window "$window" "$work/shot.png" 2>/dev/null; }
+window_pixel() {
+    convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | tr a-f A-F
+}
+pixel() { window_pixel "$(window_x "$1")" "$(window_y "$2")"; }
+
+# Waits (a few seconds at most) until screen pixel (x, y) shows the colour.
+expect_pixel() {  # x y colour what
+    local seen=""
+    for _ in $(seq 40); do
+        capture
+        seen=$(pixel "$1" "$2")
+        [ "$seen" = "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "$4: pixel ($1, $2) is $seen, not $3"
+}
+
+# Sends the window manager's close request (WM_DELETE_WINDOW), as a title
+# bar's close button does.
+close_window() {
+    python3 "$here/x_close_window.py" "$window" || fail "cannot send the close request"
+}
+
+# Colours of the standard palette as the window shows them.
+BLUE_LIGHT="#5555FF"   # 9
+RED="#AA0000"          # 4
+GREEN="#00AA00"        # 2
+YELLOW="#FFFF55"       # 14
+MAGENTA_LIGHT="#FF55FF" # 13
+RED_LIGHT="#FF5555"    # 12
+
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+case "$mode" in
+probe)
+    [ "$title" = "morva - probe.pat" ] || fail "title is \"$title\""
+    expect_pixel 300 300 "$BLUE_LIGHT" "the page is shown"
+    click 50 68
+    expect_pixel 50 68 "$YELLOW" "a click on the item"
+    click 305 205
+    expect_pixel 305 205 "$RED" "a click on a square"
+    expect_pixel 310 205 "$BLUE_LIGHT" "the square beside it"
+    click 305 205 3
+    expect_pixel 305 205 "$BLUE_LIGHT" "a right click on the square"
+    point 400 300
+    key g
+    expect_pixel 620 460 "$GREEN" "the hot key g"
+    key Up
+    expect_pixel 620 20 "$MAGENTA_LIGHT" "the Up key"
+
+    # A smaller window: scale 1, the page letterboxed in the middle.
+    xdotool windowsize "$window" 900 600
+    for _ in $(seq 40); do
+        layout
+        [ "$width" = 900 ] && break
+        sleep 0.1
+    done
+    [ "$scale" = 1 ] || fail "scale $scale in a 900 x 600 window"
+    click 455 355
+    expect_pixel 455 355 "$RED" "a click in the letterboxed window"
+    capture
+    [ "$(window_pixel 5 5)" = "#000000" ] || fail "the border around the page is $(window_pixel 5 5)"
+
+    close_window
+    expect_pixel 20 460 "$RED_LIGHT" "the first close is only a request"
+    kill -0 "$program_pid" 2>/dev/null || fail "the first close ended the program"
+    close_window
+    for _ in $(seq 50); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        fail "a second close did not end the program"
+    else
+        wait "$program_pid"
+        status=$?
+        program_pid=""
+        [ "$status" = 0 ] || fail "exit status $status after the second close"
+        grep -q '^ended$' "$work/program.log" || fail "the program did not end through EndProgram"
+    fi
+    ;;
+morva)
+    case "$title" in
+    "morva - "*) ;;
+    *) fail "title is \"$title\"" ;;
+    esac
+    . "$here/xvfb_morva_checks.sh"
+    ;;
+*)
+    echo "unknown mode $mode"
+    exit 2
+    ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+    echo "--- program output"
+    cat "$work/program.log"
+    exit 1
+fi
+echo "PASS"

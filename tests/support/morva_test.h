@@ -1,0 +1,85 @@
+// Test support for the scenario tests: run the real `morva --script` in a
+// directory of its own, read its screenshots and dumps.
+//
+//   RunResult run = run_morva("click 150 200\nscreenshot a.png\n");
+//   ASSERT_EQ(run.status, 0) << run.err;
+//   Image picture = read_png(run.file("a.png"));
+//   EXPECT_EQ(colour_at(picture, 150, 200), 1);
+//   Dump sheet = read_dump(run.file("sheet.dump"));   // after `dump sheet.dump`
+//   EXPECT_EQ(sheet.cell(10, 20) & 0x0F, 1);
+//
+// The program is found through the environment variable MORVA_BINARY, else
+// the path the build compiled in (the `morva` target).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace morva_test {
+
+struct RunOptions {
+    // The directory to run in; empty: a new temporary directory, removed when
+    // the last RunResult that holds it goes (set MORVA_KEEP_TEST_DIRS to keep it).
+    std::filesystem::path directory;
+    // Files written into the directory before the run: name, content.
+    std::vector<std::pair<std::string, std::string>> files;
+    // Environment variables set (or replaced) for the run: name, value.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // Arguments given instead of "--script script.txt" when not empty.
+    std::vector<std::string> arguments;
+    // The run is stopped (status -1) when it takes longer than this.
+    int time_limit_seconds = 120;
+};
+
+struct RunResult {
+    int status = -1;  // exit status; 128 + signal when killed by one; -1 when it did not run
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::filesystem::path directory;
+    std::filesystem::path file(const std::string& name) const { return directory / name; }
+    std::shared_ptr<void> keeper;  // removes a temporary directory
+};
+
+// Path of the morva program.
+std::filesystem::path morva_path();
+
+// Writes `script` to script.txt in the directory and runs
+// `morva --script script.txt` there.
+RunResult run_morva(const std::string& script, const RunOptions& options = {});
+
+// A picture as 8-bit RGB, row by row from the top; empty when unreadable.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool empty() const { return rgb.empty(); }
+    std::array<std::uint8_t, 3> at(int x, int y) const;
+};
+Image read_png(const std::filesystem::path& path);
+
+// Palette values 0x00BBGGRR with 6-bit components.
+using Palette = std::array<std::int32_t, 16>;
+Palette standard_palette();
+// The 8-bit RGB a palette value is shown in: (v * 255 + 31) / 63 each.
+std::array<std::uint8_t, 3> rgb_of(std::int32_t palette_value);
+// The colour number whose RGB the pixel has, or -1 (the first such colour
+// when two colours look alike).
+int colour_at(const Image& image, int x, int y, const Palette& palette = standard_palette());
+// How many pixels of the rectangle (corners included) have the colour.
+int count_colour(const Image& image, int x1, int y1, int x2, int y2, int colour,
+                 const Palette& palette = standard_palette());
+
+// A `dump` file: the sheet's columns and rows, then one byte per cell.
+struct Dump {
+    bool valid = false;
+    std::int32_t awid = 0, alen = 0;
+    std::vector<std::uint8_t> cells;  // index y * awid + x
+    std::uint8_t cell(int x, int y) const { return cells[static_cast<std::size_t>(y) * awid + x]; }
+};
+Dump read_dump(const std::filesystem::path& path);
+
+}  // namespace morva_test

@@ -1,0 +1,43 @@
+# Starts a virtual X server on a free display, for the window tests and the
+# idle benchmark. Source it, then:
+#
+#   start_xvfb WIDTHxHEIGHT LOG || exit 77   # sets DISPLAY and xvfb_pid
+#   stop_xvfb
+#
+# start_xvfb fails only when no X server can be started here.
+xvfb_pid=""
+
+start_xvfb() {
+    local screen=$1 log=$2 number
+    command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null || {
+        echo "Xvfb or xdpyinfo is not installed" >"$log"
+        return 1
+    }
+    # Xvfb refuses a display that is taken, so try a few free-looking ones.
+    for number in $(shuf -i 90-190 -n 12); do
+        [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+        Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp >"$log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 50); do
+            if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                export DISPLAY=":$number"
+                unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
+    done
+    return 1
+}
+
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
+    fi
+}
