@@ -24,9 +24,10 @@ short to_pixel(double value) {
     return static_cast<short>(value);
 }
 
-// A degenerate window (no width or no height) keeps the old coefficients.
+// A degenerate window or viewport (no width or no height) keeps the old
+// coefficients, so that no pixel maps to an infinite world point.
 void compute_mapping() {
-    if (Wxr == Wxl || Wyt == Wyb) {
+    if (Wxr == Wxl || Wyt == Wyb || Vxr == Vxl || Vyt == Vyb) {
         return;
     }
     WVxm = static_cast<double>(Vxr - Vxl) / (Wxr - Wxl);

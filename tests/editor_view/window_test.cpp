@@ -91,6 +91,10 @@ TEST_F(WindowTest, DegenerateWindowKeepsTheMapping) {
     Set_Window(0, 10, 3, 3);
     EXPECT_EQ(WVym, ym);
     EXPECT_EQ(WVya, ya);
+    Set_Window(-12, 112, -1, 108.375);
+    Set_Viewport(300, 300, 24, 476);  // a calibration touching one column twice
+    EXPECT_EQ(WVxm, xm);
+    EXPECT_EQ(WVxa, xa);
     EXPECT_TRUE(std::isfinite(Wxpix) && std::isfinite(Wypix));
 }
 
