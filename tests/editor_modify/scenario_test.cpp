@@ -96,13 +96,14 @@ class Script {
         return key("g");
     }
 
-    const std::string& text() const { return text_; }
-
-  private:
+    // A script line as it stands.
     Script& line(const std::string& l) {
         text_ += l + "\n";
         return *this;
     }
+    const std::string& text() const { return text_; }
+
+  private:
     Script& press_here() { return line("click " + position()); }
     std::string position() const { return std::to_string(x_) + " " + std::to_string(y_); }
 
@@ -201,6 +202,31 @@ TEST(EditListScenario, AddRemoveShowAndClear) {
     EXPECT_EQ(colour_at(nolist, 495, 272), 15);
     EXPECT_NE(colour_at(nolist, 132, 240), 15);
     EXPECT_EQ(occupied_count(read_dump(run.file("end.dump"))), 6);
+}
+
+TEST(EditListScenario, ColourFilterWarnsAndKeepsFilteredColoursOut) {
+    Script script;
+    script.paint_row(10, 11, 5).drawing_colour(4).paint_row(12, 13, 5);
+    // Colour 4 switched off in the filter: its swatch, then "OK!".
+    script.key("s").key("f").line("move 294 260").settle(3).line("click 294 260");
+    script.line("move 360 230").settle(3).line("click 360 230").key("g");
+    script.key("e").key("a").settle(3).screenshot("warning.png").key("Escape");
+    script.dump("cancelled.dump");
+    script.key("a").settle(3).key("Enter").click(10, 5).move(13, 5).click(13, 5).confirm();
+    script.dump("added.dump");
+    const auto run = run_morva(script.text());
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // "Color filters are on" with "Ok" and "Cancel": the box is 200 wide from x 220.
+    const Image warning = read_png(run.file("warning.png"));
+    ASSERT_FALSE(warning.empty());
+    EXPECT_EQ(colour_at(warning, 228, 210), 15);
+    EXPECT_NE(colour_at(warning, 215, 240), 15);
+    constexpr int UNLISTED_4 = OCCUPIED | 4;
+    EXPECT_EQ(occupied_in_row(read_dump(run.file("cancelled.dump")), 5),
+              (std::vector<Cell>{{10, U1}, {11, U1}, {12, UNLISTED_4}, {13, UNLISTED_4}}));
+    EXPECT_EQ(occupied_in_row(read_dump(run.file("added.dump")), 5),
+              (std::vector<Cell>{{10, L1}, {11, L1}, {12, UNLISTED_4}, {13, UNLISTED_4}}));
 }
 
 // The pixels of the message strip's row band (0, 0)-(639, 20) that differ.
