@@ -127,3 +127,29 @@ TEST_F(SheetTest, WithoutASheetTheSquareOperationsTouchNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SheetTest, AbsurdSizesAreRefusedAfterTheAlertAndLeaveNoSheet) {
+    struct Case {
+        std::int32_t columns, rows;
+    };
+    // No columns, more columns than a 16-bit column number reaches, and a
+    // product that does not fit 32 bits.
+    for (const Case c : {Case{0, 200}, Case{-5, 200}, Case{40000, 10}, Case{32767, 32767 * 3}}) {
+        AWID = c.columns;
+        ALEN = c.rows;
+        ASIZE = static_cast<std::int32_t>(static_cast<std::uint32_t>(AWID) * ALEN);
+        ungetch(27);  // answers the alert
+        EXPECT_EQ(init_db(), 0) << c.columns << " x " << c.rows;
+        EXPECT_EQ(sheet, nullptr);
+        EXPECT_EQ(edit, nullptr);
+        EXPECT_TRUE(sheet1.empty() && edit_image.empty());
+    }
+    AWID = 100;
+    ALEN = 200;
+    ASIZE = 20000;
+    EXPECT_EQ(init_db(), 1) << "a sound size is taken again";
+}
+
+}  // namespace
