@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/io.h"
+#include "view/pick.h"
 #include "view_fixture.h"
 
 namespace {
@@ -121,6 +123,43 @@ TEST_F(ChartTest, RubberLineDrawnTwiceLeavesTheScreenAsItWas) {
     EXPECT_NE(pixel(120, 40), before[40 * SCREEN_WIDTH + 120]);
     tline(120, 40, 600, 400);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), display_page(0)));
+}
+
+TEST_F(ChartTest, ReadOutNumbersColumnsFromEitherSide) {
+    struct Case {
+        short direction, column, row;
+        const char* shown_column;
+        const char* shown_row;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "1", "1"},
+        {1, 99, 199, "100", "200"},
+        {0, 0, 5, "100", "6"},
+        {0, 99, 5, "1", "6"},
+    };
+    const auto box = [] {
+        std::vector<int> pixels;
+        for (int y = 6; y <= 14; ++y) {
+            for (int x = 528; x <= 631; ++x) {
+                pixels.push_back(pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        col_direction = c.direction;
+        show_coords(c.column, c.row);
+        const std::vector<int> shown = box();
+        // The same numbers written by hand into cleared boxes.
+        _setcolor(9);
+        _rectangle(_GFILLINTERIOR, 597, 6, 631, 14);
+        _rectangle(_GFILLINTERIOR, 528, 6, 562, 14);
+        _setcolor(7);
+        text(597, 7, c.shown_column);
+        text(528, 7, c.shown_row);
+        EXPECT_EQ(shown, box()) << c.column << ", " << c.row << " direction " << c.direction;
+    }
+    col_direction = 1;
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ TEST(ChartScenario, ZoomFromTheStatusLineThenFullView) {
     // and (20, 13) give the window 5..21 across, 12..26.1 up (the shape kept).
     const std::string paint =
         settle(200, 400) + "click 200 400\nclick 210 400\nclick 220 390\n";
-    const std::string zoom = "click 415 10\nclick 180 380\nclick 240 420\n" + settle(60, 200);
+    // A click on the menu panel during the first pick is ignored.
+    const std::string zoom =
+        "click 415 10\nclick 50 100\nclick 180 380\nclick 240 420\n" + settle(60, 200);
     const auto run = run_morva(paint + zoom + "screenshot zoom.png\nclick 469 10\n" +
                                settle(60, 200) + "screenshot full.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
