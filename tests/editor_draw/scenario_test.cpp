@@ -171,19 +171,25 @@ TEST(DrawScenario, FillInsideARectangle) {
     EXPECT_FALSE(found.count({21, 12}));
 }
 
-TEST(DrawScenario, FillStoppedByTheRightButtonKeepsWhatItFilled) {
-    // The right button goes down while the fill of the empty sheet runs, and
-    // stays down until the tool's next pick has been cancelled.
-    const auto run = run_morva("move 50 200\nmove 50 200\nkey d\nkey f\n" + pick({50, 100}) +
-                               "press right\nmove 300 300\nmove 300 300\nmove 300 300\n"
-                               "release\n" + cancel + "dump sheet.dump\n");
-    ASSERT_EQ(run.status, 0) << run.err;
-    const Dump sheet = read_dump(run.file("sheet.dump"));
-    ASSERT_TRUE(sheet.valid);
-    const std::size_t filled = occupied(sheet).size();
-    EXPECT_GE(filled, 100u) << "at least the run through the picked square";
-    EXPECT_LT(filled, 20000u) << "the fill stopped before the whole sheet";
-    EXPECT_EQ(sheet.cell(50, 100), 0x21);
+TEST(DrawScenario, FillStoppedByTheRightButtonOrEscapeKeepsWhatItFilled) {
+    // The stop comes while the fill of the empty sheet runs; nothing else
+    // could stop it, and the sheet is dumped while the tool waits for its
+    // next pick.
+    const std::string stops[] = {
+        "press right\nmove 300 300\nmove 300 300\nmove 300 300\nrelease\n",
+        "key Escape\n",
+    };
+    for (const std::string& stop : stops) {
+        const auto run = run_morva("move 50 200\nmove 50 200\nkey d\nkey f\n" + pick({50, 100}) +
+                                   stop + "move 50 200\nmove 50 200\ndump sheet.dump\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Dump sheet = read_dump(run.file("sheet.dump"));
+        ASSERT_TRUE(sheet.valid);
+        const std::size_t filled = occupied(sheet).size();
+        EXPECT_GE(filled, 100u) << stop << "at least the run through the picked square";
+        EXPECT_LT(filled, 20000u) << stop << "the fill stopped before the whole sheet";
+        EXPECT_EQ(sheet.cell(50, 100), 0x21) << stop;
+    }
 }
 
 TEST(DrawScenario, TextAB) {
