@@ -17,8 +17,8 @@ void run(benchmark::State& state, bool (*setup)()) {
         benchmark::ClobberMemory();
     }
     state.counters["squares"] = static_cast<double>(squares);
-    state.counters["squares_per_second"] =
-        benchmark::Counter(static_cast<double>(squares), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["squares_per_second"] = benchmark::Counter(
+        static_cast<double>(squares), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["ns_per_square"] = benchmark::Counter(
         static_cast<double>(squares),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -15,7 +15,9 @@ namespace {
 
 constexpr short PREVIEW_COLOUR = 15;  // XOR with 15 inverts what lies under the line
 
-short step_towards(short from, short to) { return static_cast<short>(from + (to > from ? 1 : -1)); }
+short step_towards(short from, short to) {
+    return static_cast<short>(from + (to > from ? 1 : -1));
+}
 
 short preview(const double* xs, const double* ys, short n) {
     const short colour = _getcolor();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -149,10 +150,10 @@ void setgmaxmin() {
         }
         const short x = static_cast<short>(index % AWID);
         const short y = static_cast<short>(index / AWID);
-        if (x < gxmin) gxmin = x;
-        if (x > gxmax) gxmax = x;
-        if (y < gymin) gymin = y;
-        if (y > gymax) gymax = y;
+        gxmin = std::min(gxmin, x);
+        gxmax = std::max(gxmax, x);
+        gymin = std::min(gymin, y);
+        gymax = std::max(gymax, y);
     }
 }
 

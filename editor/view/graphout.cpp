@@ -33,7 +33,9 @@ bool wholly_in_window(short x, short y) {
     return Wxl <= x && Wxr - x >= 1 && Wyb <= y && Wyt - y >= 1;
 }
 
-void fill_square(short x, short y) { FillRect(x, y, x + 1 - Wxpix, y + 1 - Wypix); }
+void fill_square(short x, short y) {
+    FillRect(x, y, x + 1 - Wxpix, y + 1 - Wypix);
+}
 
 }  // namespace
 
@@ -124,9 +126,9 @@ short update_draw() {
             const std::int64_t first =
                 static_cast<std::int64_t>(std::trunc(static_cast<double>(AWID) * yb));
             const std::int64_t last = std::min<std::int64_t>(
-                static_cast<std::int64_t>(std::trunc(static_cast<double>(AWID) * (yt + 1))),
-                ASIZE);
-            const std::int64_t column_low = std::max<std::int64_t>(0, static_cast<std::int64_t>(xl));
+                static_cast<std::int64_t>(std::trunc(static_cast<double>(AWID) * (yt + 1))), ASIZE);
+            const std::int64_t column_low =
+                std::max<std::int64_t>(0, static_cast<std::int64_t>(xl));
             const std::int64_t column_high =
                 std::min<std::int64_t>(AWID, static_cast<std::int64_t>(xr) + 1);
             for (std::int64_t row_start = first - first % AWID; row_start < last;

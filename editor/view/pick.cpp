@@ -17,7 +17,9 @@ namespace {
 
 // Only these two limits of the drawing area are tested: the pointer cannot go
 // further right or down than the drawing area.
-bool over_chart() { return mx > 102 && my > 26; }
+bool over_chart() {
+    return mx > 102 && my > 26;
+}
 
 void wait_for_release() {
     double x, y;
@@ -39,7 +41,9 @@ void install_image(const unsigned char* image) {
     cursoron();
 }
 
-short whole(double value) { return static_cast<short>(std::trunc(value)); }
+short whole(double value) {
+    return static_cast<short>(std::trunc(value));
+}
 
 // Stores the point under the pointer among the shape's points.
 void store_point(double* xs, double* ys, short shape, short index, double x, double y) {

@@ -57,7 +57,8 @@ void update_small_win() {
     // set_small_win does the exact test.
     std::int64_t cx, cy;
     small_centre(cx, cy);
-    const std::int64_t row_low = std::max(first / AWID, cy + SMALL_CENTRE_Y + smalltransy - SMALL_BOTTOM);
+    const std::int64_t row_low =
+        std::max(first / AWID, cy + SMALL_CENTRE_Y + smalltransy - SMALL_BOTTOM);
     const std::int64_t row_high =
         std::min((last - 1) / AWID, cy + SMALL_CENTRE_Y + smalltransy - SMALL_TOP);
     const std::int64_t column_low =

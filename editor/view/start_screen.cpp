@@ -14,13 +14,13 @@ namespace {
 
 void draw_panels() {
     setmwindow();
-    raised_rect(0, 21, 100, 479, 1, 0, 0, 0);   // left menu panel
-    raised_rect(5, 245, 95, 474, 9, 1, 0, 0);   // small-window well
-    raised_rect(10, 31, 90, 51, 1, 1, 0, 0);    // menu title box
+    raised_rect(0, 21, 100, 479, 1, 0, 0, 0);  // left menu panel
+    raised_rect(5, 245, 95, 474, 9, 1, 0, 0);  // small-window well
+    raised_rect(10, 31, 90, 51, 1, 1, 0, 0);   // menu title box
     setswindow();
-    raised_rect(0, 0, 639, 20, 1, 1, 2, 0);     // top status bar
+    raised_rect(0, 0, 639, 20, 1, 1, 2, 0);  // top status bar
     setgwindow();
-    raised_rect(101, 21, 639, 479, 9, 1, 0, 0); // drawing-area frame
+    raised_rect(101, 21, 639, 479, 9, 1, 0, 0);  // drawing-area frame
     setswindow();
 }
 

@@ -25,7 +25,9 @@ void ident(Matrix m) {
     }
 }
 
-void tinit() { ident(tcur); }
+void tinit() {
+    ident(tcur);
+}
 
 void tcopy(const Matrix source, Matrix destination) {
     for (int row = 0; row < 3; ++row) {

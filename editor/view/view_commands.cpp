@@ -1,5 +1,6 @@
 // The commands that change which part of the sheet the drawing area shows:
 // base view, aspect ratio, zoom, pan, full view and scale factor.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -190,7 +191,7 @@ void MaxMinDrawing(short* xmin, short* ymin, short* xmax, short* ymax) {
             continue;
         }
         *ymax = y;
-        if (x < *xmin) *xmin = x;
-        if (x > *xmax) *xmax = x;
+        *xmin = std::min(*xmin, x);
+        *xmax = std::max(*xmax, x);
     }
 }

@@ -95,7 +95,9 @@ void clipon() {
     _setcliprgn(left, top, right, bottom);
 }
 
-void clipoff() { _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1); }
+void clipoff() {
+    _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+}
 
 void setmwindow() {
     vpx = 0;

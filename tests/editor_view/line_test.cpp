@@ -12,7 +12,7 @@ namespace {
 using Squares = std::vector<std::pair<int, int>>;
 
 class LineTest : public DefaultSheet {
-protected:
+  protected:
     void SetUp() override {
         DefaultSheet::SetUp();
         curr_color = 4;

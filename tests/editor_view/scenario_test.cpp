@@ -45,21 +45,21 @@ TEST(ChartScenario, StartScreenShowsTheDefaultSheetInItsBaseView) {
     // Window x -12..112, y -1..108.375: the sheet spans pixels 155..584 across
     // and ends at row 472 at the bottom; its top lies above the drawing area.
     expect_colours(picture, {
-        {130, 300, 9, "left of column 0"},
-        {154, 300, 9, "just left of column 0"},
-        {610, 300, 9, "right of column 100"},
-        {300, 474, 9, "below row 0"},
-        {155, 300, 8, "the grid line of column 0"},
-        {198, 300, 8, "the grid line of column 10"},
-        {200, 263, 0, "the empty square (10, 50)"},
-        {300, 472, 8, "the grid line of row 0"},
-        {300, 24, 0, "the top of the drawing area, inside the sheet"},
-        {101, 300, 0, "the drawing-area frame outline"},
-        {102, 300, 8, "the frame's sunken bevel"},
-        {50, 100, 1, "the menu panel"},
-        {50, 300, 7, "the small window"},
-        {486, 10, 1, "the status bar"},
-    });
+                                {130, 300, 9, "left of column 0"},
+                                {154, 300, 9, "just left of column 0"},
+                                {610, 300, 9, "right of column 100"},
+                                {300, 474, 9, "below row 0"},
+                                {155, 300, 8, "the grid line of column 0"},
+                                {198, 300, 8, "the grid line of column 10"},
+                                {200, 263, 0, "the empty square (10, 50)"},
+                                {300, 472, 8, "the grid line of row 0"},
+                                {300, 24, 0, "the top of the drawing area, inside the sheet"},
+                                {101, 300, 0, "the drawing-area frame outline"},
+                                {102, 300, 8, "the frame's sunken bevel"},
+                                {50, 100, 1, "the menu panel"},
+                                {50, 300, 7, "the small window"},
+                                {486, 10, 1, "the status bar"},
+                            });
     EXPECT_GT(count_colour(picture, 497, 7, 527, 14, 7), 40) << "\"ROW:\"";
     EXPECT_GT(count_colour(picture, 566, 7, 596, 14, 7), 40) << "\"COL:\"";
 }
@@ -91,19 +91,18 @@ TEST(ChartScenario, ClickAndDragPaintRightClickErases) {
     ASSERT_FALSE(picture.empty());
     // Square (34, 42) covers pixels 301..304 x 294..297; (36, 42) starts at 309.
     expect_colours(picture, {
-        {303, 296, 1, "painted square (34, 42)"},
-        {311, 296, 0, "erased square (36, 42)"},
-        {309, 296, 8, "grid line drawn again over the erased square"},
-        {34, 352, 1, "square (34, 42) in the small window"},
-        {36, 352, 7, "square (36, 42) emptied in the small window"},
-    });
+                                {303, 296, 1, "painted square (34, 42)"},
+                                {311, 296, 0, "erased square (36, 42)"},
+                                {309, 296, 8, "grid line drawn again over the erased square"},
+                                {34, 352, 1, "square (34, 42) in the small window"},
+                                {36, 352, 7, "square (36, 42) emptied in the small window"},
+                            });
 }
 
 TEST(ChartScenario, ZoomFromTheStatusLineThenFullView) {
     // Squares (11, 17), (13, 17), (15, 20); zoom corners at squares (6, 22)
     // and (20, 13) give the window 5..21 across, 12..26.1 up (the shape kept).
-    const std::string paint =
-        settle(200, 400) + "click 200 400\nclick 210 400\nclick 220 390\n";
+    const std::string paint = settle(200, 400) + "click 200 400\nclick 210 400\nclick 220 390\n";
     // A click on the menu panel during the first pick is ignored.
     const std::string zoom =
         "click 415 10\nclick 50 100\nclick 180 380\nclick 240 420\n" + settle(60, 200);
@@ -114,23 +113,23 @@ TEST(ChartScenario, ZoomFromTheStatusLineThenFullView) {
     ASSERT_FALSE(zoomed.empty());
     // 33.3 pixels a square across, 32.0 down.
     expect_colours(zoomed, {
-        {320, 300, 1, "square (11, 17)"},
-        {386, 300, 1, "square (13, 17)"},
-        {353, 300, 0, "square (12, 17)"},
-        {453, 204, 1, "square (15, 20)"},
-        {120, 300, 0, "column 5 is on the sheet"},
-    });
+                               {320, 300, 1, "square (11, 17)"},
+                               {386, 300, 1, "square (13, 17)"},
+                               {353, 300, 0, "square (12, 17)"},
+                               {453, 204, 1, "square (15, 20)"},
+                               {120, 300, 0, "column 5 is on the sheet"},
+                           });
     // Full view: the drawing's extent 11..15 x 17..20 with two squares around,
     // 9..17 by 15..22.06 in the shape of the zoomed window.
     const Image whole = read_png(run.file("full.png"));
     ASSERT_FALSE(whole.empty());
     expect_colours(whole, {
-        {270, 316, 1, "square (11, 17)"},
-        {403, 316, 1, "square (13, 17)"},
-        {336, 316, 0, "square (12, 17)"},
-        {536, 124, 1, "square (15, 20)"},
-        {470, 124, 0, "square (14, 20)"},
-    });
+                              {270, 316, 1, "square (11, 17)"},
+                              {403, 316, 1, "square (13, 17)"},
+                              {336, 316, 0, "square (12, 17)"},
+                              {536, 124, 1, "square (15, 20)"},
+                              {470, 124, 0, "square (14, 20)"},
+                          });
 }
 
 TEST(ChartScenario, SmallWindowFollowsTheDrag) {
@@ -179,11 +178,11 @@ TEST(ChartScenario, ScaleFactorZoomsOutAndWideWindowsLoseTheirGridLines) {
     ASSERT_FALSE(out.empty() || in.empty());
     // The sheet now covers pixels 327..412 across and 129..294 down.
     expect_colours(out, {
-        {300, 200, 9, "left of the sheet"},
-        {370, 200, 0, "on the sheet"},
-        {370, 350, 9, "below row 0"},
-        {370, 100, 9, "above row 200"},
-    });
+                            {300, 200, 9, "left of the sheet"},
+                            {370, 200, 0, "on the sheet"},
+                            {370, 350, 9, "below row 0"},
+                            {370, 100, 9, "above row 200"},
+                        });
     EXPECT_EQ(count_colour(out, 103, 24, 636, 476, 8), 0) << "no grid lines";
     expect_colours(in, {{130, 300, 9, "left of column 0"}, {300, 300, 0, "on the sheet"}});
     EXPECT_EQ(count_colour(in, 103, 24, 636, 476, 8), 0) << "grid lines stay off";
@@ -193,8 +192,8 @@ TEST(ChartScenario, AspectRatioSetsTheHeightOfTheBaseView) {
     // Set-up menu by its key, then "Aspect r.": 2 across and 1 down make the
     // base view 1.75 high for every square across: rows 0..217.75 on show,
     // so the top of the sheet (row 200, pixel 61) lies inside the area.
-    const std::string tall = "key u\nkey a\ntype 2\nkey Enter\ntype 1\nkey Enter\n" +
-                             settle(60, 200);
+    const std::string tall =
+        "key u\nkey a\ntype 2\nkey Enter\ntype 1\nkey Enter\n" + settle(60, 200);
     // 0 for either scale puts the ratio back to the start's.
     const std::string back = "key a\ntype 0\nkey Enter\ntype 1\nkey Enter\n" + settle(60, 200);
     const auto run = run_morva(settle(60, 200) + tall + "screenshot tall.png\n" + back +

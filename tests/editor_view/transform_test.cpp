@@ -1,8 +1,8 @@
+#include "view/transform.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "view/transform.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ Point apply(double x, double y) {
 }
 
 class TransformTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         while (tres() != 0) {
         }

@@ -12,7 +12,7 @@
 #include "view/window.h"
 
 class DefaultSheet : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AWID = 100;
         ALEN = 200;

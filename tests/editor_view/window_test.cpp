@@ -25,11 +25,11 @@ TEST_F(WindowTest, WindowEdgesLandOnTheEdgesOfTheDrawingArea) {
     };
     // One square is 533 / 124 = 4.298 pixels wide and 452 / 109.375 = 4.133 high.
     const Case cases[] = {
-        {-12.0, -1.0, 103, 476},     // lower-left corner
-        {112.0, 108.375, 636, 24},   // upper-right corner
-        {0.0, 0.0, 155, 472},        // the sheet's corner: 103 + 12 * 4.298 = 154.58
-        {100.0, 0.0, 584, 472},      // 103 + 112 * 4.298 = 584.42
-        {20.0, 100.0, 241, 59},      // 240.55 and 58.61: the nearest pixel
+        {-12.0, -1.0, 103, 476},    // lower-left corner
+        {112.0, 108.375, 636, 24},  // upper-right corner
+        {0.0, 0.0, 155, 472},       // the sheet's corner: 103 + 12 * 4.298 = 154.58
+        {100.0, 0.0, 584, 472},     // 103 + 112 * 4.298 = 584.42
+        {20.0, 100.0, 241, 59},     // 240.55 and 58.61: the nearest pixel
     };
     for (const Case& c : cases) {
         short sx, sy;
@@ -205,8 +205,8 @@ TEST_F(WindowTest, SmallWindowBoundsAreExclusive) {
         bool drawn;
     };
     const Case cases[] = {
-        {50, 53, true},   {9, 53, true},    {8, 53, false},   {91, 53, true},  {92, 53, false},
-        {50, 146, false}, {50, 145, true},  {50, -77, false}, {50, -76, true},
+        {50, 53, true},   {9, 53, true},   {8, 53, false},   {91, 53, true},  {92, 53, false},
+        {50, 146, false}, {50, 145, true}, {50, -77, false}, {50, -76, true},
     };
     update_small_win();
     for (const Case& c : cases) {
