@@ -1,3 +1,46 @@
-# The editor's own checks for xvfb_window_test.sh (sourced, mode morva): the
-# start screen is shown.
-expect_pixel 300 300 "#000000" "the drawing area of the start screen"
+# The editor's checks for xvfb_window_test.sh (sourced in mode morva): the
+# start screen, a square painted with a real click, a menu item chosen with
+# the pointer, a hot key, and the quit question when the window is closed.
+[ "$title" = "morva - untitled.pat" ] || fail "title is \"$title\""
+expect_pixel 110 300 "$BLUE_LIGHT" "the drawing area left of the sheet"
+expect_pixel 50 200 "$BLUE" "the menu panel"
+
+# A left click on the chart paints square (34, 42) in colour 1.
+click 300 300
+point 60 230  # the editor's own pointer image stays on the square otherwise
+expect_pixel 303 296 "$BLUE" "the square painted by a click"
+
+# "Switches" chosen with the pointer, then its hot key l: the grid lines go.
+capture
+grid=$(count_colour 200 100 500 400 "$GREY_DARK")
+[ "${grid:-0}" -gt 1000 ] || fail "only ${grid:-no} grid-line pixels on the start screen"
+click 50 105
+point 60 230
+key l
+gone=""
+for _ in $(seq 40); do
+    capture
+    grid=$(count_colour 200 100 500 400 "$GREY_DARK")
+    [ "$grid" = 0 ] && { gone=1; break; }
+    sleep 0.1
+done
+[ -n "$gone" ] || fail "the grid lines are still there ($grid pixels) after Switches and l"
+expect_pixel 303 296 "$BLUE" "the painted square after the redraw"
+
+# Closing the window asks the quit question; q answers it and the editor ends.
+point 60 230
+close_window
+expect_pixel 300 210 "$WHITE" "the quit alert after closing the window"
+key q
+for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+    fail "the editor did not end after q"
+else
+    wait "$program_pid"
+    status=$?
+    program_pid=""
+    [ "$status" = 0 ] || fail "exit status $status after quitting"
+fi

@@ -97,6 +97,15 @@ window_pixel() {
 }
 pixel() { window_pixel "$(window_x "$1")" "$(window_y "$2")"; }
 
+# How many pixels of the screen rectangle (x1, y1)-(x2, y2) of the last
+# capture have the colour, counted in screen pixels.
+count_colour() {  # x1 y1 x2 y2 colour
+    local w=$((($3 - $1 + 1) * scale)) h=$((($4 - $2 + 1) * scale))
+    convert "$work/shot.png" -crop "${w}x$h+$(($offset_x + $1 * scale))+$(($offset_y + $2 * scale))" +repage \
+        -fill black +opaque "$5" -fill white -opaque "$5" \
+        -format "%[fx:round(mean*w*h/$((scale * scale)))]" info: 2>/dev/null
+}
+
 # Waits (a few seconds at most) until screen pixel (x, y) shows the colour.
 expect_pixel() {  # x y colour what
     local seen=""
@@ -116,6 +125,10 @@ close_window() {
 }
 
 # Colours of the standard palette as the window shows them.
+BLACK="#000000"        # 0
+BLUE="#0000AA"         # 1
+GREY_DARK="#555555"    # 8
+WHITE="#FFFFFF"        # 15
 BLUE_LIGHT="#5555FF"   # 9
 RED="#AA0000"          # 4
 GREEN="#00AA00"        # 2
