@@ -202,4 +202,33 @@ TEST(NumberPromptScenario, FieldShowsNineCharactersAndNoLetters) {
     EXPECT_GT(count_colour(nine, 268, 208, 364, 215, 1), 30) << "the title";
 }
 
+// The text prompt through Draw / Text: "Enter the text:" with an empty label
+// is 280 wide from x 180; its field takes characters at 200 + 8n, y 230.
+TEST(TextPromptScenario, ThirtyCharactersFillTheFieldAndEscapeWaitsForBackspace) {
+    const std::string thirty = "type ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\n";
+    const std::string open_prompt = begin_at(50, 200) + "key d\nkey t\n" + settle(371, 250) +
+                                    "click 371 250\n";
+    const auto run = run_morva(open_prompt + thirty + "type X\nkey Escape\nscreenshot full.png\n" +
+                               "key Backspace\nscreenshot back.png\nkey Escape\n" + settle(50, 200) +
+                               "screenshot closed.png\ndump sheet.dump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image full = picture(run, "full.png");
+    const Image back = picture(run, "back.png");
+    ASSERT_FALSE(full.empty() || back.empty());
+    auto cell = [](const Image& image, int n, int colour) {
+        return count_colour(image, 200 + 8 * n, 230, 207 + 8 * n, 237, colour);
+    };
+    EXPECT_GT(cell(full, 0, 7), 10) << "A";
+    EXPECT_GT(cell(full, 29, 7), 10) << "d, the 30th character";
+    EXPECT_EQ(cell(full, 30, 7), 64) << "the block cursor, no 31st character";
+    EXPECT_EQ(cell(full, 31, 7), 0);
+    EXPECT_GT(count_colour(full, 185, 205, 455, 215, 15), 1000) << "the box is still up after Escape";
+    EXPECT_EQ(cell(back, 29, 7), 64) << "Backspace took the 30th character back";
+    EXPECT_EQ(cell(back, 30, 7), 0);
+    EXPECT_EQ(count_colour(picture(run, "closed.png"), 185, 205, 455, 215, 15), 0) << "Escape closed the box";
+    const Dump sheet = read_dump(run.file("sheet.dump"));
+    ASSERT_TRUE(sheet.valid);
+    for (const auto c : sheet.cells) ASSERT_EQ(c & 0x20, 0) << "no text placed";
+}
+
 }  // namespace
