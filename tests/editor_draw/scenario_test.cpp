@@ -44,6 +44,15 @@ std::string pick(Square square) {
     return move + move + move + "click " + at(square) + "\n" + move + move + move;
 }
 
+// The pointer resting over the panel for a number of reads. A fill reads the
+// keyboard and the pointer once per run it lays down, and every read carries
+// out one line of the script, so a fill needs lines to finish on.
+std::string rest(int reads) {
+    std::string lines;
+    for (int i = 0; i < reads; ++i) lines += "move 50 200\n";
+    return lines;
+}
+
 // Cancelling the tool's next pick, then the pointer back over the panel.
 const std::string cancel = "rclick 300 300\nmove 50 200\nmove 50 200\nmove 50 200\nmove 50 200\n";
 
@@ -163,7 +172,7 @@ TEST(DrawScenario, PolygonWithItsSidesPromptCancelledPlacesNothing) {
 
 TEST(DrawScenario, FillInsideARectangle) {
     const Dump sheet = draw_run("key r\n" + pick({10, 10}) + pick({20, 15}) + cancel +
-                                "key f\n" + pick({12, 12}) + cancel);
+                                "key f\n" + pick({12, 12}) + rest(50) + cancel);
     ASSERT_TRUE(sheet.valid);
     const std::set<Square> found = occupied(sheet);
     EXPECT_EQ(found.size(), 11u * 6u) << "the outline and its 9 x 4 inside";
@@ -173,15 +182,15 @@ TEST(DrawScenario, FillInsideARectangle) {
 
 TEST(DrawScenario, FillStoppedByTheRightButtonOrEscapeKeepsWhatItFilled) {
     // The stop comes while the fill of the empty sheet runs; nothing else
-    // could stop it, and the sheet is dumped while the tool waits for its
-    // next pick.
+    // could stop it, and the sheet is dumped after more reads than the whole
+    // fill would take.
     const std::string stops[] = {
         "press right\nmove 300 300\nmove 300 300\nmove 300 300\nrelease\n",
         "key Escape\n",
     };
     for (const std::string& stop : stops) {
         const auto run = run_morva("move 50 200\nmove 50 200\nkey d\nkey f\n" + pick({50, 100}) +
-                                   stop + "move 50 200\nmove 50 200\ndump sheet.dump\n");
+                                   stop + rest(1000) + "dump sheet.dump\n");
         ASSERT_EQ(run.status, 0) << run.err;
         const Dump sheet = read_dump(run.file("sheet.dump"));
         ASSERT_TRUE(sheet.valid);
