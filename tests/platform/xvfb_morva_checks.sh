@@ -4,6 +4,7 @@
 [ "$title" = "morva - untitled.pat" ] || fail "title is \"$title\""
 expect_pixel 110 300 "$BLUE_LIGHT" "the drawing area left of the sheet"
 expect_pixel 50 200 "$BLUE" "the menu panel"
+expect_spider_over_panel_only
 
 # A left click on the chart paints square (34, 42) in colour 1.
 click 300 300

@@ -118,6 +118,21 @@ expect_pixel() {  # x y colour what
     fail "$4: pixel ($1, $2) is $seen, not $3"
 }
 
+# The driver's pointer: the spider (86 black pixels, hot spot (7, 5)) scaled
+# with the window over the panel, hidden over the pointer-image region.
+expect_spider_over_panel_only() {
+    local spider cursor
+    point 50 200
+    sleep 0.2
+    spider="$((16 * scale)) $((16 * scale)) $((7 * scale)) $((5 * scale)) $((86 * scale * scale)) $((86 * scale * scale))"
+    cursor=$(python3 "$here/x_cursor_image.py")
+    [ "$cursor" = "$spider" ] || fail "the pointer over the panel is \"$cursor\", not the spider \"$spider\""
+    point 400 300
+    sleep 0.2
+    cursor=$(python3 "$here/x_cursor_image.py")
+    [ "$(echo "$cursor" | cut -d' ' -f5)" = 0 ] || fail "the pointer over the picture is \"$cursor\", not hidden"
+}
+
 # Sends the window manager's close request (WM_DELETE_WINDOW), as a title
 # bar's close button does.
 close_window() {
@@ -142,6 +157,8 @@ case "$mode" in
 probe)
     [ "$title" = "morva - probe.pat" ] || fail "title is \"$title\""
     expect_pixel 300 300 "$BLUE_LIGHT" "the page is shown"
+
+    expect_spider_over_panel_only
     click 50 68
     expect_pixel 50 68 "$YELLOW" "a click on the item"
     click 305 205
