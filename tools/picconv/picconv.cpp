@@ -138,7 +138,7 @@ bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* n
     std::int32_t intensity[256] = {};
     for (int i = 0; i < 256; ++i) {
         if (!map.present) {
-            intensity[i] = 100 * i;
+            intensity[i] = i;
         } else if (i < map_size) {
             const Rgb& c = map.entries[i];
             intensity[i] = 30 * c.red + 59 * c.green + 11 * c.blue;

@@ -1,0 +1,258 @@
+// chartscale run from its command line: arguments, messages, exit statuses
+// and the bytes of the drawing it writes.
+#include <gtest/gtest.h>
+
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::header_bytes;
+using tool_test::record_bytes;
+using tool_test::Result;
+using tool_test::ScratchDirectory;
+using tool_test::Square;
+
+const std::string kHelp =
+    "\nType: chartscale [-sxyudh] gridfile resizedgridfile\n"
+    "\nProgram to resize Morvane files by given factors horizontally"
+    "\n      and vertically"
+    "\n\n* Options:\t\t"
+    "\n* -s n : resize both x & y direction by factor n."
+    "\n* -x n : resize the x direction (horizontally) by factor n. "
+    "\n* -y n : resize the y direction (vertically) by factor n."
+    "\n* -u : scale up instead of down (default) by factor n."
+    "\n* -d : scale down (default)."
+    "\n* -h : print this message.\n\n";
+const std::string kArgumentError = "\nThere is an error in the program arguments:\n" + kHelp;
+
+class Chartscale : public ::testing::Test {
+protected:
+    Result chartscale(std::vector<std::string> args, const tool_test::RunOptions& options = {}) {
+        return tool_test::run(CHARTSCALE_PATH, args, dir.path(), options);
+    }
+    std::string in() const { return dir / "in.pat"; }
+    std::string out() const { return dir / "out.pat"; }
+    void write_input(int rows, int columns, const std::vector<Square>& squares) {
+        tool_test::write_file(in(), header_bytes(rows, columns) + record_bytes(squares));
+    }
+    std::string output() const { return tool_test::read_file(out()); }
+
+    ScratchDirectory dir;
+};
+
+// Every square of columns x rows in colour (x + y) % 16, or in `colour`.
+std::vector<Square> full(int columns, int rows, int colour = -1) {
+    std::vector<Square> squares;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            squares.push_back({x, y, colour >= 0 ? colour : (x + y) % 16});
+        }
+    }
+    return squares;
+}
+
+struct ResizeCase {
+    const char* what;
+    std::vector<std::string> options;
+    int rows, columns;  // input header
+    std::vector<Square> input;
+    int out_rows, out_columns;
+    std::vector<Square> expected;
+    std::string out;  // standard output
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.what; }
+
+class ChartscaleResize : public Chartscale, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ChartscaleResize, WritesTheResizedDrawing) {
+    const ResizeCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    write_input(c.rows, c.columns, c.input);
+    std::vector<std::string> args = c.options;
+    args.push_back(in());
+    args.push_back(out());
+    Result r = chartscale(args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, c.out);
+    const std::string drawing = output();
+    ASSERT_GE(drawing.size(), 589u);
+    EXPECT_EQ(drawing.substr(0, 581), header_bytes(0, 0).substr(0, 581)) << "palette, symbols, names";
+    EXPECT_EQ(tool_test::rows_of(drawing), c.out_rows);
+    EXPECT_EQ(tool_test::columns_of(drawing), c.out_columns);
+    EXPECT_EQ(tool_test::records_of(drawing), c.expected);
+    EXPECT_EQ((drawing.size() - 589) % 5, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChartscaleResize,
+    ::testing::Values(
+        ResizeCase{"no options shrinks by 2 both ways", {}, 4, 4, full(4, 4), 2, 2,
+                   {{0, 0, 0}, {1, 0, 2}, {0, 1, 2}, {1, 1, 4}}, ""},
+        ResizeCase{"five rows by 2: the third row comes from row 4 alone", {"-y", "2"}, 5, 1,
+                   {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}, 2, 1,
+                   {{0, 0, 1}, {0, 1, 3}, {0, 2, 5}}, ""},
+        ResizeCase{"four rows by 2: exactly two rows", {"-y", "2"}, 4, 1,
+                   {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, 2, 1, {{0, 0, 1}, {0, 1, 3}}, ""},
+        ResizeCase{"width 5 by 2: column 4 is dropped", {"-x", "2"}, 1, 5,
+                   {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}, {4, 0, 5}}, 1, 2,
+                   {{0, 0, 1}, {1, 0, 3}}, ""},
+        ResizeCase{"the lower column of a block wins over the lower row", {}, 2, 2,
+                   {{1, 0, 7}, {0, 1, 9}}, 1, 1, {{0, 0, 9}}, ""},
+        ResizeCase{"the first square of a block wins", {}, 2, 2,
+                   {{0, 0, 3}, {1, 0, 7}, {0, 1, 9}}, 1, 1, {{0, 0, 3}}, ""},
+        ResizeCase{"empty rows and blocks stay empty", {}, 6, 4, {{3, 5, 6}}, 3, 2,
+                   {{1, 2, 6}}, ""},
+        ResizeCase{"a drawing without squares shrinks to a bare header", {}, 10, 10, {}, 5, 5, {},
+                   ""},
+        ResizeCase{"a drawing without squares enlarged by 2", {"-u"}, 10, 10, {}, 3, 3, {}, ""},
+        ResizeCase{"enlarging repeats squares across and rows down", {"-u", "-x", "2", "-y", "3"},
+                   9, 9, {{0, 0, 1}, {1, 1, 2}}, 2 * 3 + 1, 2 * 2 + 1,
+                   {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}, {0, 2, 1}, {1, 2, 1},
+                    {2, 3, 2}, {3, 3, 2}, {2, 4, 2}, {3, 4, 2}, {2, 5, 2}, {3, 5, 2}}, ""},
+        ResizeCase{"-x 3 alone: 3 across, 1 down", {"-x", "3"}, 2, 3,
+                   {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {0, 1, 4}}, 2, 1, {{0, 0, 1}, {0, 1, 4}}, ""},
+        ResizeCase{"-y 2 alone: 1 across, 2 down", {"-y", "2"}, 2, 2, {{1, 0, 5}, {0, 1, 4}}, 1, 2,
+                   {{0, 0, 4}, {1, 0, 5}}, ""},
+        ResizeCase{"-s 3 with -x 2: 2 across, 3 down", {"-s", "3", "-x", "2"}, 3, 2,
+                   {{1, 2, 8}}, 1, 1, {{0, 0, 8}}, ""},
+        ResizeCase{"-d wins over -u", {"-u", "-d"}, 2, 2, {{0, 0, 1}, {1, 1, 2}}, 1, 1,
+                   {{0, 0, 1}}, ""},
+        ResizeCase{"-u- turns enlarging off again", {"-u-"}, 2, 2, {{0, 0, 1}, {1, 1, 2}}, 1, 1,
+                   {{0, 0, 1}}, ""},
+        ResizeCase{"factor 17 across is taken as 16", {"-x", "17"}, 1, 40,
+                   {{20, 0, 2}, {31, 0, 3}}, 1, 2, {{1, 0, 2}},
+                   "XScale too big, maximum scale selected instead (16)\n"},
+        ResizeCase{"factor 20 down is taken as 16", {"-u", "-y", "20"}, 1, 1, {{0, 0, 2}}, 17, 2,
+                   full(1, 16, 2), "YScale too big, maximum scale selected instead (16)\n"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(Chartscale, WritesTagMV14AndCopiesAnyMV1Tag) {
+    tool_test::write_file(in(), header_bytes(2, 2, "MV1zz") + record_bytes({{0, 0, 1}}));
+    ASSERT_EQ(chartscale({in(), out()}).status, 0);
+    EXPECT_EQ(output().substr(0, 5), "MV1.4");
+}
+
+TEST_F(Chartscale, ProgressCounterOnTheErrorStream) {
+    write_input(5, 1, full(1, 5));
+    Result shrink = chartscale({in(), out()});
+    EXPECT_EQ(shrink.err, "\b\b\b\b0   \b\b\b\b2   \b\b\b\b4   \b\b\b\b6   ");
+    Result enlarge = chartscale({"-u", in(), out()});
+    EXPECT_EQ(enlarge.err,
+              "\b\b\b\b0   \b\b\b\b1   \b\b\b\b2   \b\b\b\b3   \b\b\b\b4   \b\b\b\b5   ");
+}
+
+TEST_F(Chartscale, HelpAndArgumentErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"-h"}, 0, kHelp},
+        {{"-h", "a", "b", "c"}, 0, kHelp},
+        {{}, 1, kArgumentError},
+        {{"only-one"}, 1, kArgumentError},
+        {{"a", "b", "c"}, 1, kArgumentError},
+        {{"-q", "a", "b"}, 1, kArgumentError},
+        {{"-s", "2", "-s", "3", "a", "b"}, 1, kArgumentError},
+        {{"-s", "two", "a", "b"}, 1, kArgumentError},
+        {{"a", "b", "-s", "2"}, 1, kArgumentError},
+        {{"-s", "0", "a", "b"}, 1, kArgumentError},
+        {{"-x", "-3", "a", "b"}, 1, kArgumentError},
+        {{"-s", "2", "-y", "0", "a", "b"}, 1, kArgumentError},
+        {{"-x"}, 1, kArgumentError},
+    };
+    for (const auto& c : cases) {
+        Result r = chartscale(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.out, c.out) << shown;
+        EXPECT_EQ(r.err, "") << shown;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "b"));
+}
+
+TEST_F(Chartscale, InputThatIsNoDrawingEndsWithStatus1) {
+    struct Case {
+        std::string what;
+        std::string bytes;  // empty: no input file at all
+        std::string message;
+    };
+    const std::string name = in();
+    const std::vector<Case> cases = {
+        {"missing", "", "Can't open drawing! " + name + " is not a Morvane file!\n"},
+        {"tag MV2", header_bytes(1, 1, "MV2.0"), name + " is not a Morvane file!\n"},
+        {"four bytes", "MV1.", "Error reading file!" + name + " is not a Morvane file!\n"},
+        {"short header", header_bytes(1, 1).substr(0, 588),
+         "Error reading file!" + name + " is not a Morvane file!\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(name);
+        if (!c.bytes.empty()) tool_test::write_file(name, c.bytes);
+        Result r = chartscale({name, out()});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, c.message) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(out())) << c.what;
+    }
+}
+
+TEST_F(Chartscale, OutputThatCannotBeCreatedStopsTheRun) {
+    write_input(4, 4, full(4, 4));
+    Result r = chartscale({in(), dir / "no-such-folder/out.pat"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Can't open drawing! ");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Chartscale, TrailingFragmentIsIgnored) {
+    tool_test::write_file(in(), header_bytes(2, 2) + record_bytes({{0, 0, 1}, {1, 1, 2}}) + "\x01\x00");
+    ASSERT_EQ(chartscale({"-u", "-s", "1", in(), out()}).status, 0);
+    EXPECT_EQ(tool_test::records_of(output()), (std::vector<Square>{{0, 0, 1}, {1, 1, 2}}));
+}
+
+TEST_F(Chartscale, RecordsOutOfOrderAreSkippedAndCounted) {
+    // Row 1 before row 0, a second record for (1, 1), a negative column.
+    write_input(3, 3, {{0, 1, 4}, {0, 0, 1}, {1, 1, 5}, {1, 1, 6}, {-1, 2, 7}, {2, 2, 8}});
+    Result r = chartscale({"-u", "-s", "1", in(), out()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(tool_test::records_of(output()), (std::vector<Square>{{0, 1, 4}, {1, 1, 5}, {2, 2, 8}}));
+    EXPECT_NE(r.err.find("\n3 records out of order or repeated were skipped\n"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(Chartscale, ColourIsKeptToTheSixteenColours) {
+    write_input(1, 1, {{0, 0, 0x1C}, {1, 0, 20}});
+    ASSERT_EQ(chartscale({"-u", "-s", "1", in(), out()}).status, 0);
+    EXPECT_EQ(tool_test::records_of(output()), (std::vector<Square>{{0, 0, 12}, {1, 0, 4}}));
+}
+
+TEST_F(Chartscale, HeaderThatCannotBeWrittenFailsTheRun) {
+    write_input(4, 4, full(4, 4));
+    Result r = chartscale({in(), "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(0, 19), "Error writing file!");
+}
+
+TEST_F(Chartscale, FailedWriteLeavesTheOldDrawingAndFailsTheRun) {
+    write_input(40, 40, full(40, 40));
+    tool_test::write_file(out(), "old drawing");
+    tool_test::RunOptions disk_nearly_full;
+    disk_nearly_full.file_size_limit = 4096;
+    Result r = chartscale({"-u", "-s", "16", in(), out()}, disk_nearly_full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Error outputting file\n"), std::string::npos);
+    EXPECT_EQ(output(), "old drawing");
+    EXPECT_EQ(dir.files().size(), 2u) << "no partial file is left beside it";
+    // The run goes on to its end: the counter reaches the last row.
+    EXPECT_NE(r.err.find("\b\b\b\b40  "), std::string::npos);
+}
+
+TEST_F(Chartscale, OutputMayReplaceItsInput) {
+    write_input(4, 4, full(4, 4));
+    ASSERT_EQ(chartscale({in(), in()}).status, 0);
+    EXPECT_EQ(tool_test::records_of(tool_test::read_file(in())).size(), 4u);
+}
+
+}  // namespace

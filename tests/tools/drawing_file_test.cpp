@@ -1,0 +1,218 @@
+// The drawing file as bytes: header layout, defaults, records, the reader's
+// limits and the writer's write-beside-then-rename.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "common/drawing_file.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace drawing = morva::drawing;
+using tool_test::get_le;
+using tool_test::ScratchDirectory;
+
+std::string header_of(const drawing::Header& header) {
+    unsigned char bytes[drawing::kHeaderSize];
+    drawing::encode_header(header, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+}
+
+TEST(DrawingHeader, LayoutIsLittleEndianRowsBeforeColumns) {
+    drawing::Header header = drawing::tool_default_header();
+    header.rows = 80;
+    header.columns = 120;
+    header.palette[1] = drawing::rgb(1, 2, 3);
+    header.patno[2] = -2;
+    drawing::set_name(header, 15, "LAST");
+    const std::string bytes = header_of(header);
+    ASSERT_EQ(bytes.size(), 589u);
+    EXPECT_EQ(bytes.substr(0, 5), "MV1.4");
+    EXPECT_EQ(bytes.substr(9, 4), std::string("\x01\x02\x03\x00", 4));
+    EXPECT_EQ(get_le(bytes, 69 + 4, 2), 0xFFFEu);
+    EXPECT_EQ(bytes.substr(101 + 15 * 30, 30), std::string("LAST") + std::string(26, '\0'));
+    EXPECT_EQ(get_le(bytes, 581, 4), 80u);
+    EXPECT_EQ(get_le(bytes, 585, 4), 120u);
+
+    const auto back = drawing::decode_header(reinterpret_cast<const unsigned char*>(bytes.data()));
+    EXPECT_EQ(header_of(back), bytes);
+}
+
+TEST(DrawingHeader, Defaults) {
+    const auto editor = drawing::editor_default_header();
+    const std::int16_t patno[] = {3, 1, 4, 0, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(editor.patno[i], patno[i]) << i;
+    EXPECT_EQ(drawing::name_of(editor, 0), "BLACK");
+    EXPECT_EQ(drawing::name_of(editor, 6), "BROWN");
+    EXPECT_EQ(drawing::name_of(editor, 15), "BRIGHTWHITE");
+    EXPECT_EQ(editor.palette[6], 0x0000152A);   // 42/21/0
+    EXPECT_EQ(editor.palette[9], 0x003F1515);   // 21/21/63
+    EXPECT_EQ(editor.palette[15], 0x003F3F3F);  // 63/63/63
+    EXPECT_EQ(editor.columns, 100);
+    EXPECT_EQ(editor.rows, 200);
+
+    const auto tools = drawing::tool_default_header();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(tools.patno[i], i);
+        EXPECT_EQ(drawing::name_of(tools, i), "color" + std::to_string(i + 1));
+        const int grey = 4 * (i + 1) - 1;
+        EXPECT_EQ(tools.palette[i], drawing::rgb(grey, grey, grey));
+    }
+}
+
+TEST(DrawingHeader, NamesAreCutToTheirField) {
+    drawing::Header header = drawing::tool_default_header();
+    drawing::set_name(header, 3, std::string(40, 'N'));
+    EXPECT_EQ(drawing::name_of(header, 3), std::string(29, 'N'));
+    EXPECT_EQ(header.names[3][29], '\0');
+}
+
+TEST(DrawingTag, FirstThreeCharactersDecide) {
+    EXPECT_TRUE(drawing::tag_ok("MV1.4"));
+    EXPECT_TRUE(drawing::tag_ok("MV1zz"));
+    EXPECT_FALSE(drawing::tag_ok("MV2.0"));
+    EXPECT_FALSE(drawing::tag_ok("mv1.4"));
+}
+
+class DrawingFiles : public ::testing::Test {
+protected:
+    std::string path(const char* name = "d.pat") const { return dir / name; }
+    ScratchDirectory dir;
+};
+
+TEST_F(DrawingFiles, WriterLaysOutHeaderAndRecords) {
+    drawing::Writer writer;
+    ASSERT_TRUE(writer.open(path()));
+    auto header = drawing::editor_default_header();
+    ASSERT_TRUE(writer.write_header(header));
+    ASSERT_TRUE(writer.write_record(3, 1, 4));
+    ASSERT_TRUE(writer.write_record(-1, 300, 15));
+    ASSERT_TRUE(writer.close());
+    const std::string bytes = tool_test::read_file(path());
+    EXPECT_EQ(bytes.substr(0, 589), header_of(header));
+    EXPECT_EQ(bytes.substr(589), std::string("\x03\x00\x01\x00\x04\xFF\xFF\x2C\x01\x0F", 10));
+}
+
+TEST_F(DrawingFiles, ReaderTakesWholeRecordsOnly) {
+    struct Case {
+        std::size_t extra;  // bytes after the header
+        std::size_t records;
+    };
+    for (Case c : {Case{0, 0}, Case{12, 2}, Case{5, 1}, Case{4, 0}, Case{60000 * 5 + 3, 60000}}) {
+        std::string bytes = tool_test::header_bytes(7, 9, "MV1xy");
+        for (std::size_t i = 0; i < c.extra; ++i) bytes.push_back(static_cast<char>(i % 5));
+        tool_test::write_file(path(), bytes);
+        drawing::Reader reader;
+        ASSERT_TRUE(reader.open(path()));
+        drawing::Header header;
+        ASSERT_TRUE(reader.read_header(header)) << c.extra;
+        EXPECT_EQ(std::string(header.tag, 5), "MV1xy");
+        EXPECT_EQ(header.rows, 7);
+        EXPECT_EQ(header.columns, 9);
+        EXPECT_EQ(drawing::name_of(header, 2), "c2");
+        std::size_t count = 0;
+        drawing::Record record;
+        while (reader.read_record(record)) {
+            EXPECT_EQ(record.x, 0x0100);
+            EXPECT_EQ(record.y, 0x0302);
+            EXPECT_EQ(record.color, 4);
+            ++count;
+        }
+        EXPECT_EQ(count, c.records) << c.extra;
+    }
+}
+
+TEST_F(DrawingFiles, ShortFilesAreRefused) {
+    drawing::Reader reader;
+    EXPECT_FALSE(reader.open(path("missing.pat")));
+
+    tool_test::write_file(path(), "MV1.");
+    ASSERT_TRUE(reader.open(path()));
+    char tag[5];
+    EXPECT_FALSE(reader.read_tag(tag));
+
+    tool_test::write_file(path(), tool_test::header_bytes(1, 1).substr(0, 588));
+    ASSERT_TRUE(reader.open(path()));
+    drawing::Header header;
+    ASSERT_TRUE(reader.read_tag(header.tag));
+    EXPECT_FALSE(reader.read_header_after_tag(header));
+}
+
+TEST_F(DrawingFiles, HeaderlessRecordFile) {
+    drawing::Writer writer;
+    ASSERT_TRUE(writer.open(path(), drawing::Writer::Mode::in_place));
+    ASSERT_TRUE(writer.write_record(1, 2, 3));
+    ASSERT_TRUE(writer.close());
+    drawing::Reader reader;
+    ASSERT_TRUE(reader.open(path()));
+    drawing::Record record;
+    ASSERT_TRUE(reader.read_record(record));
+    EXPECT_EQ(record.x, 1);
+    EXPECT_EQ(record.y, 2);
+    EXPECT_EQ(record.color, 3);
+    EXPECT_FALSE(reader.read_record(record));
+}
+
+TEST_F(DrawingFiles, TargetChangesOnlyWhenTheWriterCloses) {
+    tool_test::write_file(path(), "old");
+    chmod(path().c_str(), 0640);
+    {
+        drawing::Writer writer;
+        ASSERT_TRUE(writer.open(path()));
+        ASSERT_TRUE(writer.write_header(drawing::tool_default_header()));
+        EXPECT_EQ(tool_test::read_file(path()), "old");
+        // Abandoned without close(): the old file stays, no partial file is left.
+    }
+    EXPECT_EQ(tool_test::read_file(path()), "old");
+    EXPECT_EQ(dir.files().size(), 1u);
+
+    drawing::Writer writer;
+    ASSERT_TRUE(writer.open(path()));
+    ASSERT_TRUE(writer.write_header(drawing::tool_default_header()));
+    ASSERT_TRUE(writer.close());
+    EXPECT_EQ(tool_test::read_file(path()).size(), 589u);
+    EXPECT_EQ(dir.files().size(), 1u);
+    struct stat info;
+    ASSERT_EQ(stat(path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file keeps its permissions";
+}
+
+TEST_F(DrawingFiles, LinkStaysALink) {
+    tool_test::write_file(path("real.pat"), "old");
+    std::filesystem::create_symlink("real.pat", path("link.pat"));
+    drawing::Writer writer;
+    ASSERT_TRUE(writer.open(path("link.pat")));
+    ASSERT_TRUE(writer.write_header(drawing::tool_default_header()));
+    ASSERT_TRUE(writer.close());
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.pat")));
+    EXPECT_EQ(tool_test::read_file(path("real.pat")).size(), 589u);
+}
+
+TEST_F(DrawingFiles, FailedWritesAreSeenByTheCaller) {
+    drawing::Writer writer;
+    EXPECT_FALSE(writer.open(path("no-such-folder/d.pat")));
+
+    // A full disk: the header fails at once, records at the latest on close.
+    ASSERT_TRUE(writer.open("/dev/full"));
+    EXPECT_FALSE(writer.write_header(drawing::tool_default_header()));
+    EXPECT_TRUE(writer.failed());
+    EXPECT_FALSE(writer.close());
+
+    ASSERT_TRUE(writer.open("/dev/full"));
+    bool all_taken = true;
+    for (int i = 0; i < 100000; ++i) all_taken = writer.write_record(1, 1, 1) && all_taken;
+    EXPECT_FALSE(all_taken) << "a block that could not be written shows in write_record";
+    EXPECT_FALSE(writer.close());
+}
+
+TEST_F(DrawingFiles, WholeFileWrittenAtomically) {
+    EXPECT_TRUE(morva::write_file_atomically(path(), "abc", 3));
+    EXPECT_EQ(tool_test::read_file(path()), "abc");
+    EXPECT_FALSE(morva::write_file_atomically("/dev/full", "abc", 3));
+    EXPECT_FALSE(morva::write_file_atomically(path("no-such-folder/x"), "abc", 3));
+    EXPECT_EQ(dir.files().size(), 1u);
+}
+
+}  // namespace
