@@ -53,6 +53,7 @@ short show_edit(short multi, short count) {
     const short pressed = buttons;
 
     if (highlight) {
+        cursoroff();  // a pointer key may have shown it again
         restore_edit_screen();
     }
     clipoff();
@@ -106,6 +107,7 @@ short show_edit_track() {
             continue;
         }
         if (wx != last_x || wy != last_y) {
+            cursoroff();  // a pointer key may have shown it again
             show_trans(0);
             ttrans(wx - last_x, wy - last_y, 0);
             last_x = wx;
@@ -115,6 +117,7 @@ short show_edit_track() {
         movecursor();  // the pointer stays hidden; only its place follows
     }
 
+    cursoroff();
     show_trans(0);
     clipoff();
     if (pressed == RIGHT) {

@@ -136,6 +136,7 @@ short show_gp() {
         mouse(3, &buttons, &mx, &my);
         pressed = buttons;
     } while (pressed == 0);
+    cursoroff();  // a pointer key may have shown it again
     paint_list(0, true);
 
     clearmouse();

@@ -49,7 +49,7 @@ class Script {
     // button is held) before its pick waits for a click: the pointer rests on
     // the square first, so that the click lands in the pick.
     Script& click(int column, int row) { return move(column, row).settle(3).press_here(); }
-    Script& move(int column, int row) {
+    Script& move(double column, double row) {
         x_ = pixel_x(column);
         y_ = pixel_y(row);
         return line("move " + position());
@@ -59,9 +59,11 @@ class Script {
     // Left (confirm) or right (abort) click where the pointer is.
     Script& confirm() { return settle(3).press_here(); }
     Script& abort() { return settle(3).line("rclick " + position()); }
+    // Lets the editor read its input a few times with nothing changed (the
+    // pointer stays where it is, even after pointer keys moved it).
     Script& settle(int reads = 6) {
         for (int i = 0; i < reads; ++i) {
-            line("move " + position());
+            line("release");
         }
         return *this;
     }
@@ -71,7 +73,7 @@ class Script {
     Script& pointer_away() {
         x_ = 50;
         y_ = 300;
-        return settle();
+        return line("move " + position()).settle();
     }
     Script& dump(const std::string& name) { return settle().line("dump " + name); }
 
@@ -295,6 +297,27 @@ TEST(EditScenario, TrackingMovesTheResultWithThePointer) {
     script.move(13, 5).confirm().dump("sheet.dump");
     EXPECT_EQ(occupied_in_row(run_and_dump(script), 5),
               (std::vector<Cell>{{13, L1}, {14, L1}, {15, L1}, {16, L1}, {17, L1}}));
+}
+
+TEST(EditScenario, KeysAloneMoveWithTracking) {
+    Script script;
+    script.paint_row(10, 14, 5).list_area(10, 5, 14, 5);
+    // Enter picks the square under the pointer, an arrow moves it one square
+    // (5 pixels, 1.16 squares here: the pointer starts in the left part of
+    // the place that picks column 10, so that three steps stay in step).
+    script.move(9.65, 5).key("e").key("m").settle(3).key("Enter").settle(3);
+    script.key("Right").key("Right").settle(3).key("Enter").settle(3);
+    script.key("Right")
+        .settle(3)
+        .key("Enter")
+        .dump("sheet.dump")
+        .pointer_away()
+        .screenshot("after.png");
+    const auto run = run_morva(script.text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(occupied_in_row(read_dump(run.file("sheet.dump")), 5),
+              (std::vector<Cell>{{13, L1}, {14, L1}, {15, L1}, {16, L1}, {17, L1}}));
+    expect_row5(read_png(run.file("after.png")), {{12, 0}, {13, 1}, {17, 1}, {18, 0}}, "moved");
 }
 
 TEST(EditScenario, WithoutTrackingTheResultStaysWherePicked) {
