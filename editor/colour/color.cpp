@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr short SWATCH = 20;       // picker swatch pitch
-constexpr short GRID_SPAN = 80;    // the picker grid is four swatches square
+constexpr short SWATCH = 20;     // picker swatch pitch
+constexpr short GRID_SPAN = 80;  // the picker grid is four swatches square
 
 // The grid holds colour 4 * column + row: colours 0 to 3 run down the first column.
 short picker_colour_at(short x, short y, short grid_x, short grid_y) {
@@ -23,12 +23,15 @@ short picker_colour_at(short x, short y, short grid_x, short grid_y) {
 void picker_swatch(short grid_x, short grid_y, short colour, short style) {
     const short x = static_cast<short>(grid_x + SWATCH * (colour / 4));
     const short y = static_cast<short>(grid_y + SWATCH * (colour % 4));
-    raised_rect(x, y, static_cast<short>(x + SWATCH), static_cast<short>(y + SWATCH), colour, style, 0, 0);
+    raised_rect(x, y, static_cast<short>(x + SWATCH), static_cast<short>(y + SWATCH), colour, style,
+                0, 0);
 }
 
 short hold_inside(short value, short low, short high) {
-    if (value <= low) return static_cast<short>(low + 2);
-    if (value >= high) return static_cast<short>(high - 2);
+    if (value <= low)
+        return static_cast<short>(low + 2);
+    if (value >= high)
+        return static_cast<short>(high - 2);
     return value;
 }
 
@@ -42,7 +45,8 @@ constexpr short COLUMN_PITCH = 37, ROW_PITCH = 20;
 
 void filter_mark(short colour) {
     const short i = static_cast<short>(colour / 4), j = static_cast<short>(colour % 4);
-    const short x = static_cast<short>(269 + COLUMN_PITCH * i), y = static_cast<short>(255 + ROW_PITCH * j);
+    const short x = static_cast<short>(269 + COLUMN_PITCH * i),
+                y = static_cast<short>(255 + ROW_PITCH * j);
     _setcolor(0);
     _rectangle(_GFILLINTERIOR, x, y, static_cast<short>(x + 10), static_cast<short>(y + 10));
     if (pcolors[colour] != 0) {
@@ -52,8 +56,8 @@ void filter_mark(short colour) {
 }
 
 void filter_button(short left, const char* label, bool lit, short lit_text_colour) {
-    raised_rect(left, BUTTONS_TOP, static_cast<short>(left + (ALL_RIGHT - ALL_LEFT)), BUTTONS_BOTTOM,
-                lit ? 0 : 7, lit ? 0 : 1, 0, 0);
+    raised_rect(left, BUTTONS_TOP, static_cast<short>(left + (ALL_RIGHT - ALL_LEFT)),
+                BUTTONS_BOTTOM, lit ? 0 : 7, lit ? 0 : 1, 0, 0);
     _setcolor(lit ? lit_text_colour : FILTER_TEXT);
     text(static_cast<short>(left + 13), 228, label);
 }
@@ -62,17 +66,21 @@ void filter_button(short left, const char* label, bool lit, short lit_text_colou
 
 void picker_corner(short pointer_x, short pointer_y, short* x, short* y) {
     short left = static_cast<short>(pointer_x - 40);
-    if (left < 10) left = 10;
-    if (left + 90 > 630) left = 548;
+    if (left < 10)
+        left = 10;
+    if (left + 90 > 630)
+        left = 548;
     short top = static_cast<short>(pointer_y + 25);
-    if (top > 380) top = 380;
+    if (top > 380)
+        top = 380;
     *x = left;
     *y = top;
 }
 
 short filter_on() {
     for (unsigned char on : pcolors)
-        if (on == 0) return 1;
+        if (on == 0)
+            return 1;
     return 0;
 }
 
@@ -83,9 +91,9 @@ short pickcolor() {
     my = y;
 
     cursoroff();
-    std::vector<unsigned char> saved = save_area(static_cast<short>(x - 1), static_cast<short>(y - 1),
-                                                 static_cast<short>(x + GRID_SPAN + 1),
-                                                 static_cast<short>(y + GRID_SPAN + 1));
+    std::vector<unsigned char> saved =
+        save_area(static_cast<short>(x - 1), static_cast<short>(y - 1),
+                  static_cast<short>(x + GRID_SPAN + 1), static_cast<short>(y + GRID_SPAN + 1));
     if (saved.empty()) {
         cursoron();
         return -1;  // no memory for the box: nothing picked
@@ -100,7 +108,8 @@ short pickcolor() {
     clearmouse();
     short result = -2;
     while (result == -2) {
-        if (bioskey(1) != 0) processkey(0);
+        if (bioskey(1) != 0)
+            processkey(0);
         mouse(3, &buttons, &mx, &my);
         mx = hold_inside(mx, x, static_cast<short>(x + GRID_SPAN));
         my = hold_inside(my, y, static_cast<short>(y + GRID_SPAN));
@@ -154,7 +163,8 @@ short colorfilter() {
         const short i = static_cast<short>(colour / 4), j = static_cast<short>(colour % 4);
         const short sx = static_cast<short>(GRID_LEFT + COLUMN_PITCH * i);
         const short sy = static_cast<short>(GRID_TOP + ROW_PITCH * j);
-        raised_rect(sx, sy, static_cast<short>(sx + 18), static_cast<short>(sy + 20), colour, 0, 0, 0);
+        raised_rect(sx, sy, static_cast<short>(sx + 18), static_cast<short>(sy + 20), colour, 0, 0,
+                    0);
         filter_mark(colour);
     }
     cursoron();
@@ -163,19 +173,25 @@ short colorfilter() {
     clearmouse();
     bool open = true;
     while (open) {
-        if (bioskey(1) != 0) processkey(0);
+        if (bioskey(1) != 0)
+            processkey(0);
         mouse(3, &buttons, &mx, &my);
-        if (mx < 242) mx = 242;
-        if (mx > 398) mx = 398;
-        if (my < 202) my = 202;
-        if (my > 398) my = 398;
+        if (mx < 242)
+            mx = 242;
+        if (mx > 398)
+            mx = 398;
+        if (my < 202)
+            my = 202;
+        if (my > 398)
+            my = 398;
         const bool on_all = in_box(mx, my, ALL_LEFT, BUTTONS_TOP, ALL_RIGHT, BUTTONS_BOTTOM) != 0;
         const bool on_ok = in_box(mx, my, OK_LEFT, BUTTONS_TOP, OK_RIGHT, BUTTONS_BOTTOM) != 0;
         if (buttons == 1) {
             if (on_all) {
                 cursoroff();
                 for (short colour = 0; colour < COLOURS; ++colour) {
-                    if (pcolors[colour] != 0) continue;
+                    if (pcolors[colour] != 0)
+                        continue;
                     pcolors[colour] = 1;
                     filter_mark(colour);
                 }
@@ -183,8 +199,8 @@ short colorfilter() {
             } else if (on_ok) {
                 open = false;
             } else if (in_box(mx, my, GRID_LEFT, GRID_TOP, GRID_RIGHT, GRID_BOTTOM)) {
-                const short colour =
-                    static_cast<short>(4 * ((mx - GRID_LEFT) / COLUMN_PITCH) + (my - GRID_TOP) / ROW_PITCH);
+                const short colour = static_cast<short>(4 * ((mx - GRID_LEFT) / COLUMN_PITCH) +
+                                                        (my - GRID_TOP) / ROW_PITCH);
                 pcolors[colour] = pcolors[colour] != 0 ? 0 : 1;
                 cursoroff();
                 filter_mark(colour);

@@ -36,12 +36,17 @@ int lower(int character) {
 
 // The answer a key gives: 1, 0, or -1 when it answers nothing.
 short key_answer(int key, const char* first, const char* second) {
-    if (key == 13 || key == 10 || key == 32) return 1;
-    if (key == 8 || key == 27) return 0;
-    if (key == 0) return -1;  // a key without a character
+    if (key == 13 || key == 10 || key == 32)
+        return 1;
+    if (key == 8 || key == 27)
+        return 0;
+    if (key == 0)
+        return -1;  // a key without a character
     key = lower(key);
-    if (key == lower(static_cast<unsigned char>(first[0]))) return 1;
-    if (key == lower(static_cast<unsigned char>(second[0]))) return 0;
+    if (key == lower(static_cast<unsigned char>(first[0])))
+        return 1;
+    if (key == lower(static_cast<unsigned char>(second[0])))
+        return 0;
     return -1;
 }
 
@@ -50,7 +55,8 @@ short key_answer(int key, const char* first, const char* second) {
 AlertLayout alert_layout(const char* string, const char* first, const char* second) {
     AlertLayout layout{};
     short message_width = static_cast<short>(8 * (std::strlen(string) + 5));
-    if (message_width < 200) message_width = 200;
+    if (message_width < 200)
+        message_width = 200;
     layout.first_width = static_cast<short>(8 * std::strlen(first) + 20);
     layout.second_width = static_cast<short>(8 * std::strlen(second) + 20);
     const short buttons_width = static_cast<short>(layout.first_width + layout.second_width + 40);
@@ -79,8 +85,8 @@ short alert(const char* string, const char* first, const char* second) {
     raised_rect(x0, BOX_TOP, static_cast<short>(x0 + width), BOX_BOTTOM, BOX_COLOUR, 0, 0, 0);
     _setcolor(TEXT_COLOUR);
     text(static_cast<short>(x0 + 20), 220, string);
-    const Button first_button{static_cast<short>(x0 + g), static_cast<short>(x0 + g + layout.first_width),
-                              first};
+    const Button first_button{static_cast<short>(x0 + g),
+                              static_cast<short>(x0 + g + layout.first_width), first};
     const short second_left = static_cast<short>(x0 + 3 * g + layout.first_width);
     const Button second_button{second_left, static_cast<short>(second_left + layout.second_width),
                                second};
@@ -94,20 +100,28 @@ short alert(const char* string, const char* first, const char* second) {
     while (result < 0) {
         if (kbhit()) {
             result = key_answer(inchar_text(), first, second);
-            if (result >= 0) break;
+            if (result >= 0)
+                break;
         }
         mouse(3, &buttons, &mx, &my);
-        if (mx <= x0) mx = static_cast<short>(x0 + 2);
-        if (mx >= x0 + width) mx = static_cast<short>(x0 + width - 2);
-        if (my <= BOX_TOP) my = BOX_TOP + 2;
-        if (my >= BOX_BOTTOM) my = BOX_BOTTOM - 2;
+        if (mx <= x0)
+            mx = static_cast<short>(x0 + 2);
+        if (mx >= x0 + width)
+            mx = static_cast<short>(x0 + width - 2);
+        if (my <= BOX_TOP)
+            my = BOX_TOP + 2;
+        if (my >= BOX_BOTTOM)
+            my = BOX_BOTTOM - 2;
 
-        const bool on_first = in_box(mx, my, first_button.x1, BUTTON_TOP, first_button.x2, BUTTON_BOTTOM);
+        const bool on_first =
+            in_box(mx, my, first_button.x1, BUTTON_TOP, first_button.x2, BUTTON_BOTTOM);
         const bool on_second =
             in_box(mx, my, second_button.x1, BUTTON_TOP, second_button.x2, BUTTON_BOTTOM);
         if (buttons == 1) {
-            if (on_first) result = 1;
-            else if (on_second) result = 0;
+            if (on_first)
+                result = 1;
+            else if (on_second)
+                result = 0;
         } else if (buttons == 2) {
             result = 0;
         } else if (mx != xo || my != yo) {

@@ -165,24 +165,24 @@ constexpr unsigned char glyph_row(std::size_t code, std::size_t row) {
                        code % GLYPHS_PER_BAND * COLUMN_PITCH;
     unsigned char bits = 0;
     for (int pixel = 0; pixel < 8; ++pixel)
-        if (line[pixel] == '#') bits |= static_cast<unsigned char>(0x80 >> pixel);
+        if (line[pixel] == '#')
+            bits |= static_cast<unsigned char>(0x80 >> pixel);
     return bits;
 }
 
 }  // namespace
 
-#define MORVA_GLYPH(c)                                                                  \
+#define MORVA_GLYPH(c)                                                                   \
     glyph_row(c, 0), glyph_row(c, 1), glyph_row(c, 2), glyph_row(c, 3), glyph_row(c, 4), \
         glyph_row(c, 5), glyph_row(c, 6), glyph_row(c, 7)
-#define MORVA_BAND(b)                                                                       \
-    MORVA_GLYPH(8 * (b)), MORVA_GLYPH(8 * (b) + 1), MORVA_GLYPH(8 * (b) + 2),                \
-        MORVA_GLYPH(8 * (b) + 3), MORVA_GLYPH(8 * (b) + 4), MORVA_GLYPH(8 * (b) + 5),        \
+#define MORVA_BAND(b)                                                                 \
+    MORVA_GLYPH(8 * (b)), MORVA_GLYPH(8 * (b) + 1), MORVA_GLYPH(8 * (b) + 2),         \
+        MORVA_GLYPH(8 * (b) + 3), MORVA_GLYPH(8 * (b) + 4), MORVA_GLYPH(8 * (b) + 5), \
         MORVA_GLYPH(8 * (b) + 6), MORVA_GLYPH(8 * (b) + 7)
 
 constinit const unsigned char ascii[FONT_CHARACTERS][8] = {
-    MORVA_BAND(0),  MORVA_BAND(1),  MORVA_BAND(2),  MORVA_BAND(3),
-    MORVA_BAND(4),  MORVA_BAND(5),  MORVA_BAND(6),  MORVA_BAND(7),
-    MORVA_BAND(8),  MORVA_BAND(9),  MORVA_BAND(10), MORVA_BAND(11),
+    MORVA_BAND(0),  MORVA_BAND(1),  MORVA_BAND(2),  MORVA_BAND(3),  MORVA_BAND(4),  MORVA_BAND(5),
+    MORVA_BAND(6),  MORVA_BAND(7),  MORVA_BAND(8),  MORVA_BAND(9),  MORVA_BAND(10), MORVA_BAND(11),
     MORVA_BAND(12), MORVA_BAND(13), MORVA_BAND(14), MORVA_BAND(15),
 };
 

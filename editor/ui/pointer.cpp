@@ -9,20 +9,20 @@
 
 namespace {
 
-constexpr short IMAGE_SIZE = 21;        // pointer images are 21 x 21 pixels
-constexpr short IMAGE_HOT_SPOT = 10;    // hot spot inside the image
+constexpr short IMAGE_SIZE = 21;      // pointer images are 21 x 21 pixels
+constexpr short IMAGE_HOT_SPOT = 10;  // hot spot inside the image
 constexpr short POINTER_IMAGE_COLOUR = 15;
 
 // The driver's pointer: a small black spider (screen-mask 0-bits), hot spot (7, 5).
 constexpr std::uint16_t spider[32] = {
-    0xBFFB, 0xDFF7, 0xEFEF, 0x6FED, 0xB55B, 0xD837, 0xE00F, 0x783D,
-    0xA00B, 0xD837, 0xF45F, 0xE82F, 0xD837, 0xBC7B, 0xBEFB, 0x7FFD,
-    0,      0,      0,      0,      0,      0,      0,      0,
-    0,      0,      0,      0,      0,      0,      0,      0};
+    0xBFFB, 0xDFF7, 0xEFEF, 0x6FED, 0xB55B, 0xD837, 0xE00F, 0x783D, 0xA00B, 0xD837, 0xF45F,
+    0xE82F, 0xD837, 0xBC7B, 0xBEFB, 0x7FFD, 0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,      0,      0};
 constexpr short SPIDER_HOT_X = 7, SPIDER_HOT_Y = 5;
 
 void put_pointer_image(short x, short y) {
-    if (cursor) _putimage(x - IMAGE_HOT_SPOT, y - IMAGE_HOT_SPOT, cursor, _GXOR);
+    if (cursor)
+        _putimage(x - IMAGE_HOT_SPOT, y - IMAGE_HOT_SPOT, cursor, _GXOR);
 }
 
 // Shows or hides the driver's pointer. Called straight through the driver so
@@ -73,19 +73,22 @@ void set_spider_shape() {
 }
 
 void spider_on() {
-    if (mcur != 0) return;
+    if (mcur != 0)
+        return;
     driver_pointer(1);
     mcur = 1;
 }
 
 void spider_off() {
-    if (mcur == 0) return;
+    if (mcur == 0)
+        return;
     driver_pointer(2);
     mcur = 0;
 }
 
 void cursoroff() {
-    if (c_off == 1) return;
+    if (c_off == 1)
+        return;
     c_off = 1;
     if (in_image_region(xo, yo))
         put_pointer_image(xo, yo);
@@ -94,7 +97,8 @@ void cursoroff() {
 }
 
 void cursoron() {
-    if (c_off == 0) return;
+    if (c_off == 0)
+        return;
     c_off = 0;
     if (in_image_region(xo, yo)) {
         spider_off();
@@ -111,7 +115,8 @@ short hide_pointer() {
 }
 
 void restore_pointer(short was_shown) {
-    if (was_shown != 0) cursoron();
+    if (was_shown != 0)
+        cursoron();
 }
 
 void movecursor() {
@@ -120,7 +125,8 @@ void movecursor() {
         yo = my;
         return;
     }
-    if (in_image_region(xo, yo)) put_pointer_image(xo, yo);
+    if (in_image_region(xo, yo))
+        put_pointer_image(xo, yo);
     if (in_image_region(mx, my)) {
         spider_off();
         put_pointer_image(mx, my);
@@ -157,15 +163,33 @@ void clearmouse() {
 void check_move_keys(short scan_code) {
     func_key = scan_code;
     switch (scan_code) {
-        case 71: move_mouse(-1, 1); break;   // Home
-        case 72: move_mouse(0, 1); break;    // Up
-        case 73: move_mouse(1, 1); break;    // PgUp
-        case 75: move_mouse(-1, 0); break;   // Left
-        case 77: move_mouse(1, 0); break;    // Right
-        case 79: move_mouse(-1, -1); break;  // End
-        case 80: move_mouse(0, -1); break;   // Down
-        case 81: move_mouse(1, -1); break;   // PgDn
-        default: func_key = 0; break;
+        case 71:
+            move_mouse(-1, 1);
+            break;  // Home
+        case 72:
+            move_mouse(0, 1);
+            break;  // Up
+        case 73:
+            move_mouse(1, 1);
+            break;  // PgUp
+        case 75:
+            move_mouse(-1, 0);
+            break;  // Left
+        case 77:
+            move_mouse(1, 0);
+            break;  // Right
+        case 79:
+            move_mouse(-1, -1);
+            break;  // End
+        case 80:
+            move_mouse(0, -1);
+            break;  // Down
+        case 81:
+            move_mouse(1, -1);
+            break;  // PgDn
+        default:
+            func_key = 0;
+            break;
     }
 }
 

@@ -13,8 +13,8 @@ namespace {
 constexpr short BOX_TOP = 200, BOX_BOTTOM = 260;
 constexpr short FIELD_TOP = 220, FIELD_BOTTOM = 250;
 constexpr short BOX_COLOUR = 15, TITLE_COLOUR = 1, FIELD_COLOUR = 0, ENTRY_COLOUR = 7;
-constexpr short GETSTR_LIMIT = 30;   // characters typed into getstr
-constexpr short NUMBER_LIMIT = 9;    // characters of a number
+constexpr short GETSTR_LIMIT = 30;  // characters typed into getstr
+constexpr short NUMBER_LIMIT = 9;   // characters of a number
 constexpr short NUMBER_TEXT_Y = 230;
 
 void fill(short colour, short x1, short y1, short x2, short y2) {
@@ -26,7 +26,8 @@ void fill(short colour, short x1, short y1, short x2, short y2) {
 void draw_prompt_box(short x0, short width, const char* title) {
     raised_rect(x0, BOX_TOP, static_cast<short>(x0 + width), BOX_BOTTOM, BOX_COLOUR, 0, 0, 0);
     _setcolor(TITLE_COLOUR);
-    text(static_cast<short>(x0 + (width - 8 * static_cast<short>(std::strlen(title))) / 2), 208, title);
+    text(static_cast<short>(x0 + (width - 8 * static_cast<short>(std::strlen(title))) / 2), 208,
+         title);
 }
 
 short out_of_memory() {
@@ -47,29 +48,34 @@ short getstr(const char* title, const char* label, char* buffer) {
     const short label_length = static_cast<short>(std::strlen(label));
     short width = static_cast<short>(8 * (std::strlen(title) + 5));
     const short label_width = static_cast<short>(8 * (label_length + 30));
-    if (label_width > width) width = static_cast<short>(label_width + 40);
+    if (label_width > width)
+        width = static_cast<short>(label_width + 40);
     const short x0 = static_cast<short>(320 - width / 2);
     const short g = static_cast<short>((width - label_width) / 4);
 
-    std::vector<unsigned char> saved = save_area(static_cast<short>(x0 - 1), BOX_TOP - 1,
-                                                 static_cast<short>(x0 + width + 1), BOX_BOTTOM + 1);
-    if (saved.empty()) return out_of_memory();
+    std::vector<unsigned char> saved =
+        save_area(static_cast<short>(x0 - 1), BOX_TOP - 1, static_cast<short>(x0 + width + 1),
+                  BOX_BOTTOM + 1);
+    if (saved.empty())
+        return out_of_memory();
 
     draw_prompt_box(x0, width, title);
     text(static_cast<short>(x0 + 10), 230, label);
     const short fx = static_cast<short>(x0 + 8 * label_length + g);
-    raised_rect(fx, FIELD_TOP, static_cast<short>(x0 + width - g), FIELD_BOTTOM, FIELD_COLOUR, 1, 0, 0);
+    raised_rect(fx, FIELD_TOP, static_cast<short>(x0 + width - g), FIELD_BOTTOM, FIELD_COLOUR, 1, 0,
+                0);
 
     buffer[0] = '\0';
-    const short result = getresp(buffer, static_cast<short>(fx + 10), 230, GETSTR_LIMIT, FIELD_COLOUR,
-                                 ENTRY_COLOUR);
+    const short result =
+        getresp(buffer, static_cast<short>(fx + 10), 230, GETSTR_LIMIT, FIELD_COLOUR, ENTRY_COLOUR);
     _putimage(static_cast<short>(x0 - 1), BOX_TOP - 1, saved.data(), _GPSET);
     cursoron();
     return result;
 }
 
 short getresp(char* buffer, short x, short y, short limit, short background, short colour) {
-    if (limit > GETRESP_LIMIT) limit = GETRESP_LIMIT;
+    if (limit > GETRESP_LIMIT)
+        limit = GETRESP_LIMIT;
     char entry[GETRESP_LIMIT + 1];
     std::strncpy(entry, buffer, GETRESP_LIMIT);
     entry[GETRESP_LIMIT] = '\0';
@@ -89,8 +95,10 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
             std::strcpy(buffer, entry);
             return 1;
         }
-        if (n >= limit && key != 8) continue;
-        if (key == 27) return 0;
+        if (n >= limit && key != 8)
+            continue;
+        if (key == 27)
+            return 0;
         if (key == 8) {
             if (n > 0) {
                 --n;
@@ -100,10 +108,12 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
             continue;
         }
         // Keys without a character and codes above 127 are not text.
-        if (key <= 0 || key > 127) continue;
+        if (key <= 0 || key > 127)
+            continue;
         entry[n] = static_cast<char>(key);
         fill(background, cell, y, static_cast<short>(cell + 18), static_cast<short>(y + 9));
-        fill(colour, static_cast<short>(cell + 8), y, static_cast<short>(cell + 15), static_cast<short>(y + 7));
+        fill(colour, static_cast<short>(cell + 8), y, static_cast<short>(cell + 15),
+             static_cast<short>(y + 7));
         _setcolor(colour);
         outchar(cell, y, static_cast<unsigned char>(key));
         ++n;
@@ -116,20 +126,23 @@ short getnumber(double* value, const char* title) {
     const short width = static_cast<short>(8 * (std::strlen(title) + 5));
     const short x0 = static_cast<short>(320 - width / 2);
 
-    std::vector<unsigned char> saved = save_area(static_cast<short>(x0 - 1), BOX_TOP - 1,
-                                                 static_cast<short>(x0 + width + 1), BOX_BOTTOM + 1);
-    if (saved.empty()) return out_of_memory();
+    std::vector<unsigned char> saved =
+        save_area(static_cast<short>(x0 - 1), BOX_TOP - 1, static_cast<short>(x0 + width + 1),
+                  BOX_BOTTOM + 1);
+    if (saved.empty())
+        return out_of_memory();
 
     draw_prompt_box(x0, width, title);
-    raised_rect(static_cast<short>(x0 + 20), FIELD_TOP, static_cast<short>(x0 + width - 20), FIELD_BOTTOM,
-                FIELD_COLOUR, 1, 0, 0);
+    raised_rect(static_cast<short>(x0 + 20), FIELD_TOP, static_cast<short>(x0 + width - 20),
+                FIELD_BOTTOM, FIELD_COLOUR, 1, 0, 0);
 
     short k = 0;
     num_str[0] = '\0';
     bool cancelled = false;
     for (;;) {
         const int key = inchar_text();
-        if (k == NUMBER_LIMIT || key == 13) break;  // Enter, or one key more than the field holds
+        if (k == NUMBER_LIMIT || key == 13)
+            break;  // Enter, or one key more than the field holds
         if (key == 27) {
             cancelled = true;
             break;
@@ -137,12 +150,14 @@ short getnumber(double* value, const char* title) {
         if (key == 8) {
             if (k > 0) {
                 const short cell = static_cast<short>(x0 + 30 + 8 * (k - 1));
-                fill(FIELD_COLOUR, cell, NUMBER_TEXT_Y, static_cast<short>(cell + 9), NUMBER_TEXT_Y + 10);
+                fill(FIELD_COLOUR, cell, NUMBER_TEXT_Y, static_cast<short>(cell + 9),
+                     NUMBER_TEXT_Y + 10);
                 --k;
             }
             continue;
         }
-        if (!number_character(key)) continue;
+        if (!number_character(key))
+            continue;
         const short cell = static_cast<short>(x0 + 30 + 8 * k);
         fill(FIELD_COLOUR, cell, NUMBER_TEXT_Y, static_cast<short>(cell + 9), NUMBER_TEXT_Y + 10);
         _setcolor(ENTRY_COLOUR);
@@ -150,10 +165,12 @@ short getnumber(double* value, const char* title) {
         num_str[k++] = static_cast<char>(key);
     }
     num_str[k] = '\0';
-    if (!cancelled) *value = std::strtod(num_str, nullptr);
+    if (!cancelled)
+        *value = std::strtod(num_str, nullptr);
 
     _putimage(static_cast<short>(x0 - 1), BOX_TOP - 1, saved.data(), _GPSET);
     cursoron();
-    if (cancelled) return 0;
+    if (cancelled)
+        return 0;
     return k >= 1 && k <= NUMBER_LIMIT - 1 ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 // The fifteen buttons of the status line: each shows its switch or command
 // with a small icon, and a left click on it switches or runs it.
+#include "ui/status.h"
+
 #include "colour/color.h"
 #include "morva.h"
 #include "platform/platform.h"
@@ -7,7 +9,6 @@
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/later_commands.h"
-#include "ui/status.h"
 #include "view/graphout.h"
 #include "view/window.h"
 
@@ -24,7 +25,8 @@ constexpr short PRINT_X = 230, MERGE_X = 248, MODCOL_X = 266, FILTER_X = 284, ME
                 ZOOM_X = 410, PAN_X = 428, FACTOR_X = 446, FULL_X = 464;
 
 void button_face(short x, short colour = BUTTON_COLOUR) {
-    raised_rect(x, BUTTON_TOP, static_cast<short>(x + BUTTON_WIDTH), BUTTON_BOTTOM, colour, 0, 0, 0);
+    raised_rect(x, BUTTON_TOP, static_cast<short>(x + BUTTON_WIDTH), BUTTON_BOTTOM, colour, 0, 0,
+                0);
     _setcolor(ICON_COLOUR);
 }
 
@@ -42,7 +44,8 @@ short flip(short value) {
 }
 
 bool on_button(short x, short y, short left) {
-    return in_box(x, y, left, BUTTON_TOP, static_cast<short>(left + BUTTON_WIDTH), BUTTON_BOTTOM) != 0;
+    return in_box(x, y, left, BUTTON_TOP, static_cast<short>(left + BUTTON_WIDTH), BUTTON_BOTTOM) !=
+           0;
 }
 
 }  // namespace
@@ -83,7 +86,8 @@ void status_line_mes() {
     _setpixel(309, 9);
     _setpixel(312, 9);
     if (mes_on != 0) {
-        const short smile[6][2] = {{308, 11}, {309, 12}, {310, 13}, {311, 13}, {312, 12}, {313, 11}};
+        const short smile[6][2] = {{308, 11}, {309, 12}, {310, 13},
+                                   {311, 13}, {312, 12}, {313, 11}};
         for (const auto& pixel : smile) _setpixel(pixel[0], pixel[1]);
     } else {
         _moveto(308, 12);
@@ -96,7 +100,8 @@ void status_line_copies() {
     const short was_shown = hide_pointer();
     button_face(COPIES_X);
     _ellipse(_GBORDER, 324, 6, 329, 11);
-    if (copies != 0) _ellipse(_GBORDER, 329, 11, 334, 16);
+    if (copies != 0)
+        _ellipse(_GBORDER, 329, 11, 334, 16);
     restore_pointer(was_shown);
 }
 
@@ -110,7 +115,8 @@ void status_line_track() {
 void status_line_grid() {
     button_face(GRID_X);
     _setcolor(7);
-    const short lines[4][4] = {{362, 5, 362, 15}, {366, 5, 366, 15}, {358, 8, 370, 8}, {358, 12, 370, 12}};
+    const short lines[4][4] = {
+        {362, 5, 362, 15}, {366, 5, 366, 15}, {358, 8, 370, 8}, {358, 12, 370, 12}};
     for (const auto& line : lines) {
         _moveto(line[0], line[1]);
         _lineto(line[2], line[3]);
@@ -178,7 +184,8 @@ void check_buttons(short x, short y) {
         {COLOUR_X,
          [] {
              const short colour = pickcolor();
-             if (colour == -1) return;
+             if (colour == -1)
+                 return;
              curr_color = colour;
              status_line_color(curr_color);
          }},
@@ -216,5 +223,6 @@ void check_buttons(short x, short y) {
             return;
         }
     }
-    if (in_box(x, y, 8, 224, 92, 471)) move_small_win();
+    if (in_box(x, y, 8, 224, 92, 471))
+        move_small_win();
 }

@@ -1,11 +1,12 @@
 // Calibrating a digitizer tablet that works as a mouse to a paper chart on it:
 // three touched corners become the viewport and the typed numbers of rows and
 // columns the world window, so the puck points at the same square as on paper.
+#include "ui/tablet.h"
+
 #include "morva.h"
 #include "platform/platform.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "ui/tablet.h"
 #include "view/graphout.h"
 #include "view/window.h"
 
@@ -36,13 +37,17 @@ short setup_tablet() {
     const Corner upper_left = touch_corner(" Select upper left corner of area to digitize");
     const Corner lower_left = touch_corner(" Select lower left corner of area to digitize");
     const Corner lower_right = touch_corner(" Select lower right corner of area to digitize");
-    const short top = upper_left.y, left = lower_left.x, bottom = lower_left.y, right = lower_right.x;
+    const short top = upper_left.y, left = lower_left.x, bottom = lower_left.y,
+                right = lower_right.x;
 
     double rows = 0, columns = 0;
-    if (getnumber(&rows, "Number of rows?") == 0) return 0;
-    if (getnumber(&columns, "Number of columns?") == 0) return 0;
+    if (getnumber(&rows, "Number of rows?") == 0)
+        return 0;
+    if (getnumber(&columns, "Number of columns?") == 0)
+        return 0;
     // An area without width or height, or no rows or columns, gives no mapping.
-    if (left == right || top == bottom || rows <= 0 || columns <= 0) return 0;
+    if (left == right || top == bottom || rows <= 0 || columns <= 0)
+        return 0;
 
     _setcliprgn(103, 27, 636, 476);
     _setcolor(9);

@@ -42,11 +42,13 @@ std::vector<unsigned char> save_area(short x1, short y1, short x2, short y2) {
 }
 
 void outchar(short x, short y, unsigned char character) {
-    if (character >= FONT_CHARACTERS) return;
+    if (character >= FONT_CHARACTERS)
+        return;
     for (short row = 0; row < 8; ++row) {
         const unsigned char bits = ascii[character][row];
         for (short column = 0; column < 8; ++column)
-            if (bits & (0x80 >> column)) _setpixel(static_cast<short>(x + column), static_cast<short>(y + row));
+            if (bits & (0x80 >> column))
+                _setpixel(static_cast<short>(x + column), static_cast<short>(y + row));
     }
 }
 
@@ -61,7 +63,8 @@ int inchar() {
 
 int inchar_text() {
     const int character = inchar();
-    if (character == 0) inchar();  // the scan code of a key without a character
+    if (character == 0)
+        inchar();  // the scan code of a key without a character
     return character;
 }
 
@@ -70,7 +73,8 @@ short in_box(short x, short y, short x1, short y1, short x2, short y2) {
 }
 
 void message(const char* string) {
-    if (mes_on == 0 || messup == 1 || mesbuf.empty()) return;
+    if (mes_on == 0 || messup == 1 || mesbuf.empty())
+        return;
     // A longer text is cut to what the strip holds.
     char shown[MESSAGE_LIMIT + 1];
     std::strncpy(shown, string, MESSAGE_LIMIT);
@@ -90,7 +94,8 @@ void message(const char* string) {
 }
 
 void clear_mes() {
-    if (mes_on == 0 || messup == 0) return;
+    if (mes_on == 0 || messup == 0)
+        return;
     // The pointer image can reach into the strip's bottom rows.
     const short was_shown = hide_pointer();
     _putimage(imagex1, STRIP_TOP, mesbuf.data(), _GPSET);

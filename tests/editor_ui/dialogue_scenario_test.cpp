@@ -11,33 +11,37 @@ namespace {
 using namespace ui_scenario;
 
 TEST(AlertScenario, QuitQuestionIsCentredAndAnsweredByItsKeys) {
-    const auto run = run_morva(begin_at(50, 200) + "screenshot before.png\n"
+    const auto run = run_morva(begin_at(50, 200) +
+                               "screenshot before.png\n"
                                "key q\nscreenshot alert.png\n"
                                // Keys without a character answer nothing.
                                "key PgDn\nkey End\nscreenshot still.png\n"
-                               "key o\n" + settle(50, 200) + "screenshot after.png\n"
+                               "key o\n" +
+                               settle(50, 200) +
+                               "screenshot after.png\n"
                                "key Q\nkey Q\nscreenshot never.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image before = picture(run, "before.png");
     const Image alert = picture(run, "alert.png");
     ASSERT_FALSE(before.empty() || alert.empty());
     // 392 wide from x 124: outline, then the raised bevel inside it.
-    expect_colours(alert, {
-        {124, 240, 0, "left outline"},
-        {125, 240, 7, "left bevel"},
-        {127, 240, 15, "box"},
-        {516, 240, 0, "right outline"},
-        {515, 240, 8, "right bevel"},
-        {513, 240, 15, "box"},
-        {320, 200, 0, "top outline"},
-        {320, 280, 0, "bottom outline"},
-        {123, 240, 9, "left of the box"},
-        // Buttons 64 pixels in from each side: "Quit!" 188..248, "OOPS..." 376..452.
-        {188, 255, 0, "first button's outline"},
-        {200, 266, 7, "first button"},
-        {452, 255, 0, "second button's outline"},
-        {440, 266, 7, "second button"},
-    });
+    expect_colours(alert,
+                   {
+                       {124, 240, 0, "left outline"},
+                       {125, 240, 7, "left bevel"},
+                       {127, 240, 15, "box"},
+                       {516, 240, 0, "right outline"},
+                       {515, 240, 8, "right bevel"},
+                       {513, 240, 15, "box"},
+                       {320, 200, 0, "top outline"},
+                       {320, 280, 0, "bottom outline"},
+                       {123, 240, 9, "left of the box"},
+                       // Buttons 64 pixels in from each side: "Quit!" 188..248, "OOPS..." 376..452.
+                       {188, 255, 0, "first button's outline"},
+                       {200, 266, 7, "first button"},
+                       {452, 255, 0, "second button's outline"},
+                       {440, 266, 7, "second button"},
+                   });
     EXPECT_GT(count_colour(alert, 144, 220, 500, 227, 1), 100) << "the message";
     // The pointer image is drawn at (126, 202) once the alert reads the mouse.
     EXPECT_EQ(differing_pixels(alert, picture(run, "still.png"), 140, 199, 517, 281), 0);
@@ -58,12 +62,12 @@ TEST(ColourPickerScenario, GridOpensNearTheEdgesAndEscapeKeepsTheColour) {
     // Colour 4 x column + row in 20-pixel swatches from the grid's corner.
     auto expect_grid = [](const Image& image, int x, int y) {
         expect_colours(image, {
-            {x, y, 0, "grid corner"},
-            {x + 30, y + 10, 4, "colour 4 (column 1, row 0)"},
-            {x + 10, y + 70, 3, "colour 3 (column 0, row 3)"},
-            {x + 70, y + 10, 12, "colour 12 (column 3, row 0)"},
-            {x + 50, y + 50, 10, "colour 10 (column 2, row 2)"},
-        });
+                                  {x, y, 0, "grid corner"},
+                                  {x + 30, y + 10, 4, "colour 4 (column 1, row 0)"},
+                                  {x + 10, y + 70, 3, "colour 3 (column 0, row 3)"},
+                                  {x + 70, y + 10, 12, "colour 12 (column 3, row 0)"},
+                                  {x + 50, y + 50, 10, "colour 10 (column 2, row 2)"},
+                              });
     };
     expect_grid(low_right, 548, 380);
     expect_grid(left, 10, 125);
@@ -97,15 +101,16 @@ TEST(ColourFilterScenario, SwatchesAndBoxesSwitchColoursAllSwitchesThemOn) {
         const int x = 269 + 37 * (colour / 4), y = 255 + 20 * (colour % 4);
         return count_colour(image, x, y, x + 10, y + 10, 15);
     };
-    const auto run = run_morva(begin_at(50, 200) + "screenshot before.png\nkey s\nkey f\n" +
-                               settle(300, 300) + "screenshot open.png\n"
-                               "click 294 280\n"   // the swatch of colour 5
-                               "click 311 300\n"   // the mark box of colour 6
-                               "move 250 345\nscreenshot off.png\n"
-                               "move 280 230\nscreenshot lit.png\n"
-                               "click 280 230\nmove 250 345\nscreenshot all.png\n"
-                               "click 360 230\nkey g\n" + settle(50, 200) +
-                               "screenshot closed.png\n");
+    const auto run =
+        run_morva(begin_at(50, 200) + "screenshot before.png\nkey s\nkey f\n" + settle(300, 300) +
+                  "screenshot open.png\n"
+                  "click 294 280\n"  // the swatch of colour 5
+                  "click 311 300\n"  // the mark box of colour 6
+                  "move 250 345\nscreenshot off.png\n"
+                  "move 280 230\nscreenshot lit.png\n"
+                  "click 280 230\nmove 250 345\nscreenshot all.png\n"
+                  "click 360 230\nkey g\n" +
+                  settle(50, 200) + "screenshot closed.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image open = picture(run, "open.png");
     const Image off = picture(run, "off.png");
@@ -113,15 +118,15 @@ TEST(ColourFilterScenario, SwatchesAndBoxesSwitchColoursAllSwitchesThemOn) {
     const Image all = picture(run, "all.png");
     ASSERT_FALSE(open.empty() || off.empty() || lit.empty() || all.empty());
     expect_colours(open, {
-        {240, 250, 0, "box outline"},
-        {241, 250, 7, "raised bevel"},
-        {245, 250, 15, "box"},
-        {257, 260, 0, "swatch of colour 0"},
-        {257, 280, 1, "swatch of colour 1"},
-        {294, 280, 5, "swatch of colour 5"},
-        {370, 320, 15, "swatch of colour 15"},
-        {280, 236, 7, "All, not lit"},
-    });
+                             {240, 250, 0, "box outline"},
+                             {241, 250, 7, "raised bevel"},
+                             {245, 250, 15, "box"},
+                             {257, 260, 0, "swatch of colour 0"},
+                             {257, 280, 1, "swatch of colour 1"},
+                             {294, 280, 5, "swatch of colour 5"},
+                             {370, 320, 15, "swatch of colour 15"},
+                             {280, 236, 7, "All, not lit"},
+                         });
     EXPECT_GT(count_colour(open, 254, 210, 390, 217, 4), 60) << "Colors to use [*]";
     for (int colour = 0; colour < 16; ++colour) EXPECT_GT(mark(open, colour), 10) << colour;
 
@@ -136,7 +141,9 @@ TEST(ColourFilterScenario, SwatchesAndBoxesSwitchColoursAllSwitchesThemOn) {
 
     EXPECT_GT(mark(all, 5), 10);
     EXPECT_GT(mark(all, 6), 10);
-    EXPECT_EQ(differing_pixels(picture(run, "before.png"), picture(run, "closed.png"), 103, 27, 636, 476), 0)
+    EXPECT_EQ(
+        differing_pixels(picture(run, "before.png"), picture(run, "closed.png"), 103, 27, 636, 476),
+        0)
         << "OK! closes the box and the chart is as before";
 }
 
@@ -190,7 +197,8 @@ TEST(NumberPromptScenario, ScaleFactorTakesOnlyUsableNumbers) {
 
 TEST(NumberPromptScenario, FieldShowsNineCharactersAndNoLetters) {
     // "Scale Factor" is 136 wide from x 252: characters at 282 + 8k, y 230.
-    const auto run = run_morva(settle(50, 200) + "key v\nkey c\ntype x\nscreenshot letter.png\n"
+    const auto run = run_morva(settle(50, 200) +
+                               "key v\nkey c\ntype x\nscreenshot letter.png\n"
                                "type 123456789\nscreenshot nine.png\nkey Escape\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image letter = picture(run, "letter.png");
@@ -198,7 +206,8 @@ TEST(NumberPromptScenario, FieldShowsNineCharactersAndNoLetters) {
     ASSERT_FALSE(letter.empty() || nine.empty());
     EXPECT_EQ(count_colour(letter, 275, 223, 365, 247, 7), 0) << "no letter in the field";
     for (int k = 0; k < 9; ++k)
-        EXPECT_GT(count_colour(nine, 282 + 8 * k, 230, 289 + 8 * k, 237, 7), 3) << "character " << k + 1;
+        EXPECT_GT(count_colour(nine, 282 + 8 * k, 230, 289 + 8 * k, 237, 7), 3)
+            << "character " << k + 1;
     EXPECT_GT(count_colour(nine, 268, 208, 364, 215, 1), 30) << "the title";
 }
 
@@ -206,11 +215,11 @@ TEST(NumberPromptScenario, FieldShowsNineCharactersAndNoLetters) {
 // is 280 wide from x 180; its field takes characters at 200 + 8n, y 230.
 TEST(TextPromptScenario, ThirtyCharactersFillTheFieldAndEscapeWaitsForBackspace) {
     const std::string thirty = "type ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\n";
-    const std::string open_prompt = begin_at(50, 200) + "key d\nkey t\n" + settle(371, 250) +
-                                    "click 371 250\n";
+    const std::string open_prompt =
+        begin_at(50, 200) + "key d\nkey t\n" + settle(371, 250) + "click 371 250\n";
     const auto run = run_morva(open_prompt + thirty + "type X\nkey Escape\nscreenshot full.png\n" +
-                               "key Backspace\nscreenshot back.png\nkey Escape\n" + settle(50, 200) +
-                               "screenshot closed.png\ndump sheet.dump\n");
+                               "key Backspace\nscreenshot back.png\nkey Escape\n" +
+                               settle(50, 200) + "screenshot closed.png\ndump sheet.dump\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image full = picture(run, "full.png");
     const Image back = picture(run, "back.png");
@@ -222,10 +231,12 @@ TEST(TextPromptScenario, ThirtyCharactersFillTheFieldAndEscapeWaitsForBackspace)
     EXPECT_GT(cell(full, 29, 7), 10) << "d, the 30th character";
     EXPECT_EQ(cell(full, 30, 7), 64) << "the block cursor, no 31st character";
     EXPECT_EQ(cell(full, 31, 7), 0);
-    EXPECT_GT(count_colour(full, 185, 205, 455, 215, 15), 1000) << "the box is still up after Escape";
+    EXPECT_GT(count_colour(full, 185, 205, 455, 215, 15), 1000)
+        << "the box is still up after Escape";
     EXPECT_EQ(cell(back, 29, 7), 64) << "Backspace took the 30th character back";
     EXPECT_EQ(cell(back, 30, 7), 0);
-    EXPECT_EQ(count_colour(picture(run, "closed.png"), 185, 205, 455, 215, 15), 0) << "Escape closed the box";
+    EXPECT_EQ(count_colour(picture(run, "closed.png"), 185, 205, 455, 215, 15), 0)
+        << "Escape closed the box";
     const Dump sheet = read_dump(run.file("sheet.dump"));
     ASSERT_TRUE(sheet.valid);
     for (const auto c : sheet.cells) ASSERT_EQ(c & 0x20, 0) << "no text placed";

@@ -1,14 +1,15 @@
 // The editor's font: the letter whose bytes are fixed, the blank codes, and
 // that every other code draws something inside its 8 x 8 cell.
-#include <gtest/gtest.h>
-
 #include "ui/font.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 bool blank(int code) {
     for (unsigned char row : ascii[code])
-        if (row != 0) return false;
+        if (row != 0)
+            return false;
     return true;
 }
 
@@ -27,7 +28,8 @@ TEST(Font, DistinctCharactersHaveDistinctGlyphs) {
     // character; only the two blank codes may share a picture.
     for (int a = 1; a < FONT_CHARACTERS; ++a)
         for (int b = a + 1; b < FONT_CHARACTERS; ++b) {
-            if (a == ' ' || b == ' ') continue;
+            if (a == ' ' || b == ' ')
+                continue;
             bool same = true;
             for (int row = 0; row < 8; ++row) same = same && ascii[a][row] == ascii[b][row];
             EXPECT_FALSE(same) << "codes " << a << " and " << b;
@@ -46,7 +48,8 @@ TEST(Font, ArrowIconsPointTheirWay) {
     for (int row = 0; row < 8; ++row) {
         unsigned char mirrored = 0;
         for (int bit = 0; bit < 8; ++bit)
-            if (ascii[zoom][row] & (1 << bit)) mirrored |= static_cast<unsigned char>(0x80 >> bit);
+            if (ascii[zoom][row] & (1 << bit))
+                mirrored |= static_cast<unsigned char>(0x80 >> bit);
         EXPECT_EQ(mirrored, ascii[zoom][row]) << "row " << row;
     }
 }

@@ -28,7 +28,8 @@ TEST(AlertLayout, WidthComesFromTheMessageOrTheButtons) {
 }
 
 TEST(AlertLayout, ButtonsSitInsideTheBoxWithEqualGaps) {
-    const AlertLayout layout = alert_layout("Be sure to save your work before quitting...", "Quit!", "OOPS...");
+    const AlertLayout layout =
+        alert_layout("Be sure to save your work before quitting...", "Quit!", "OOPS...");
     EXPECT_EQ(layout.first_width, 60);
     EXPECT_EQ(layout.second_width, 76);
     EXPECT_EQ(layout.gap, (392 - 60 - 76) / 4);

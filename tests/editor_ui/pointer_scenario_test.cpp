@@ -16,7 +16,8 @@ int cross_column(const Image& image) {
     int best = -1, best_count = 0;
     for (int x = 160; x <= 580; ++x) {
         const int count = count_colour(image, x, 30, x, 470, 15);
-        if (count > best_count) best = x, best_count = count;
+        if (count > best_count)
+            best = x, best_count = count;
     }
     return best;
 }
@@ -25,9 +26,10 @@ TEST(PointerScenario, StepKeysMoveThePointerByTheStepAndTheImageStaysOnTheChart)
     // Screenshots are taken at reads; the empty ones give the event wait the
     // reads it needs to show the pointer at its new place.
     const std::string wait = "screenshot wait.png\nscreenshot wait.png\nscreenshot wait.png\n";
-    const auto run = run_morva(begin_at(300, 300) + "screenshot one.png\n" + "key Right\n" + wait +
-                               "screenshot two.png\nkey 0\nkey Right\n" + wait + "screenshot three.png\n" +
-                               settle(50, 300) + "screenshot panel.png\n");
+    const auto run =
+        run_morva(begin_at(300, 300) + "screenshot one.png\n" + "key Right\n" + wait +
+                  "screenshot two.png\nkey 0\nkey Right\n" + wait + "screenshot three.png\n" +
+                  settle(50, 300) + "screenshot panel.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image one = picture(run, "one.png"), two = picture(run, "two.png");
     const Image three = picture(run, "three.png"), panel = picture(run, "panel.png");

@@ -29,8 +29,8 @@ bool message_showing(const Image& image) {
 
 TEST(StatusScenario, FaceSwitchesPromptsAndMessagesWithThem) {
     // Zoom's first message, cancelled with Escape, with prompts on, off, on.
-    const std::string zoom =
-        "click 418 10\n" + settle(300, 300) + "screenshot zoom_%.png\nkey Escape\n" + settle(310, 10);
+    const std::string zoom = "click 418 10\n" + settle(300, 300) +
+                             "screenshot zoom_%.png\nkey Escape\n" + settle(310, 10);
     auto with = [&](const char* name) {
         std::string text = zoom;
         text.replace(text.find('%'), 1, name);
@@ -44,24 +44,31 @@ TEST(StatusScenario, FaceSwitchesPromptsAndMessagesWithThem) {
     const Image smile = picture(run, "smile.png");
     ASSERT_FALSE(straight.empty() || smile.empty());
     expect_colours(straight, {
-        {308, 12, 9, "straight mouth"}, {310, 12, 9, "straight mouth"}, {312, 12, 9, "straight mouth"},
-        {308, 11, 14, "no smile"},      {309, 9, 9, "eye"},             {312, 9, 9, "eye"},
-    });
+                                 {308, 12, 9, "straight mouth"},
+                                 {310, 12, 9, "straight mouth"},
+                                 {312, 12, 9, "straight mouth"},
+                                 {308, 11, 14, "no smile"},
+                                 {309, 9, 9, "eye"},
+                                 {312, 9, 9, "eye"},
+                             });
     expect_colours(smile, {
-        {308, 11, 9, "smile"}, {309, 12, 9, "smile"}, {310, 13, 9, "smile"},
-        {313, 11, 9, "smile"}, {310, 12, 14, "no straight mouth"},
-    });
+                              {308, 11, 9, "smile"},
+                              {309, 12, 9, "smile"},
+                              {310, 13, 9, "smile"},
+                              {313, 11, 9, "smile"},
+                              {310, 12, 14, "no straight mouth"},
+                          });
     EXPECT_TRUE(message_showing(picture(run, "zoom_on.png")));
     EXPECT_FALSE(message_showing(picture(run, "zoom_off.png")));
     EXPECT_TRUE(message_showing(picture(run, "zoom_again.png")));
 }
 
 TEST(StatusScenario, SwitchButtonsShowTheirState) {
-    const auto run = run_morva(begin_at(240, 10) + "screenshot start.png\n" +
-                               "click 247 10\n" + settle(240, 10) + "screenshot between.png\n" +
-                               click(346, 10) + click(238, 10) + click(327, 10) + click(364, 10) +
-                               "screenshot switched.png\n" + click(346, 10) + click(364, 10) +
-                               "screenshot back.png\n");
+    const auto run =
+        run_morva(begin_at(240, 10) + "screenshot start.png\n" + "click 247 10\n" +
+                  settle(240, 10) + "screenshot between.png\n" + click(346, 10) + click(238, 10) +
+                  click(327, 10) + click(364, 10) + "screenshot switched.png\n" + click(346, 10) +
+                  click(364, 10) + "screenshot back.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image start = picture(run, "start.png");
     const Image switched = picture(run, "switched.png");
@@ -91,27 +98,28 @@ TEST(StatusScenario, SwitchButtonsShowTheirState) {
 TEST(TabletScenario, ThreeCornersAndTheCountsMapTheChart) {
     // The corners are the ends of the first press of each; a button still held
     // from the menu click is not taken as the first corner.
-    const auto run = run_morva(begin_at(50, 200) + "key u\n" + settle(50, 160) +
-                               "press left\nmove 55 160\nmove 150 60\nrelease\n"  // Tablet, by the pointer
-                               "click 150 60\nclick 140 400\nclick 600 410\n"
-                               "type 20\nkey Enter\ntype 30\nkey Enter\n" + settle(300, 250) +
-                               "screenshot tablet.png\n" + settle(147, 395) + "click 147 395\n" +
-                               settle(50, 200) + "dump sheet.dump\n");
+    const auto run =
+        run_morva(begin_at(50, 200) + "key u\n" + settle(50, 160) +
+                  "press left\nmove 55 160\nmove 150 60\nrelease\n"  // Tablet, by the pointer
+                  "click 150 60\nclick 140 400\nclick 600 410\n"
+                  "type 20\nkey Enter\ntype 30\nkey Enter\n" +
+                  settle(300, 250) + "screenshot tablet.png\n" + settle(147, 395) +
+                  "click 147 395\n" + settle(50, 200) + "dump sheet.dump\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image tablet = picture(run, "tablet.png");
     ASSERT_FALSE(tablet.empty());
     // Viewport 140..600 across, 60..400 down; 30 columns of 15.3 pixels.
     expect_colours(tablet, {
-        {120, 250, 9, "left of the viewport"},
-        {620, 250, 9, "right of the viewport"},
-        {300, 45, 9, "above the viewport"},
-        {300, 440, 9, "below the viewport"},
-        {140, 250, 8, "grid line of column 0"},
-        {600, 250, 8, "grid line of column 30"},
-        {300, 60, 8, "grid line of row 20"},
-        {200, 400, 8, "grid line of row 0"},
-        {148, 250, 0, "inside column 0"},
-    });
+                               {120, 250, 9, "left of the viewport"},
+                               {620, 250, 9, "right of the viewport"},
+                               {300, 45, 9, "above the viewport"},
+                               {300, 440, 9, "below the viewport"},
+                               {140, 250, 8, "grid line of column 0"},
+                               {600, 250, 8, "grid line of column 30"},
+                               {300, 60, 8, "grid line of row 20"},
+                               {200, 400, 8, "grid line of row 0"},
+                               {148, 250, 0, "inside column 0"},
+                           });
     EXPECT_EQ(count_colour(tablet, 130, 250, 610, 250, 8), 31) << "31 vertical grid lines";
 
     const Dump sheet = read_dump(run.file("sheet.dump"));
@@ -123,9 +131,9 @@ TEST(TabletScenario, EscapeAtTheColumnCountChangesNothing) {
     const auto run = run_morva(begin_at(50, 200) + "key u\n" + settle(600, 410) +
                                "screenshot before.png\nkey t\n"
                                "click 150 60\nclick 140 400\nclick 600 410\n"
-                               "type 20\nkey Enter\nkey Escape\n" + settle(600, 410) +
-                               "screenshot after.png\n" + settle(371, 250) + "click 371 250\n" +
-                               settle(50, 200) + "screenshot painted.png\n");
+                               "type 20\nkey Enter\nkey Escape\n" +
+                               settle(600, 410) + "screenshot after.png\n" + settle(371, 250) +
+                               "click 371 250\n" + settle(50, 200) + "screenshot painted.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image before = picture(run, "before.png");
     const Image after = picture(run, "after.png");
