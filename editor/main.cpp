@@ -1,3 +1,5 @@
 #include "morva.h"
 
-int main(int argc, char** argv) { return morva_main(argc, argv); }
+int main(int argc, char** argv) {
+    return morva_main(argc, argv);
+}

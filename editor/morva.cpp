@@ -55,14 +55,16 @@ bool dump_sheet(const std::string& path) {
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out)
+            return false;
         for (std::int32_t value : {AWID, ALEN}) {
             const auto bits = static_cast<std::uint32_t>(value);
             const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8),
                                    static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
             out.write(bytes, 4);
         }
-        if (sheet != nullptr && ASIZE > 0) out.write(reinterpret_cast<const char*>(sheet), ASIZE);
+        if (sheet != nullptr && ASIZE > 0)
+            out.write(reinterpret_cast<const char*>(sheet), ASIZE);
         out.flush();
         if (!out) {
             out.close();
@@ -92,7 +94,8 @@ void save_start_directory() {
 void restore_start_directory() {
     _chdrive(static_cast<int>(start_drive));
     std::error_code error;
-    if (!start_directory.empty()) std::filesystem::current_path(start_directory, error);
+    if (!start_directory.empty())
+        std::filesystem::current_path(start_directory, error);
 }
 
 // Options of the command line; returns -1 to go on, else the exit status.
@@ -127,8 +130,10 @@ void run_main_loop() {
         short menu = NO_SELECTION;
         short item = NO_SELECTION;
         try {
-            if (get_event(&menu, &item) == 0) return;
-            if (process_event(menu, item) == 0) return;
+            if (get_event(&menu, &item) == 0)
+                return;
+            if (process_event(menu, item) == 0)
+                return;
         } catch (const CriticalError& failure) {
             // Leave no rubber-band mode or clip region of the abandoned command behind.
             _setwritemode(_GPSET);
@@ -163,9 +168,11 @@ void display_name() {
 }
 
 short init_mouse() {
-    if (!mouse_driver_installed()) end_startup("\n\nMouse driver not installed.\n\n", STATUS_NO_MOUSE);
+    if (!mouse_driver_installed())
+        end_startup("\n\nMouse driver not installed.\n\n", STATUS_NO_MOUSE);
     short state = 0, x = 0, y = 0;
-    if (mouse(0, &state, &x, &y) == 0) end_startup("\n\nMouse not found.\n\n", STATUS_NO_MOUSE);
+    if (mouse(0, &state, &x, &y) == 0)
+        end_startup("\n\nMouse not found.\n\n", STATUS_NO_MOUSE);
     mouse(3, &buttons, &mx, &my);
     xo = mx;
     yo = my;
@@ -176,20 +183,24 @@ void init_all() {
     readdrives();
     drawname = "untitled.pat";
     init_mouse();
-    if (!init_db()) end_startup("\n\nIllegal starting argument\n", STATUS_NO_SHEET);
-    if (!init_display()) end_startup("\n\nNot enough memory for the screen\n", STATUS_NO_SHEET);
+    if (!init_db())
+        end_startup("\n\nIllegal starting argument\n", STATUS_NO_SHEET);
+    if (!init_display())
+        end_startup("\n\nNot enough memory for the screen\n", STATUS_NO_SHEET);
 }
 
 int morva_main(int argc, char** argv) {
     PlatformOptions options;
-    if (const int status = parse_options(argc, argv, options); status >= 0) return status;
+    if (const int status = parse_options(argc, argv, options); status >= 0)
+        return status;
 
     std::string reason;
     if (!platform_start(options, reason)) {
         std::fprintf(stderr, "morva: %s\n", reason.c_str());
         if (!options.scripted)
-            std::fputs("morva: without a display the editor can still run a script: morva --script FILE\n",
-                       stderr);
+            std::fputs(
+                "morva: without a display the editor can still run a script: morva --script FILE\n",
+                stderr);
         return STATUS_NO_WINDOW;
     }
     script_dump_handler = dump_sheet;

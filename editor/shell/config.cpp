@@ -37,7 +37,7 @@ struct ConfigField {
 const ConfigField config_fields[] = {
     {FieldKind::Int32, cur_pal, COLOURS},
     {FieldKind::Int16, patno, COLOURS},
-    {FieldKind::Bytes, colorname, COLOURS * COLOUR_NAME_SIZE},
+    {FieldKind::Bytes, colorname, COLOURS* COLOUR_NAME_SIZE},
     {FieldKind::Int32, &AWID, 1},  // columns before rows, unlike the drawing file
     {FieldKind::Int32, &ALEN, 1},
     {FieldKind::Int16, &PWID, 1},
@@ -54,40 +54,51 @@ const ConfigField config_fields[] = {
 
 std::size_t value_size(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Bytes: return 1;
-    case FieldKind::Int16: return 2;
-    case FieldKind::Int32: return 4;
-    case FieldKind::Real: return 8;
+        case FieldKind::Bytes:
+            return 1;
+        case FieldKind::Int16:
+            return 2;
+        case FieldKind::Int32:
+            return 4;
+        case FieldKind::Real:
+            return 8;
     }
     return 0;
 }
 
 std::uint64_t value_bits(const ConfigField& field, int index) {
     switch (field.kind) {
-    case FieldKind::Bytes: return static_cast<const unsigned char*>(field.data)[index];
-    case FieldKind::Int16:
-        return static_cast<std::uint16_t>(static_cast<const std::int16_t*>(field.data)[index]);
-    case FieldKind::Int32:
-        return static_cast<std::uint32_t>(static_cast<const std::int32_t*>(field.data)[index]);
-    case FieldKind::Real: {
-        std::uint64_t bits;
-        std::memcpy(&bits, static_cast<const double*>(field.data) + index, sizeof bits);
-        return bits;
-    }
+        case FieldKind::Bytes:
+            return static_cast<const unsigned char*>(field.data)[index];
+        case FieldKind::Int16:
+            return static_cast<std::uint16_t>(static_cast<const std::int16_t*>(field.data)[index]);
+        case FieldKind::Int32:
+            return static_cast<std::uint32_t>(static_cast<const std::int32_t*>(field.data)[index]);
+        case FieldKind::Real: {
+            std::uint64_t bits;
+            std::memcpy(&bits, static_cast<const double*>(field.data) + index, sizeof bits);
+            return bits;
+        }
     }
     return 0;
 }
 
 void store_value(const ConfigField& field, int index, std::uint64_t bits) {
     switch (field.kind) {
-    case FieldKind::Bytes: static_cast<unsigned char*>(field.data)[index] = static_cast<unsigned char>(bits); break;
-    case FieldKind::Int16:
-        static_cast<std::int16_t*>(field.data)[index] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits));
-        break;
-    case FieldKind::Int32:
-        static_cast<std::int32_t*>(field.data)[index] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-        break;
-    case FieldKind::Real: std::memcpy(static_cast<double*>(field.data) + index, &bits, sizeof bits); break;
+        case FieldKind::Bytes:
+            static_cast<unsigned char*>(field.data)[index] = static_cast<unsigned char>(bits);
+            break;
+        case FieldKind::Int16:
+            static_cast<std::int16_t*>(field.data)[index] =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(bits));
+            break;
+        case FieldKind::Int32:
+            static_cast<std::int32_t*>(field.data)[index] =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+            break;
+        case FieldKind::Real:
+            std::memcpy(static_cast<double*>(field.data) + index, &bits, sizeof bits);
+            break;
     }
 }
 
@@ -105,7 +116,8 @@ class TemporaryConfig {
     }
     ~TemporaryConfig() {
         close();
-        if (!committed_) ::unlink(path_.c_str());
+        if (!committed_)
+            ::unlink(path_.c_str());
     }
     TemporaryConfig(const TemporaryConfig&) = delete;
     TemporaryConfig& operator=(const TemporaryConfig&) = delete;
@@ -115,9 +127,11 @@ class TemporaryConfig {
     bool write_all(const unsigned char* bytes, std::size_t size) {
         while (size > 0) {
             const ssize_t written = ::write(descriptor_, bytes, size);
-            if (written < 0 && errno == EINTR) continue;
+            if (written < 0 && errno == EINTR)
+                continue;
             if (written <= 0) {
-                if (written == 0) errno = EIO;
+                if (written == 0)
+                    errno = EIO;
                 return false;
             }
             bytes += written;
@@ -128,15 +142,18 @@ class TemporaryConfig {
 
     // Makes the bytes durable and puts the file in place of `target`.
     bool commit(const char* target) {
-        if (::fsync(descriptor_) != 0 || !close()) return false;
-        if (std::rename(path_.c_str(), target) != 0) return false;
+        if (::fsync(descriptor_) != 0 || !close())
+            return false;
+        if (std::rename(path_.c_str(), target) != 0)
+            return false;
         committed_ = true;
         return true;
     }
 
   private:
     bool close() {
-        if (descriptor_ < 0) return true;
+        if (descriptor_ < 0)
+            return true;
         const int result = ::close(descriptor_);
         descriptor_ = -1;
         return result == 0;
@@ -156,7 +173,8 @@ std::vector<unsigned char> encode_config() {
         const std::size_t size = value_size(field.kind);
         for (int index = 0; index < field.count; ++index) {
             const std::uint64_t bits = value_bits(field, index);
-            for (std::size_t b = 0; b < size; ++b) bytes.push_back(static_cast<unsigned char>(bits >> (8 * b)));
+            for (std::size_t b = 0; b < size; ++b)
+                bytes.push_back(static_cast<unsigned char>(bits >> (8 * b)));
         }
     }
     return bytes;
@@ -168,10 +186,12 @@ bool decode_config(const unsigned char* bytes, std::size_t size) {
         const std::size_t value = value_size(field.kind);
         const std::size_t field_size = value * static_cast<std::size_t>(field.count);
         // A field the bytes do not hold whole keeps its value.
-        if (size - offset < field_size) return false;
+        if (size - offset < field_size)
+            return false;
         for (int index = 0; index < field.count; ++index) {
             std::uint64_t bits = 0;
-            for (std::size_t b = 0; b < value; ++b) bits |= std::uint64_t{bytes[offset + b]} << (8 * b);
+            for (std::size_t b = 0; b < value; ++b)
+                bits |= std::uint64_t{bytes[offset + b]} << (8 * b);
             store_value(field, index, bits);
             offset += value;
         }
@@ -181,15 +201,19 @@ bool decode_config(const unsigned char* bytes, std::size_t size) {
 
 short load_config() {
     std::string path = _searchenv(CONFIG_FILE_NAME, "PATH");
-    if (path.empty()) path = _searchenv(CONFIG_FILE_NAME, "path");
-    if (path.empty()) return 0;
+    if (path.empty())
+        path = _searchenv(CONFIG_FILE_NAME, "path");
+    if (path.empty())
+        return 0;
 
     std::ifstream file(path, std::ios::binary);
-    if (!file) return 0;
+    if (!file)
+        return 0;
     unsigned char bytes[CONFIG_FILE_SIZE];
     file.read(reinterpret_cast<char*>(bytes), CONFIG_FILE_SIZE);  // bytes beyond 610 are ignored
     const auto size = static_cast<std::size_t>(file.gcount());
-    if (!decode_config(bytes, size)) return 0;
+    if (!decode_config(bytes, size))
+        return 0;
 
     if (!usable_dimensions(AWID, ALEN)) {
         // Dimensions no sheet can have: the sheet takes the built-in size.

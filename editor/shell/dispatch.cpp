@@ -1,10 +1,12 @@
 // The dispatcher: a selection (menu number, item number), made with the
 // pointer or with the item's letter, runs its command.
+#include <iterator>
+
 #include "colour/color.h"
 #include "draw/shapes.h"
 #include "modify/modify.h"
-#include "sheet/editlist.h"
 #include "morva.h"
+#include "sheet/editlist.h"
 #include "shell/config.h"
 #include "shell/later_commands.h"
 #include "shell/menus.h"
@@ -17,12 +19,14 @@
 #include "view/transform.h"
 #include "view/window.h"
 
-static short toggled(short value) { return value == 0 ? 1 : 0; }
+static short toggled(short value) {
+    return value == 0 ? 1 : 0;
+}
 
 // Opens menu `number` in the panel in place of the one on show.
 static void open_menu(short number) {
-    static void (*const show[8])() = {displaymain, displayedit,  displayfile,  displayswitch,
-                                      displayview, displaydraw,  displayprint, displaysetup};
+    static void (*const show[8])() = {displaymain, displayedit, displayfile,  displayswitch,
+                                      displayview, displaydraw, displayprint, displaysetup};
     clearmenu();
     show[number]();
 }
@@ -31,197 +35,179 @@ static void open_menu(short number) {
 template <typename Apply>
 static void with_picked_colour(Apply apply) {
     const short colour = pickcolor();
-    if (colour != -1) apply(colour);
+    if (colour != -1)
+        apply(colour);
 }
 
-static short run_main(short item) {
-    static const short opens[7] = {MENU_FILE, MENU_VIEW, MENU_EDIT, MENU_SWITCH,
-                                   MENU_PRINT, MENU_DRAW, MENU_SETUP};
-    if (item < 7) {
-        open_menu(opens[item]);
-        return 1;
-    }
-    return confirm_quit() ? 0 : 1;
-}
+// One command a menu item, in the order of the menu's items.
+using Command = void (*)();
 
-static void run_edit(short item) {
-    switch (item) {
-    case 0: build_gp(0); break;
-    case 1: build_gp(1); break;
-    case 2: show_gp(); break;
-    case 3: clear_gp(); break;
-    case 4: modify(1); break;
-    case 5: modify(2); break;
-    case 6: modify(5); break;
-    case 7: modify(4); break;
-    case 8: modify(3); break;
-    case 9: modify(6); break;
-    case 10: change_colors(); break;
-    case 11: open_menu(MENU_MAIN); break;
-    }
-}
+// True while a command runs that was reached by its letter.
+static bool command_from_key = false;
 
-static void run_file(short item) {
-    switch (item) {
-    case 0: newfile(); break;
-    case 1: loadfile(1); break;
-    case 2: loadfile(0); break;
-    case 3: savefile(0); break;
-    case 4: savefile(1); break;
-    case 5: save_part(); break;
-    case 6: loadpalette(); break;
-    case 7: loadrowcol(1); break;
-    case 8: loadrowcol(0); break;
-    case 9: load_offset(); break;
-    case 10: open_menu(MENU_MAIN); break;
-    }
-}
+static const Command main_commands[] = {
+    [] { open_menu(MENU_FILE); },  [] { open_menu(MENU_VIEW); },
+    [] { open_menu(MENU_EDIT); },  [] { open_menu(MENU_SWITCH); },
+    [] { open_menu(MENU_PRINT); }, [] { open_menu(MENU_DRAW); },
+    [] { open_menu(MENU_SETUP); }, nullptr,  // Quit: run_command asks the quit question
+};
 
-static void run_switch(short item) {
-    switch (item) {
-    case 0:
+static const Command edit_commands[] = {
+    [] { build_gp(0); }, [] { build_gp(1); }, [] { show_gp(); },       [] { clear_gp(); },
+    [] { modify(1); },   [] { modify(2); },   [] { modify(5); },       [] { modify(4); },
+    [] { modify(3); },   [] { modify(6); },   [] { change_colors(); }, [] { open_menu(MENU_MAIN); },
+};
+
+static const Command file_commands[] = {
+    [] { newfile(); },     [] { loadfile(1); },          [] { loadfile(0); },
+    [] { savefile(0); },   [] { savefile(1); },          [] { save_part(); },
+    [] { loadpalette(); }, [] { loadrowcol(1); },        [] { loadrowcol(0); },
+    [] { load_offset(); }, [] { open_menu(MENU_MAIN); },
+};
+
+static const Command switch_commands[] = {
+    [] {
         gridlines = toggled(gridlines);
         redisplay();
-        break;
-    case 1:
+    },
+    [] {
         with_picked_colour([](short colour) {
             curr_color = colour;
             status_line_color(colour);
         });
-        break;
-    case 2:
+    },
+    [] {
         tracking = toggled(tracking);
         status_line_track();
-        break;
-    case 3:
+    },
+    [] {
         copies = toggled(copies);
         status_line_copies();
-        break;
-    case 4:
+    },
+    [] {
         mes_on = toggled(mes_on);
         status_line_mes();
-        break;
-    case 5: colorfilter(); break;
-    case 6: modpattern(); break;
-    case 7: edit_pattern(); break;
-    case 8:
+    },
+    [] { colorfilter(); },
+    [] { modpattern(); },
+    [] { edit_pattern(); },
+    [] {
         diskprint = toggled(diskprint);
         status_line_print();
-        break;
-    case 9: col_direction = toggled(col_direction); break;  // shows at the next read-out
-    case 10: open_menu(MENU_MAIN); break;
-    }
-}
+    },
+    // The column numbering changes for the next read-out; nothing is redrawn.
+    [] { col_direction = toggled(col_direction); },
+    [] { open_menu(MENU_MAIN); },
+};
 
-static void run_view(short item) {
-    switch (item) {
-    case 0: zoom(); break;
-    case 1:
+static const Command view_commands[] = {
+    [] { zoom(); },
+    [] {
         set_fwindowviewport();
         redisplay();
-        break;
-    case 2: full(); break;
-    case 3: pan(); break;
-    case 4: factorwindow(); break;
-    case 5: redisplay(); break;
-    case 6: open_menu(MENU_MAIN); break;
-    }
-}
+    },
+    [] { full(); },
+    [] { pan(); },
+    [] { factorwindow(); },
+    [] { redisplay(); },
+    [] { open_menu(MENU_MAIN); },
+};
 
-static void run_draw(short item) {
-    static const short tools[8] = {SHAPE_LINE,    SHAPE_RECTANGLE, SHAPE_CIRCLE, SHAPE_POLYGON,
-                                   SHAPE_ARC,     SHAPE_ELLIPSE,   SHAPE_BEZIER, TOOL_FILL};
-    if (item < 8)
-        draw(tools[item]);
-    else if (item == 8)
-        draw_text();
-    else
-        open_menu(MENU_MAIN);
-}
+static const Command draw_commands[] = {
+    [] { draw(SHAPE_LINE); },     [] { draw(SHAPE_RECTANGLE); }, [] { draw(SHAPE_CIRCLE); },
+    [] { draw(SHAPE_POLYGON); },  [] { draw(SHAPE_ARC); },       [] { draw(SHAPE_ELLIPSE); },
+    [] { draw(SHAPE_BEZIER); },   [] { draw(TOOL_FILL); },       [] { draw_text(); },
+    [] { open_menu(MENU_MAIN); },
+};
 
-static void run_print(short item) {
-    switch (item) {
-    case 0: printrowcol(); break;
-    case 1: printheader(); break;
-    case 2: printpattern(1); break;
-    case 3: printpattern(0); break;
-    case 4: colorfilter(); break;
-    case 5: open_menu(MENU_MAIN); break;
-    }
-}
+static const Command print_commands[] = {
+    [] { printrowcol(); },   [] { printheader(); }, [] { printpattern(1); },
+    [] { printpattern(0); }, [] { colorfilter(); }, [] { open_menu(MENU_MAIN); },
+};
 
-static void run_setup(short item, bool from_key) {
-    switch (item) {
-    case 0:
+static const Command setup_commands[] = {
+    [] {
         // From the menu the resize is asked again while the sheet cannot be
         // had; from its key it runs once.
-        if (from_key)
+        if (command_from_key) {
             resize();
-        else
-            while (resize() == 0) {
-            }
-        break;
-    case 1: modcolor(); break;
-    case 2: modpattern(); break;
-    case 3: renamedrawing(); break;
-    case 4: setcolornames(); break;
-    case 5: setprintwidth(); break;
-    case 6: setup_tablet(); break;
-    case 7:
+            return;
+        }
+        while (resize() == 0) {
+        }
+    },
+    [] { modcolor(); },
+    [] { modpattern(); },
+    [] { renamedrawing(); },
+    [] { setcolornames(); },
+    [] { setprintwidth(); },
+    [] { setup_tablet(); },
+    [] {
         with_picked_colour([](short colour) {
             smlbackcolor = colour;
             update_small_win();
         });
-        break;
-    case 8:
+    },
+    [] {
         with_picked_colour([](short colour) {
             bigbackcolor = colour;
             update_draw();
         });
-        break;
-    case 9: set_aspect_ratio(); break;
-    case 10: save_config(); break;
-    case 11: open_menu(MENU_MAIN); break;
-    }
-}
+    },
+    [] { set_aspect_ratio(); },
+    [] { save_config(); },
+    [] { open_menu(MENU_MAIN); },
+};
+
+// Indexed by menu number; each table has as many commands as its menu has items.
+static const Command* const menu_commands[8] = {main_commands,   edit_commands, file_commands,
+                                                switch_commands, view_commands, draw_commands,
+                                                print_commands,  setup_commands};
+static_assert(std::size(main_commands) == 8 && std::size(edit_commands) == 12 &&
+              std::size(file_commands) == 11 && std::size(switch_commands) == 11 &&
+              std::size(view_commands) == 7 && std::size(draw_commands) == 10 &&
+              std::size(print_commands) == 6 && std::size(setup_commands) == 12);
 
 short run_command(short menu, short item, bool from_key) {
-    if (menu < 0 || menu > 7 || item < 0 || item >= menus[menu].count) return 1;
-    switch (menu) {
-    case MENU_MAIN: return run_main(item);
-    case MENU_EDIT: run_edit(item); break;
-    case MENU_FILE: run_file(item); break;
-    case MENU_SWITCH: run_switch(item); break;
-    case MENU_VIEW: run_view(item); break;
-    case MENU_DRAW: run_draw(item); break;
-    case MENU_PRINT: run_print(item); break;
-    case MENU_SETUP: run_setup(item, from_key); break;
-    }
+    if (menu < 0 || menu > 7 || item < 0 || item >= menus[menu].count)
+        return 1;
+    if (menu == MENU_MAIN && item == 7)  // "Quit      "
+        return confirm_quit() ? 0 : 1;
+    command_from_key = from_key;
+    menu_commands[menu][item]();
+    command_from_key = false;
     return 1;
 }
 
 short process_event(short menu, short item) {
     setswindow();
     cursoroff();
-    if (menu == MENU_EDIT) tinit();
-    if (run_command(menu, item, false) == 0) return 0;
+    if (menu == MENU_EDIT)
+        tinit();
+    if (run_command(menu, item, false) == 0)
+        return 0;
     clearmouse();
     cursoron();
     return 1;
 }
 
 short check_char_key(short character) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<short>(character - 'A' + 'a');
+    if (character >= 'A' && character <= 'Z')
+        character = static_cast<short>(character - 'A' + 'a');
     // In EDIT every key resets the transformation, whether it names an item or not.
-    if (curr_menu == MENU_EDIT) tinit();
+    if (curr_menu == MENU_EDIT)
+        tinit();
     const Menu& menu = menus[curr_menu];
     for (short item = 0; item < menu.count; ++item) {
-        if (menu_item_key(menu.items[item]) != character) continue;
+        if (menu_item_key(menu.items[item]) != character)
+            continue;
         // The view commands run with the pointer hidden throughout.
-        if (curr_menu == MENU_VIEW) cursoroff();
+        if (curr_menu == MENU_VIEW)
+            cursoroff();
         const short shown_menu = curr_menu;
         const short result = run_command(curr_menu, item, true);
-        if (shown_menu == MENU_VIEW) cursoron();
+        if (shown_menu == MENU_VIEW)
+            cursoron();
         return result;
     }
     return 1;

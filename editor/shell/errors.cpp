@@ -31,18 +31,25 @@ static const char* const critical_messages[CRITICAL_MESSAGES] = {
 static bool handler_installed = false;
 
 const char* critical_error_message(int code) {
-    if (code < 0 || code >= CRITICAL_MESSAGES) return "Undefined error";
+    if (code < 0 || code >= CRITICAL_MESSAGES)
+        return "Undefined error";
     return critical_messages[code];
 }
 
-void intceinstall() { handler_installed = true; }
+void intceinstall() {
+    handler_installed = true;
+}
 
-void intceremove() { handler_installed = false; }
+void intceremove() {
+    handler_installed = false;
+}
 
 void check_device_error(int errno_value, bool writing) {
-    if (!handler_installed) return;
+    if (!handler_installed)
+        return;
     const int code = device_error_code(errno_value, writing);
-    if (code >= 0) throw CriticalError{code};
+    if (code >= 0)
+        throw CriticalError{code};
 }
 
 void report_critical_error(int code) {

@@ -3,15 +3,17 @@
 // to its buttons, and presses in the drawing area paint or erase squares.
 #include "draw/draw.h"
 #include "platform/platform.h"
+#include "sheet/dbase.h"
 #include "shell/menus.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
 #include "view/pick.h"
 #include "view/window.h"
-#include "sheet/dbase.h"
 
-static bool in_drawing_area(short x, short y) { return x > 102 && x < 637 && y > 26 && y < 477; }
+static bool in_drawing_area(short x, short y) {
+    return x > 102 && x < 637 && y > 26 && y < 477;
+}
 
 short confirm_quit() {
     return alert("Be sure to save your work before quitting...", "Quit!", "OOPS...");
@@ -19,7 +21,8 @@ short confirm_quit() {
 
 short toggle_gridpt(short x, short y) {
     // The world window with its right edge included and its top edge excluded.
-    if (!(Wxl <= x && x <= Wxr && Wyb <= y && y < Wyt)) return 0;
+    if (!(Wxl <= x && x <= Wxr && Wyb <= y && y < Wyt))
+        return 0;
     if (drawmode == 1) {
         addgridpt(x, y, curr_color);
         return 2;
@@ -33,7 +36,8 @@ short toggle_gridpt(short x, short y) {
 static bool follow_square(double* wx, double* wy) {
     snap(wx, wy);
     World_To_Screen(*wx, *wy, &mx, &my);
-    if (mx == xo && my == yo) return false;
+    if (mx == xo && my == yo)
+        return false;
     movecursor();
     show_coords(static_cast<short>(*wx), rnd(*wy));
     return true;
@@ -58,7 +62,8 @@ static void paint_stroke(double wx, double wy, short button_state) {
         drawmode = button_state;
         short state = 0;
         button_state = get_coords(&wx, &wy, &state);
-        if (in_drawing_area(mx, my) && follow_square(&wx, &wy)) toggle_square(wx, wy);
+        if (in_drawing_area(mx, my) && follow_square(&wx, &wy))
+            toggle_square(wx, wy);
     }
     drawmode = 0;
 }
@@ -67,20 +72,24 @@ short get_event(short* menu, short* item) {
     double wx = 0, wy = 0;
     short state = 0;
     clearmouse();
-    if (c_off) cursoron();
+    if (c_off)
+        cursoron();
     while (get_coords(&wx, &wy, &state) != 0) {
     }
 
     for (;;) {
         // The window was closed once: ask before ending.
         if (platform_close_pending()) {
-            if (confirm_quit()) return 0;
+            if (confirm_quit())
+                return 0;
             platform_clear_close();
         }
         if (bioskey(1)) {
-            if (processkey(1) == 0) return 0;
+            if (processkey(1) == 0)
+                return 0;
             // A command run by its key may leave the pointer hidden.
-            if (c_off) cursoron();
+            if (c_off)
+                cursoron();
         }
 
         const short b = get_coords(&wx, &wy, &state);
@@ -88,7 +97,8 @@ short get_event(short* menu, short* item) {
             if (mx < 103 || my < 27) {
                 if (mx != xo || my != yo) {
                     movecursor();
-                    if (mx < 103) update_display(mx, my);
+                    if (mx < 103)
+                        update_display(mx, my);
                 }
             } else if (in_drawing_area(mx, my)) {
                 follow_square(&wx, &wy);

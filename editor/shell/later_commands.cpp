@@ -2,27 +2,67 @@
 // them deletes its line here and defines it in its own file.
 #include "shell/later_commands.h"
 
-short read_patterns() { return 0; }
-short set_up_printer() { return 0; }
-short readdrives() { return 0; }
+short read_patterns() {
+    return 0;
+}
+short set_up_printer() {
+    return 0;
+}
+short readdrives() {
+    return 0;
+}
 
-short newfile() { return 1; }
-short loadfile(short) { return 1; }
-short savefile(short) { return 1; }
-short save_part() { return 1; }
-short loadpalette() { return 1; }
-short loadrowcol(short) { return 1; }
-short load_offset() { return 1; }
+short newfile() {
+    return 1;
+}
+short loadfile(short) {
+    return 1;
+}
+short savefile(short) {
+    return 1;
+}
+short save_part() {
+    return 1;
+}
+short loadpalette() {
+    return 1;
+}
+short loadrowcol(short) {
+    return 1;
+}
+short load_offset() {
+    return 1;
+}
 
-short printrowcol() { return 0; }
-short printheader() { return 0; }
-short printpattern(short) { return 0; }
+short printrowcol() {
+    return 0;
+}
+short printheader() {
+    return 0;
+}
+short printpattern(short) {
+    return 0;
+}
 
-short modpattern() { return -1; }
-short edit_pattern() { return 0; }
+short modpattern() {
+    return -1;
+}
+short edit_pattern() {
+    return 0;
+}
 // Reports success so that "Resize drw" does not repeat itself.
-short resize() { return 1; }
-short modcolor() { return 0; }
-short renamedrawing() { return 1; }
-short setcolornames() { return 0; }
-short setprintwidth() { return 0; }
+short resize() {
+    return 1;
+}
+short modcolor() {
+    return 0;
+}
+short renamedrawing() {
+    return 1;
+}
+short setcolornames() {
+    return 0;
+}
+short setprintwidth() {
+    return 0;
+}

@@ -20,7 +20,8 @@ TEST(Rnd, TruncatesUpwardsAndGoesOneFurtherBelowZero) {
     const struct {
         double value;
         short row;
-    } cases[] = {{0.0, 0}, {0.5, 0}, {3.99, 3}, {199.5, 199}, {-0.5, -1}, {-1.5, -2}, {-2.0, -3}, {-0.0, 0}};
+    } cases[] = {{0.0, 0},   {0.5, 0},   {3.99, 3},  {199.5, 199},
+                 {-0.5, -1}, {-1.5, -2}, {-2.0, -3}, {-0.0, 0}};
     for (const auto& c : cases) EXPECT_EQ(rnd(c.value), c.row) << c.value;
 }
 
@@ -33,9 +34,10 @@ TEST(MenuRow, RowsOfTheItems) {
     const struct {
         short y, count, item;
     } cases[] = {
-        {20, 8, 0},   {54, 8, 0},   {55, 8, -1},  // above the items, and the gap row
-        {56, 8, 0},   {60, 8, 0},   {70, 8, 0},   {71, 8, 1},  {85, 8, 1}, {86, 8, 2},
-        {160, 8, 6},  {161, 8, 7},  {400, 8, 7},  // below the last item: the last item
+        {20, 8, 0},    {54, 8, 0},    {55, 8, -1},  // above the items, and the gap row
+        {56, 8, 0},    {60, 8, 0},    {70, 8, 0},    {71, 8, 1},  {85, 8, 1},
+        {86, 8, 2},    {160, 8, 6},   {161, 8, 7},   {400, 8, 7},  // below the last item: the last
+                                                                   // item
         {400, 12, 11}, {221, 12, 11}, {220, 12, 10}, {400, 6, 5},
     };
     for (const auto& c : cases) EXPECT_EQ(menu_item_at_row(c.y, c.count), c.item) << "row " << c.y;
@@ -43,7 +45,8 @@ TEST(MenuRow, RowsOfTheItems) {
 
 TEST(MenuTables, EveryItemIsTenCharactersWithOneKeyUniqueInItsMenu) {
     const short counts[8] = {8, 12, 11, 11, 7, 10, 6, 12};
-    const char* const titles[8] = {"MAIN", "EDIT", "FILE", "SWITCH", "VIEW", "DRAW", "PRINT", "SETUP"};
+    const char* const titles[8] = {"MAIN", "EDIT", "FILE",  "SWITCH",
+                                   "VIEW", "DRAW", "PRINT", "SETUP"};
     for (int m = 0; m < 8; ++m) {
         EXPECT_STREQ(menus[m].title, titles[m]);
         ASSERT_EQ(menus[m].count, counts[m]) << titles[m];
@@ -81,7 +84,8 @@ class ConfigLayout : public ::testing::Test {
     static std::int64_t at(const std::vector<unsigned char>& b, std::size_t offset, int size) {
         std::uint64_t value = 0;
         for (int i = 0; i < size; ++i) value |= std::uint64_t{b[offset + i]} << (8 * i);
-        if (size < 8 && (value >> (8 * size - 1)) & 1) value |= ~std::uint64_t{0} << (8 * size);
+        if (size < 8 && (value >> (8 * size - 1)) & 1)
+            value |= ~std::uint64_t{0} << (8 * size);
         return static_cast<std::int64_t>(value);
     }
 };
@@ -100,19 +104,20 @@ TEST_F(ConfigLayout, FieldsSitAtTheirOffsetsLittleEndian) {
     EXPECT_EQ(b[5], 0x22);
     EXPECT_EQ(b[6], 0x11);
     EXPECT_EQ(b[7], 0x00);
-    EXPECT_EQ(at(b, 0, 4), 0);                    // palette entry 0, black
-    EXPECT_EQ(at(b, 64, 2), 3);                   // patno[0]
-    EXPECT_EQ(at(b, 64 + 30, 2), -2);             // patno[15]
+    EXPECT_EQ(at(b, 0, 4), 0);         // palette entry 0, black
+    EXPECT_EQ(at(b, 64, 2), 3);        // patno[0]
+    EXPECT_EQ(at(b, 64 + 30, 2), -2);  // patno[15]
     EXPECT_EQ(std::memcmp(&b[96], "BLACK\0", 6), 0);
     EXPECT_EQ(std::memcmp(&b[96 + 15 * 30], "WHITE AS SNOW\0", 14), 0);
-    EXPECT_EQ(at(b, 576, 4), 120);                // columns before rows
+    EXPECT_EQ(at(b, 576, 4), 120);  // columns before rows
     EXPECT_EQ(at(b, 580, 4), 80);
     EXPECT_EQ(at(b, 584, 2), 45);
     double ratio;
     std::memcpy(&ratio, &b[586], 8);
     EXPECT_EQ(ratio, 1.25);
     const std::int64_t shorts[] = {3, 4, 0, 1, 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(at(b, 594 + 2 * i, 2), shorts[i]) << "offset " << 594 + 2 * i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(at(b, 594 + 2 * i, 2), shorts[i]) << "offset " << 594 + 2 * i;
 }
 
 TEST_F(ConfigLayout, ReadsBackWhatItWrote) {
