@@ -219,22 +219,27 @@ TEST(QuitQuestion, TheAlertIs392PixelsWideFrom124) {
               0);
 }
 
-TEST(QuitQuestion, AnsweredByItsKeys) {
+TEST(QuitQuestion, AskedByTheKeyAndTheItemAndAnswered) {
+    const std::string by_key = "key q\n";
+    const std::string by_item = "click 50 166\n";  // "Quit      ", item 7
     const struct {
+        const std::string& asked;
         const char* answer;
         bool quits;
-    } cases[] = {{"q", true}, {"Q", true}, {"o", false}, {"Escape", false}, {"Enter", true}};
+    } cases[] = {{by_key, "q", true},       {by_key, "Q", true},     {by_key, "o", false},
+                 {by_key, "Escape", false}, {by_key, "Enter", true}, {by_item, "q", true},
+                 {by_item, "o", false}};
     for (const auto& c : cases) {
-        RunResult run = run_morva(START + "key q\nkey " + c.answer + "\nscreenshot after.png\n");
-        ASSERT_EQ(run.status, 0) << c.answer << ": " << run.err;
-        EXPECT_EQ(fs::exists(run.file("after.png")), !c.quits) << c.answer;
+        const std::string what = c.asked + c.answer;
+        RunResult run = run_morva(START + c.asked + "key " + c.answer + "\nscreenshot after.png\n");
+        ASSERT_EQ(run.status, 0) << what << ": " << run.err;
+        EXPECT_EQ(fs::exists(run.file("after.png")), !c.quits) << what;
         if (c.quits)
             continue;
-        // The screen under the alert is back.
+        // The screen under the alert is back (above the pointer's cross).
         const Image screen = read_png(run.file("after.png"));
-        EXPECT_EQ(count_colour(screen, 124, 200, 516, 225, 15), 0)
-            << c.answer;  // above the pointer
-        EXPECT_EQ(text_mismatches(screen, title_x("MAIN"), 38, "MAIN", 7), 0);
+        EXPECT_EQ(count_colour(screen, 124, 200, 516, 225, 15), 0) << what;
+        EXPECT_EQ(text_mismatches(screen, title_x("MAIN"), 38, "MAIN", 7), 0) << what;
     }
 }
 
