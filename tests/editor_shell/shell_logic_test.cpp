@@ -2,13 +2,16 @@
 // under the pointer, the menu keys and the byte layout of morva.cfg.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "colour/color.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
+#include "shell/errors.h"
 #include "shell/menus.h"
 #include "ui/io.h"
 #include "ui/status.h"
@@ -34,11 +37,23 @@ TEST(MenuRow, RowsOfTheItems) {
     const struct {
         short y, count, item;
     } cases[] = {
-        {20, 8, 0},    {54, 8, 0},    {55, 8, -1},  // above the items, and the gap row
-        {56, 8, 0},    {60, 8, 0},    {70, 8, 0},    {71, 8, 1},  {85, 8, 1},
-        {86, 8, 2},    {160, 8, 6},   {161, 8, 7},   {400, 8, 7},  // below the last item: the last
-                                                                   // item
-        {400, 12, 11}, {221, 12, 11}, {220, 12, 10}, {400, 6, 5},
+        {20, 8, 0},
+        {54, 8, 0},
+        {55, 8, -1},  // above the items, and the gap row
+        {56, 8, 0},
+        {60, 8, 0},
+        {70, 8, 0},
+        {71, 8, 1},
+        {85, 8, 1},
+        {86, 8, 2},
+        {160, 8, 6},
+        {161, 8, 7},
+        {400, 8, 7},  // below the last item: the last
+                      // item
+        {400, 12, 11},
+        {221, 12, 11},
+        {220, 12, 10},
+        {400, 6, 5},
     };
     for (const auto& c : cases) EXPECT_EQ(menu_item_at_row(c.y, c.count), c.item) << "row " << c.y;
 }
@@ -147,4 +162,37 @@ TEST_F(ConfigLayout, AShortFileKeepsTheFieldsFromTheShortOneOn) {
     EXPECT_EQ(ALEN, 80);
     EXPECT_EQ(PWID, 60);
     EXPECT_EQ(gridlines, 1);
+}
+
+TEST(CriticalErrors, MessagesOfTheCodes) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {{0, "Write protected diskette!"},
+                 {2, "The device isn't ready..."},
+                 {9, "Please put paper in the printer..."},
+                 {12, "General failure..."},
+                 {13, "Undefined error"},
+                 {14, "Undefined error"},
+                 {15, "Invalid disk change"},
+                 {16, "Undefined error"},
+                 {255, "Undefined error"}};
+    for (const auto& c : cases) EXPECT_STREQ(critical_error_message(c.code), c.text) << c.code;
+}
+
+TEST(CriticalErrors, OnlyDeviceFailuresAbandonTheCommandOnceInstalled) {
+    // Before installation (the setting files at start) nothing is thrown.
+    EXPECT_NO_THROW(check_device_error(EROFS, true));
+    intceinstall();
+    try {
+        check_device_error(EROFS, true);
+        ADD_FAILURE() << "a read-only file system is a device failure";
+    } catch (const CriticalError& failure) {
+        EXPECT_STREQ(critical_error_message(failure.code), "Write protected diskette!");
+    }
+    EXPECT_THROW(check_device_error(EIO, false), CriticalError);
+    EXPECT_NO_THROW(check_device_error(ENOENT, false));
+    EXPECT_NO_THROW(check_device_error(EACCES, true));
+    intceremove();
+    EXPECT_NO_THROW(check_device_error(EIO, true));
 }

@@ -309,6 +309,35 @@ TEST_F(ShellScenario, AShortSettingsFileLeavesTheBuiltInSheetAndPalette) {
     }
 }
 
+TEST_F(ShellScenario, TheSettingsFileIsFoundHereThenAlongThePath) {
+    const fs::path elsewhere = directory / "elsewhere";
+    fs::create_directories(elsewhere);
+    {
+        std::ofstream out(elsewhere / CONFIG_FILE_NAME, std::ios::binary);
+        out << config_bytes(50, 60);
+    }
+    const std::string search = elsewhere.string() + ":/usr/bin:/bin";
+    const struct {
+        bool here;             // a morva.cfg of 120 x 80 in the current directory too
+        const char* variable;  // the variable that names `elsewhere`
+        std::int32_t columns, rows;
+    } cases[] = {{true, "PATH", 120, 80}, {false, "PATH", 50, 60}, {false, "path", 50, 60}};
+    for (const auto& c : cases) {
+        RunOptions options;
+        if (c.here)
+            options.files.emplace_back(CONFIG_FILE_NAME, config_bytes(120, 80));
+        options.environment.emplace_back(
+            "PATH", std::string(c.variable) == "PATH" ? search : "/usr/bin:/bin");
+        if (std::string(c.variable) == "path")
+            options.environment.emplace_back("path", search);
+        RunResult run = run_morva(START + "dump sheet.dump\n", options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Dump sheet = read_dump(run.file("sheet.dump"));
+        EXPECT_EQ(sheet.awid, c.columns) << c.variable << (c.here ? " and here" : "");
+        EXPECT_EQ(sheet.alen, c.rows) << c.variable << (c.here ? " and here" : "");
+    }
+}
+
 TEST_F(ShellScenario, AFailedKeepSetupLeavesTheOldFileWhole) {
     // A file-size limit below 610 bytes makes the write of the new file fail.
     const std::string original = config_bytes(120, 80);
