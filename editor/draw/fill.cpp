@@ -43,7 +43,9 @@ bool fillable(int x, int y, int seed) {
     return (cell & CELL_OCCUPIED) != 0 && (cell & CELL_COLOUR) == seed;
 }
 
-short stop_requested() { return fill_stop_check ? fill_stop_check() : fill_stop_requested(); }
+short stop_requested() {
+    return fill_stop_check ? fill_stop_check() : fill_stop_requested();
+}
 
 // The start of one call: the checks and the run through (x, y). False when
 // the call gives up, which ends the whole fill.

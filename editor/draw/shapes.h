@@ -10,9 +10,9 @@
 // The polyline of the current curve.
 // ---------------------------------------------------------------------------
 
-inline constexpr short POLYLINE_POINTS = 500;       // room in xp and yp
-inline constexpr short CIRCLE_POINTS = 96;          // circles and ellipses
-inline constexpr short BEZIER_POINTS = 50;          // Bezier curves
+inline constexpr short POLYLINE_POINTS = 500;                      // room in xp and yp
+inline constexpr short CIRCLE_POINTS = 96;                         // circles and ellipses
+inline constexpr short BEZIER_POINTS = 50;                         // Bezier curves
 inline constexpr short POLYGON_SIDES_LIMIT = POLYLINE_POINTS - 1;  // n sides need n + 1 points
 
 inline double xp[POLYLINE_POINTS] = {};  // world x of the points

@@ -19,19 +19,20 @@ struct ReferenceFill {
             return false;
         }
         const std::uint8_t c = sheet[cell_index(x, y)];
-        return seed < 0 ? !(c & CELL_OCCUPIED)
-                        : (c & CELL_OCCUPIED) && (c & CELL_COLOUR) == seed;
+        return seed < 0 ? !(c & CELL_OCCUPIED) : (c & CELL_OCCUPIED) && (c & CELL_COLOUR) == seed;
     }
     void place(int x, int y) const {
         sheet[cell_index(x, y)] = static_cast<std::uint8_t>(CELL_OCCUPIED | curr_color);
     }
     bool fill(int x, int y) {
-        if (stopped) return false;
+        if (stopped)
+            return false;
         if (runs_left-- == 0) {
             stopped = true;
             return false;
         }
-        if (x < 0 || x >= AWID || y < 0 || y >= ALEN || seed == curr_color) return false;
+        if (x < 0 || x >= AWID || y < 0 || y >= ALEN || seed == curr_color)
+            return false;
         int l = x;
         while (fillable(l, y)) place(l--, y);
         int r = x + 1;
@@ -41,11 +42,13 @@ struct ReferenceFill {
             int v = y + d;
             while (fillable(m, v)) v += d;
             v = (y + v) / 2;
-            if (fillable(m, v) && !fill(m, v)) return false;
+            if (fillable(m, v) && !fill(m, v))
+                return false;
         }
         for (int row : {y - 1, y + 1}) {
             for (int k = l + 1; k <= r - 1 && k < AWID; ++k) {
-                if (fillable(k, row) && !fill(k, row)) return false;
+                if (fillable(k, row) && !fill(k, row))
+                    return false;
             }
         }
         return true;
@@ -60,7 +63,7 @@ short counted_stop() {
 }
 
 class FillTest : public SheetTest {
-protected:
+  protected:
     void SetUp() override {
         SheetTest::SetUp();
         fill_stop_check = counted_stop;
@@ -80,8 +83,10 @@ protected:
             for (int x = 0; x < AWID; ++x) {
                 state = state * 1103515245u + 12345u;
                 const unsigned roll = (state >> 16) % 100;
-                if (roll < 30) put(x, y, roll < 15 ? 2 : 5);
-                else if (roll < 36) put(x, y, 3);
+                if (roll < 30)
+                    put(x, y, roll < 15 ? 2 : 5);
+                else if (roll < 36)
+                    put(x, y, 3);
             }
         }
     }
@@ -198,7 +203,8 @@ TEST_F(FillTest, OneSquareWideSerpentineIsFilledWhole) {
     for (int x = 1; x < AWID; x += 2) {
         const int gap = (x / 2) % 2 == 0 ? ALEN - 1 : 0;
         for (int y = 0; y < ALEN; ++y) {
-            if (y != gap) put(x, y, 2);
+            if (y != gap)
+                put(x, y, 2);
         }
     }
     curr_color = 5;

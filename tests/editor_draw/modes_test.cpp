@@ -47,7 +47,7 @@ const CurveCase curves[] = {
 
 // The default sheet in its base view, drawn on the software display.
 class CurveModes : public DefaultSheet, public ::testing::WithParamInterface<CurveCase> {
-protected:
+  protected:
     void SetUp() override {
         DefaultSheet::SetUp();
         update_draw();
@@ -97,7 +97,8 @@ TEST_P(CurveModes, PreviewPlaceAndErase) {
 INSTANTIATE_TEST_SUITE_P(Curves, CurveModes, ::testing::ValuesIn(curves), [](const auto& info) {
     std::string name = info.param.name;
     for (char& c : name) {
-        if (c == ' ') c = '_';
+        if (c == ' ')
+            c = '_';
     }
     return name;
 });

@@ -60,7 +60,8 @@ std::set<Square> occupied(const Dump& sheet) {
     std::set<Square> found;
     for (int y = 0; y < sheet.alen; ++y) {
         for (int x = 0; x < sheet.awid; ++x) {
-            if (sheet.cell(x, y) & 0x20) found.insert({x, y});
+            if (sheet.cell(x, y) & 0x20)
+                found.insert({x, y});
         }
     }
     return found;
@@ -78,29 +79,49 @@ Dump draw_run(const std::string& script) {
 
 struct ToolCase {
     const char* name;
-    std::string script;             // the tool's key and its picks
-    std::vector<Square> on;         // squares the shape places
-    std::vector<Square> off;        // squares it leaves empty
-    std::size_t count;              // squares placed in all
+    std::string script;       // the tool's key and its picks
+    std::vector<Square> on;   // squares the shape places
+    std::vector<Square> off;  // squares it leaves empty
+    std::size_t count;        // squares placed in all
 };
 
 std::vector<ToolCase> tool_cases() {
     return {
-        {"line", "key l\n" + pick({10, 10}) + pick({20, 15}) + cancel,
-         {{10, 10}, {20, 15}, {15, 12}}, {{10, 15}}, 11},
-        {"rectangle", "key r\n" + pick({10, 10}) + pick({20, 15}) + cancel,
-         {{10, 10}, {20, 10}, {20, 15}, {10, 15}, {15, 15}, {10, 12}}, {{15, 12}}, 30},
-        {"circle", "key c\n" + pick({50, 50}) + pick({55, 50}) + cancel,
-         {{55, 50}, {50, 55}, {45, 50}, {50, 45}}, {{50, 50}, {52, 52}}, 0},
-        {"polygon of 4 sides", "key p\ntype 4\nkey Enter\n" + pick({50, 50}) + pick({54, 50}) + cancel,
-         {{54, 50}, {50, 54}, {46, 50}, {50, 46}, {52, 52}}, {{50, 50}, {54, 54}}, 16},
-        {"arc", "key a\n" + pick({50, 50}) + pick({56, 50}) + pick({50, 60}) + cancel,
-         {{56, 50}, {50, 56}}, {{44, 50}, {50, 44}}, 0},
-        {"ellipse", "key e\n" + pick({50, 50}) + pick({52, 50}) + pick({50, 56}) + cancel,
-         {{50, 56}, {50, 44}, {52, 50}, {48, 50}}, {{50, 50}, {54, 50}}, 0},
-        {"Bezier curve", "key b\n" + pick({10, 10}) + pick({30, 10}) + pick({10, 30}) +
-                             pick({30, 30}) + cancel,
-         {{10, 10}, {30, 10}, {20, 25}}, {{20, 10}}, 0},
+        {"line",
+         "key l\n" + pick({10, 10}) + pick({20, 15}) + cancel,
+         {{10, 10}, {20, 15}, {15, 12}},
+         {{10, 15}},
+         11},
+        {"rectangle",
+         "key r\n" + pick({10, 10}) + pick({20, 15}) + cancel,
+         {{10, 10}, {20, 10}, {20, 15}, {10, 15}, {15, 15}, {10, 12}},
+         {{15, 12}},
+         30},
+        {"circle",
+         "key c\n" + pick({50, 50}) + pick({55, 50}) + cancel,
+         {{55, 50}, {50, 55}, {45, 50}, {50, 45}},
+         {{50, 50}, {52, 52}},
+         0},
+        {"polygon of 4 sides",
+         "key p\ntype 4\nkey Enter\n" + pick({50, 50}) + pick({54, 50}) + cancel,
+         {{54, 50}, {50, 54}, {46, 50}, {50, 46}, {52, 52}},
+         {{50, 50}, {54, 54}},
+         16},
+        {"arc",
+         "key a\n" + pick({50, 50}) + pick({56, 50}) + pick({50, 60}) + cancel,
+         {{56, 50}, {50, 56}},
+         {{44, 50}, {50, 44}},
+         0},
+        {"ellipse",
+         "key e\n" + pick({50, 50}) + pick({52, 50}) + pick({50, 56}) + cancel,
+         {{50, 56}, {50, 44}, {52, 50}, {48, 50}},
+         {{50, 50}, {54, 50}},
+         0},
+        {"Bezier curve",
+         "key b\n" + pick({10, 10}) + pick({30, 10}) + pick({10, 30}) + pick({30, 30}) + cancel,
+         {{10, 10}, {30, 10}, {20, 25}},
+         {{20, 10}},
+         0},
     };
 }
 
@@ -135,13 +156,13 @@ INSTANTIATE_TEST_SUITE_P(DrawMenu, DrawTool, ::testing::ValuesIn(tool_cases()),
 TEST(DrawScenario, ToolRepeatsUntilCancelledAndACancelledShapeLeavesNothing) {
     // Two lines, then a third whose end pick is cancelled after the rubber
     // band was shown.
-    const std::string third = pick({40, 40}) + "move " + at({45, 45}) + "\nmove " +
-                              at({48, 44}) + "\nmove " + at({50, 40}) + "\n";
-    const auto run = run_morva("move 50 200\nmove 50 200\nkey d\nmove 50 200\n"
-                               "screenshot before.png\nkey l\n" + pick({10, 10}) +
-                               pick({10, 20}) + pick({30, 10}) + pick({30, 20}) + third +
-                               "screenshot band.png\n" + cancel +
-                               "screenshot after.png\ndump sheet.dump\n");
+    const std::string third = pick({40, 40}) + "move " + at({45, 45}) + "\nmove " + at({48, 44}) +
+                              "\nmove " + at({50, 40}) + "\n";
+    const auto run = run_morva(
+        "move 50 200\nmove 50 200\nkey d\nmove 50 200\n"
+        "screenshot before.png\nkey l\n" +
+        pick({10, 10}) + pick({10, 20}) + pick({30, 10}) + pick({30, 20}) + third +
+        "screenshot band.png\n" + cancel + "screenshot after.png\ndump sheet.dump\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Dump sheet = read_dump(run.file("sheet.dump"));
     ASSERT_TRUE(sheet.valid);
@@ -171,8 +192,8 @@ TEST(DrawScenario, PolygonWithItsSidesPromptCancelledPlacesNothing) {
 }
 
 TEST(DrawScenario, FillInsideARectangle) {
-    const Dump sheet = draw_run("key r\n" + pick({10, 10}) + pick({20, 15}) + cancel +
-                                "key f\n" + pick({12, 12}) + rest(50) + cancel);
+    const Dump sheet = draw_run("key r\n" + pick({10, 10}) + pick({20, 15}) + cancel + "key f\n" +
+                                pick({12, 12}) + rest(50) + cancel);
     ASSERT_TRUE(sheet.valid);
     const std::set<Square> found = occupied(sheet);
     EXPECT_EQ(found.size(), 11u * 6u) << "the outline and its 9 x 4 inside";

@@ -1,11 +1,12 @@
 // The shapes of the drawing tools, placed on a sheet: which squares each one
 // lays down.
+#include "draw/shapes.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "draw/shapes.h"
 #include "sheet_fixture.h"
 #include "view/pick.h"
 #include "view/transform.h"
@@ -21,32 +22,63 @@ struct ShapeCase {
 
 std::vector<ShapeCase> shape_cases() {
     return {
-        {"line (0,0)-(5,2)", SHAPE_LINE, {0.5, 0.5, 5.5, 2.5},
+        {"line (0,0)-(5,2)",
+         SHAPE_LINE,
+         {0.5, 0.5, 5.5, 2.5},
          {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
-        {"line (0,0)-(4,1)", SHAPE_LINE, {0.5, 0.5, 4.5, 1.5},
+        {"line (0,0)-(4,1)",
+         SHAPE_LINE,
+         {0.5, 0.5, 4.5, 1.5},
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}}},
         {"line picked twice on one square", SHAPE_LINE, {3.5, 3.5, 3.5, 3.5}, {}},
-        {"rectangle", SHAPE_RECTANGLE,
+        {"rectangle",
+         SHAPE_RECTANGLE,
          {1.5, 1.5, 3.5, 1.5, 3.5, 3.5, 1.5, 3.5, 1.5, 1.5},
          {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}}},
-        {"circle of radius 1", SHAPE_CIRCLE, {10.5, 10.5, 11.5, 10.5},
+        {"circle of radius 1",
+         SHAPE_CIRCLE,
+         {10.5, 10.5, 11.5, 10.5},
          {{9, 9}, {10, 9}, {11, 9}, {9, 10}, {11, 10}, {9, 11}, {10, 11}, {11, 11}}},
-        {"circle of radius 2", SHAPE_CIRCLE, {10.5, 10.5, 12.5, 10.5},
-         {{8, 9}, {8, 10}, {8, 11}, {9, 8}, {9, 9}, {9, 11}, {9, 12}, {10, 8},
-          {10, 12}, {11, 8}, {11, 9}, {11, 11}, {11, 12}, {12, 9}, {12, 10}, {12, 11}}},
+        {"circle of radius 2",
+         SHAPE_CIRCLE,
+         {10.5, 10.5, 12.5, 10.5},
+         {{8, 9},
+          {8, 10},
+          {8, 11},
+          {9, 8},
+          {9, 9},
+          {9, 11},
+          {9, 12},
+          {10, 8},
+          {10, 12},
+          {11, 8},
+          {11, 9},
+          {11, 11},
+          {11, 12},
+          {12, 9},
+          {12, 10},
+          {12, 11}}},
         {"circle picked twice on its centre", SHAPE_CIRCLE, {10.5, 10.5, 10.5, 10.5}, {}},
-        {"arc ending in the direction it starts", SHAPE_ARC,
-         {10.5, 10.5, 13.5, 10.5, 16.5, 10.5}, {{13, 10}}},
-        {"arc from east to north", SHAPE_ARC, {10.5, 10.5, 13.5, 10.5, 10.5, 13.5},
+        {"arc ending in the direction it starts",
+         SHAPE_ARC,
+         {10.5, 10.5, 13.5, 10.5, 16.5, 10.5},
+         {{13, 10}}},
+        {"arc from east to north",
+         SHAPE_ARC,
+         {10.5, 10.5, 13.5, 10.5, 10.5, 13.5},
          {{13, 10}, {13, 11}, {13, 12}, {12, 12}, {12, 13}, {11, 13}, {10, 13}}},
-        {"ellipse with its major end on the centre", SHAPE_ELLIPSE,
+        {"ellipse with its major end on the centre",
+         SHAPE_ELLIPSE,
          {10.5, 10.5, 13.5, 10.5, 10.5, 10.5},
          {{10, 7}, {10, 8}, {10, 9}, {10, 10}, {10, 11}, {10, 12}, {10, 13}}},
-        {"Bezier curve with its control points on the chord", SHAPE_BEZIER,
+        {"Bezier curve with its control points on the chord",
+         SHAPE_BEZIER,
          {0.5, 0.5, 6.5, 0.5, 2.5, 0.5, 4.5, 0.5},
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
-        {"Bezier curve with both ends on one square", SHAPE_BEZIER,
-         {5.5, 5.5, 5.5, 5.5, 9.5, 9.5, 1.5, 9.5}, {}},
+        {"Bezier curve with both ends on one square",
+         SHAPE_BEZIER,
+         {5.5, 5.5, 5.5, 5.5, 9.5, 9.5, 1.5, 9.5},
+         {}},
     };
 }
 
@@ -92,8 +124,8 @@ TEST_F(SheetTest, FourSidedPolygonHasAVertexOnThePickedPoint) {
     double xs[] = {10.5, 12.5};
     double ys[] = {10.5, 10.5};
     drawobj(SHAPE_POLYGON, xs, ys);
-    EXPECT_EQ(occupied(), (Squares{{10, 12}, {9, 11}, {8, 10}, {9, 9}, {10, 8}, {11, 9},
-                                   {12, 10}, {11, 11}}));
+    EXPECT_EQ(occupied(),
+              (Squares{{10, 12}, {9, 11}, {8, 10}, {9, 9}, {10, 8}, {11, 9}, {12, 10}, {11, 11}}));
 }
 
 TEST_F(SheetTest, PolygonWithMoreSidesThanThePointsHoldIsLimited) {
@@ -197,15 +229,15 @@ struct AngleCase {
 TEST(Geometry, AngleFromEastInEachQuadrant) {
     const double quarter = HALF_TURN / 2;
     const AngleCase cases[] = {
-        {2, 0, 0},                        // on the reference ray
-        {1, 1, quarter / 2},              // first quadrant
-        {0, 3, quarter},                  // north
-        {-1, 1, 1.5 * quarter},           // second quadrant
-        {-2, 0, HALF_TURN},               // west
+        {2, 0, 0},                            // on the reference ray
+        {1, 1, quarter / 2},                  // first quadrant
+        {0, 3, quarter},                      // north
+        {-1, 1, 1.5 * quarter},               // second quadrant
+        {-2, 0, HALF_TURN},                   // west
         {-1, -1, FULL_TURN - 1.5 * quarter},  // third quadrant
-        {0, -1, FULL_TURN - quarter},     // south
+        {0, -1, FULL_TURN - quarter},         // south
         {1, -1, FULL_TURN - quarter / 2},     // fourth quadrant
-        {0, 0, 0},                        // the target on the centre
+        {0, 0, 0},                            // the target on the centre
     };
     for (const AngleCase& c : cases) {
         EXPECT_NEAR(getangle(5, 5, 6, 5, 5 + c.bx, 5 + c.by), c.expected, 1e-6)
@@ -228,9 +260,9 @@ TEST(Geometry, DistanceBetweenPoints) {
 TEST(Geometry, BezierCoefficientsMeetBothEnds) {
     double k[4];
     beziercoef(1, 7, 4, -2, k);
-    EXPECT_DOUBLE_EQ(k[0], 1);                        // t = 0: the first end
-    EXPECT_DOUBLE_EQ(k[0] + k[1] + k[2] + k[3], 7);   // t = 1: the second end
-    EXPECT_DOUBLE_EQ(k[1], 3 * (4 - 1));              // leaves towards its control point
+    EXPECT_DOUBLE_EQ(k[0], 1);                       // t = 0: the first end
+    EXPECT_DOUBLE_EQ(k[0] + k[1] + k[2] + k[3], 7);  // t = 1: the second end
+    EXPECT_DOUBLE_EQ(k[1], 3 * (4 - 1));             // leaves towards its control point
 }
 
 }  // namespace

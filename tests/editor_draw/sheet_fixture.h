@@ -15,7 +15,7 @@ using Square = std::pair<int, int>;  // column, row
 using Squares = std::set<Square>;
 
 class SheetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { make_sheet(40, 40); }
     void TearDown() override {
         show_add = 1;

@@ -13,7 +13,8 @@ TEST_F(SheetTest, TextAB) {
     Squares a_expected;
     for (int k = 0; k < 8; ++k) {
         for (int l = 0; l < 8; ++l) {
-            if (a_rows[k][l] == '#') a_expected.insert({10 + l, 26 - k});
+            if (a_rows[k][l] == '#')
+                a_expected.insert({10 + l, 26 - k});
         }
     }
     Squares a_found, b_found;
@@ -30,7 +31,8 @@ TEST_F(SheetTest, TextAB) {
     Squares b_expected;
     for (int k = 0; k < 8; ++k) {
         for (int l = 0; l < 8; ++l) {
-            if (ascii['B'][k] & (0x80 >> l)) b_expected.insert({18 + l, 26 - k});
+            if (ascii['B'][k] & (0x80 >> l))
+                b_expected.insert({18 + l, 26 - k});
         }
     }
     EXPECT_EQ(b_found, b_expected);
@@ -52,15 +54,19 @@ TEST_F(SheetTest, TextWithoutGlyphsPlacesNothing) {
 }
 
 TEST_F(SheetTest, CharactersWithoutGlyphsStillTakeTheirPlace) {
-    draw_text_s(0, 10, "\xB0" "A");
+    draw_text_s(0, 10,
+                "\xB0"
+                "A");
     draw_text_s(0, 20, " A");
     Squares second_line;
     for (const Square& square : occupied()) {
-        if (square.second >= 19) second_line.insert({square.first, square.second - 10});
+        if (square.second >= 19)
+            second_line.insert({square.first, square.second - 10});
     }
     Squares first_line;
     for (const Square& square : occupied()) {
-        if (square.second < 19) first_line.insert(square);
+        if (square.second < 19)
+            first_line.insert(square);
     }
     EXPECT_EQ(first_line, second_line);
     EXPECT_FALSE(first_line.empty());
