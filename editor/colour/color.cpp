@@ -99,9 +99,11 @@ short pickcolor() {
         return -1;  // no memory for the box: nothing picked
     }
     for (short colour = 0; colour < COLOURS; ++colour) picker_swatch(x, y, colour, 1);
-    message("Click on the desired color");
+    // The drawing colour's swatch is raised before the message shows the
+    // pointer again, so that the pointer image never mixes with it.
     short raised = curr_color;
     picker_swatch(x, y, raised, 0);
+    message("Click on the desired color");
     // The pointer is shown over the grid also when prompts are off.
     cursoron();
 

@@ -95,6 +95,29 @@ TEST(ColourPickerScenario, PickedColourPaintsTheNextSquare) {
     EXPECT_EQ(colour_at(picture(run, "after.png"), 377, 6), 4) << "the colour button shows it";
 }
 
+TEST(ColourPickerScenario, RaisedSwatchUnderThePointerStaysClean) {
+    // Pick colour 7 with Enter where the pointer rests (582, 450), open the
+    // picker again there, so that the pointer image lies on the raised swatch
+    // of 7, and move a little within that swatch.
+    const auto run = run_morva(
+        begin_at(50, 200) + "key s\n" + settle(582, 450) + "key c\nkey Enter\n" + settle(582, 450) +
+        "screenshot picked.png\nkey c\n" + settle(585, 453) + "screenshot moved.png\nkey Escape\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image picked = picture(run, "picked.png");
+    const Image moved = picture(run, "moved.png");
+    ASSERT_FALSE(picked.empty() || moved.empty());
+    EXPECT_EQ(colour_at(picked, 377, 6), 7) << "colour 7 was picked";
+    // Inside the raised swatch of 7, (568, 440)-(588, 460): the pointer image's
+    // strokes at x 585 and y 453 invert it, and nothing is left of the strokes
+    // at its first place, x 582 and y 450.
+    expect_colours(moved, {
+                              {585, 445, 8, "new vertical stroke"},
+                              {575, 453, 8, "new horizontal stroke"},
+                              {582, 445, 7, "old vertical stroke"},
+                              {575, 450, 7, "old horizontal stroke"},
+                          });
+}
+
 TEST(ColourFilterScenario, SwatchesAndBoxesSwitchColoursAllSwitchesThemOn) {
     // Mark boxes: colour c in column c / 4, row c % 4 at (269 + 37i, 255 + 20j).
     auto mark = [](const Image& image, int colour) {
