@@ -265,4 +265,18 @@ TEST(TextPromptScenario, ThirtyCharactersFillTheFieldAndEscapeWaitsForBackspace)
     for (const auto c : sheet.cells) ASSERT_EQ(c & 0x20, 0) << "no text placed";
 }
 
+TEST(TextPromptScenario, KeysWithoutACharacterTypeNothing) {
+    // Left is 0 and then its scan code 75, which would read as "K".
+    const auto run = run_morva(begin_at(50, 200) + "key d\nkey t\n" + settle(371, 250) +
+                               "click 371 250\ntype AB\nkey Left\nkey Home\nscreenshot field.png\n"
+                               "key Escape\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image field = picture(run, "field.png");
+    ASSERT_FALSE(field.empty());
+    auto cell = [&](int n) { return count_colour(field, 200 + 8 * n, 230, 207 + 8 * n, 237, 7); };
+    EXPECT_GT(cell(1), 10) << "B";
+    EXPECT_EQ(cell(2), 64) << "the block cursor right after B";
+    EXPECT_EQ(cell(3), 0);
+}
+
 }  // namespace
