@@ -138,7 +138,7 @@ void run_main_loop() {
             // Leave no rubber-band mode or clip region of the abandoned command behind.
             _setwritemode(_GPSET);
             _setfillmask(nullptr);
-            _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+            clipoff();
             report_critical_error(failure.code);
         }
     }
