@@ -83,7 +83,7 @@ bool AtomicFile::commit() {
         return false;
     }
     bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    if (ok && !temporary_.empty()) {
+    if (ok && durable_ && !temporary_.empty()) {
         ok = fsync(fileno(stream_)) == 0;
     }
     ok = (std::fclose(stream_) == 0) && ok;

@@ -2,7 +2,7 @@
 //
 // AtomicFile creates a temporary file beside the target (same directory, so the
 // final rename never crosses a file system), hands out its stream, and on
-// commit() flushes, syncs, closes and renames it over the target. When the
+// commit() flushes, closes (syncing first when asked) and renames it over the target. When the
 // writer is destroyed without a successful commit, the temporary file is
 // removed and the target is left as it was. A target that exists and is not a
 // regular file (a terminal, a pipe, /dev/null) is written in place, since it
@@ -28,6 +28,10 @@ public:
     bool open(const std::string& target, bool in_place = false);
 
     std::FILE* stream() const { return stream_; }
+
+    // Makes commit() wait until the file is on the disk before renaming it,
+    // so that even a power cut leaves the old file or the whole new one.
+    void set_durable(bool durable) { durable_ = durable; }
     bool is_open() const { return stream_ != nullptr; }
 
     // Flushes and closes the stream and puts the file in place. False when any
@@ -41,6 +45,7 @@ private:
     std::FILE* stream_ = nullptr;
     std::string target_;     // where the file ends up
     std::string temporary_;  // empty when writing in place
+    bool durable_ = false;   // sync before the rename
 };
 
 // Writes the whole of `size` bytes to `target` through an AtomicFile.

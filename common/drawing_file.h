@@ -48,6 +48,12 @@ struct Record {
     std::uint8_t color;  // palette index 0-15
 };
 
+// The record in the 5 bytes at `bytes`.
+inline Record decode_record(const unsigned char* bytes) {
+    return Record{static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)),
+                  static_cast<std::int16_t>(bytes[2] | (bytes[3] << 8)), bytes[4]};
+}
+
 // Palette entry from 6-bit red, green and blue.
 constexpr std::int32_t rgb(int red, int green, int blue) {
     return static_cast<std::int32_t>((blue << 16) | (green << 8) | red);
@@ -81,7 +87,11 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    bool open(const std::string& path);
+    // With `mapped`, a regular file is read through a memory mapping instead
+    // of copies, for tools that walk large drawings. (A file cut short by
+    // another program while it is mapped ends the reading program, so the
+    // editor does not ask for it.)
+    bool open(const std::string& path, bool mapped = false);
     bool is_open() const { return stream_ != nullptr; }
     void close();
 
@@ -99,12 +109,22 @@ public:
         if (end_ - position_ < kRecordSize && !refill(kRecordSize)) {
             return false;
         }
-        const unsigned char* bytes = buffer_.data() + position_;
-        record.x = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-        record.y = static_cast<std::int16_t>(bytes[2] | (bytes[3] << 8));
-        record.color = bytes[4];
+        record = decode_record(data_ + position_);
         position_ += kRecordSize;
         return true;
+    }
+
+    // For readers that walk many records: the whole records held at the
+    // moment (reading more when none is held), taken as read. Returns their
+    // number, 0 at the end of the data; `bytes` points at the first one.
+    std::size_t take_records(const unsigned char*& bytes) {
+        if (end_ - position_ < kRecordSize && !refill(kRecordSize)) {
+            return 0;
+        }
+        const std::size_t count = (end_ - position_) / kRecordSize;
+        bytes = data_ + position_;
+        position_ += count * kRecordSize;
+        return count;
     }
 
 private:
@@ -113,8 +133,11 @@ private:
 
     std::FILE* stream_ = nullptr;
     std::vector<unsigned char> buffer_;
-    std::size_t position_ = 0;  // next unread byte in buffer_
-    std::size_t end_ = 0;       // bytes held in buffer_
+    void* mapping_ = nullptr;             // the whole file, when mapped
+    std::size_t mapping_size_ = 0;
+    const unsigned char* data_ = nullptr;  // buffer_ or the mapping
+    std::size_t position_ = 0;            // next unread byte in data_
+    std::size_t end_ = 0;                 // bytes held in data_
 };
 
 // Writes a drawing. By default the file is built beside the target and renamed

@@ -75,6 +75,7 @@ TEST_P(ChartscaleResize, WritesTheResizedDrawing) {
     Result r = chartscale(args);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err.find("skipped"), std::string::npos) << "records in order are all used";
     const std::string drawing = output();
     ASSERT_GE(drawing.size(), 589u);
     EXPECT_EQ(drawing.substr(0, 581), header_bytes(0, 0).substr(0, 581)) << "palette, symbols, names";

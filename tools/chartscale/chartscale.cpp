@@ -1,9 +1,11 @@
 // chartscale: writes a copy of a drawing shrunk or enlarged by whole factors
 // across and down. The drawing is streamed a few rows at a time, so memory
 // does not grow with the number of rows.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -60,7 +62,7 @@ void progress(int count) { std::fprintf(stderr, "\b\b\b\b%-4d", count); }
 // Opens the drawing and reads its header; false (with the reason shown) when
 // the file cannot be opened or is shorter than a header.
 bool readfileheader(Reader& reader, const char* name, Header& header) {
-    if (!reader.open(name)) {
+    if (!reader.open(name, /*mapped=*/true)) {
         MESSAGE("Can't open drawing! ");
         return false;
     }
@@ -71,56 +73,65 @@ bool readfileheader(Reader& reader, const char* name, Header& header) {
     return true;
 }
 
-// Reads the input's records one square at a time in row order.
+// Reads the input's records in row order, a line at a time.
 class RecordStream {
 public:
     explicit RecordStream(Reader& reader) : reader_(reader) {}
 
-    // Builds the line of row `row` of `width` squares. False when the data had
+    // Builds the line of row `row` of `width` squares: each square takes the
+    // colour of its record, squares without one are background. A record
+    // behind the square being built (out of order, or a second one for a
+    // square) is skipped, so the run always ends. False when the data had
     // already ended before the line began (the line is then left as it was).
     bool GetGLine(Line& line, int row, int width) {
-        for (int i = 0; i < width; ++i) {
-            if (!next_for(row, i)) {
-                if (i == 0) return false;
-                for (; i < width; ++i) line[i] = BackGroundColor;
-                return true;
+        std::uint8_t* squares = line.data();
+        const unsigned char* next = next_;  // kept local: this loop runs once a square
+        int i = 0;
+        while (i < width) {
+            if (next == end_) {
+                next_ = next;
+                if (!fetch()) {
+                    if (i == 0) return false;
+                    break;
+                }
+                next = next_;
             }
-            if (current_.y == row && current_.x == i) {
-                line[i] = current_.color & 0x0F;
-                got_one_ = false;
-            } else {
-                line[i] = BackGroundColor;
+            const int x = static_cast<std::int16_t>(next[0] | (next[1] << 8));
+            const int y = static_cast<std::int16_t>(next[2] | (next[3] << 8));
+            if (y < row || (y == row && x < i)) {
+                ++skipped_;
+                next += morva::drawing::kRecordSize;
+                continue;
             }
+            if (y != row || x >= width) break;  // nothing more on this row
+            if (x > i) std::memset(squares + i, BackGroundColor, x - i);
+            squares[x] = next[4] & 0x0F;
+            next += morva::drawing::kRecordSize;
+            i = x + 1;
         }
+        next_ = next;
+        if (i < width) std::memset(squares + i, BackGroundColor, width - i);
         return true;
     }
 
     long skipped() const { return skipped_; }
 
 private:
-    // Makes sure a record waits that is not behind square (i, row). Records
-    // behind it (out of order, or a second one for a square) are skipped, so
-    // the run always ends. False at the end of the data.
-    bool next_for(int row, int i) {
-        while (true) {
-            if (!got_one_) {
-                if (ended_ || !reader_.read_record(current_)) {
-                    ended_ = true;
-                    return false;
-                }
-                got_one_ = true;
-            }
-            if (current_.y > row || (current_.y == row && current_.x >= i)) {
-                return true;
-            }
-            ++skipped_;
-            got_one_ = false;
-        }
+    // The next block of records; false at the end of the data.
+    bool fetch() {
+        if (ended_) return false;
+        const unsigned char* block = nullptr;
+        const std::size_t count = reader_.take_records(block);
+        ended_ = count == 0;
+        if (ended_) return false;
+        next_ = block;
+        end_ = block + count * morva::drawing::kRecordSize;
+        return true;
     }
 
     Reader& reader_;
-    Record current_{};
-    bool got_one_ = false;
+    const unsigned char* next_ = nullptr;  // the record waiting to be placed
+    const unsigned char* end_ = nullptr;   // past the records taken from the reader
     bool ended_ = false;
     long skipped_ = 0;
 };
@@ -225,9 +236,13 @@ int run(int argc, char** argv) {
 
     // First pass: the extent of the squares.
     int max_x = 0, max_y = 0;
-    for (Record record; reader.read_record(record);) {
-        if (record.x > max_x) max_x = record.x;
-        if (record.y > max_y) max_y = record.y;
+    const unsigned char* bytes = nullptr;
+    for (std::size_t count; (count = reader.take_records(bytes)) > 0;) {
+        for (std::size_t n = 0; n < count; ++n, bytes += morva::drawing::kRecordSize) {
+            const Record record = morva::drawing::decode_record(bytes);
+            max_x = std::max<int>(max_x, record.x);
+            max_y = std::max<int>(max_y, record.y);
+        }
     }
     const int in_width = max_x + 1;
     const int in_height = max_y + 1;
