@@ -205,6 +205,26 @@ TEST(MenuPanel, ARightClickSelectsNothing) {
     for (std::uint8_t cell : sheet.cells) ASSERT_EQ(cell, 0);
 }
 
+TEST(HotKeys, ACommandRunByItsKeyLeavesThePointerShown) {
+    // SETUP b: the picker opens at the pointer, Enter takes a colour and the
+    // drawing area is redrawn in it; the pointer's cross is back over the chart.
+    RunResult run = run_morva(START +
+                              "move 300 300\nmove 300 300\nkey u\nkey b\nkey Enter\n"
+                              "move 300 300\nmove 300 300\nmove 300 300\nscreenshot after.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image screen = read_png(run.file("after.png"));
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(text_mismatches(screen, title_x("SETUP"), 38, "SETUP", 7), 0);
+    // The empty squares far from the pointer show the new background; the
+    // cross inverts it (exclusive-or with colour 15) near the pointer.
+    int background = 0;
+    for (int colour = 1; colour < 16; ++colour)
+        if (count_colour(screen, 400, 50, 560, 150, colour) >
+            count_colour(screen, 400, 50, 560, 150, background))
+            background = colour;
+    EXPECT_GT(count_colour(screen, 280, 280, 320, 320, background ^ 15), 10);
+}
+
 TEST(QuitQuestion, TheAlertIs392PixelsWideFrom124) {
     RunResult run = run_morva(START + "key q\nscreenshot alert.png\nkey o\n");
     ASSERT_EQ(run.status, 0) << run.err;
