@@ -388,8 +388,30 @@ bool window_back_end_start(std::string& reason) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Without a display SDL falls back to drivers that show nothing (or to the
+    // console); those are used only when asked for by name (SDL_VIDEODRIVER).
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    const char* no_display =
+        "cannot open a window: no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    auto unset = [](const char* variable) {
+        const char* value = SDL_getenv(variable);
+        return value == nullptr || *value == '\0';
+    };
+    if (wanted == nullptr && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+        reason = no_display;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
+        SDL_Quit();
+        reason = unset("DISPLAY") ? std::string(no_display)
+                                  : std::string("cannot open a window: the display ") +
+                                        SDL_getenv("DISPLAY") + " does not answer";
         return false;
     }
     int factor = initial_scale();
