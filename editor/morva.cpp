@@ -2,13 +2,10 @@
 // end of the run.
 #include "morva.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -43,7 +40,7 @@ const char* const usage_text =
     "                 FILE, one command a line ('-' reads standard input)\n"
     "  --help         show this text\n";
 
-void end_startup(const char* text, int status) {
+[[noreturn]] void end_startup(const char* text, int status) {
     std::fputs(text, stdout);
     std::fflush(stdout);
     throw StartupExit{status};
