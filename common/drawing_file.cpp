@@ -1,8 +1,5 @@
 #include "common/drawing_file.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -124,50 +121,30 @@ Header decode_header(const unsigned char* bytes) {
 
 // Reader ---------------------------------------------------------------------
 
-Reader::Reader() : buffer_(kReadBlock), data_(buffer_.data()) {}
+Reader::Reader() : buffer_(kReadBlock) {}
 
 Reader::~Reader() { close(); }
 
-bool Reader::open(const std::string& path, bool mapped) {
+bool Reader::open(const std::string& path) {
     close();
     stream_ = std::fopen(path.c_str(), "rb");
-    if (stream_ == nullptr) {
-        return false;
-    }
-    struct stat info;
-    if (mapped && fstat(fileno(stream_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        void* mapping = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                             MAP_PRIVATE | MAP_POPULATE, fileno(stream_), 0);
-        if (mapping != MAP_FAILED) {
-            mapping_ = mapping;
-            mapping_size_ = static_cast<std::size_t>(info.st_size);
-            data_ = static_cast<const unsigned char*>(mapping);
-            end_ = mapping_size_;
-        }
-    }
-    return true;
+    return stream_ != nullptr;
 }
 
 void Reader::close() {
-    if (mapping_ != nullptr) {
-        munmap(mapping_, mapping_size_);
-        mapping_ = nullptr;
-    }
     if (stream_ != nullptr) {
         std::fclose(stream_);
         stream_ = nullptr;
     }
-    data_ = buffer_.data();
     position_ = end_ = 0;
 }
 
 bool Reader::refill(std::size_t wanted) {
-    if (stream_ == nullptr || mapping_ != nullptr) {
-        return false;  // a mapping holds the whole file from the start
+    if (stream_ == nullptr) {
+        return false;
     }
     std::size_t held = end_ - position_;
-    std::memmove(buffer_.data(), data_ + position_, held);
-    data_ = buffer_.data();
+    std::memmove(buffer_.data(), buffer_.data() + position_, held);
     position_ = 0;
     end_ = held;
     while (end_ < wanted) {
@@ -184,7 +161,7 @@ bool Reader::take(unsigned char* out, std::size_t count) {
     if (end_ - position_ < count && !refill(count)) {
         return false;
     }
-    std::memcpy(out, data_ + position_, count);
+    std::memcpy(out, buffer_.data() + position_, count);
     position_ += count;
     return true;
 }

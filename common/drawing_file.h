@@ -87,11 +87,7 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // With `mapped`, a regular file is read through a memory mapping instead
-    // of copies, for tools that walk large drawings. (A file cut short by
-    // another program while it is mapped ends the reading program, so the
-    // editor does not ask for it.)
-    bool open(const std::string& path, bool mapped = false);
+    bool open(const std::string& path);
     bool is_open() const { return stream_ != nullptr; }
     void close();
 
@@ -109,7 +105,7 @@ public:
         if (end_ - position_ < kRecordSize && !refill(kRecordSize)) {
             return false;
         }
-        record = decode_record(data_ + position_);
+        record = decode_record(buffer_.data() + position_);
         position_ += kRecordSize;
         return true;
     }
@@ -122,7 +118,7 @@ public:
             return 0;
         }
         const std::size_t count = (end_ - position_) / kRecordSize;
-        bytes = data_ + position_;
+        bytes = buffer_.data() + position_;
         position_ += count * kRecordSize;
         return count;
     }
@@ -133,11 +129,8 @@ private:
 
     std::FILE* stream_ = nullptr;
     std::vector<unsigned char> buffer_;
-    void* mapping_ = nullptr;             // the whole file, when mapped
-    std::size_t mapping_size_ = 0;
-    const unsigned char* data_ = nullptr;  // buffer_ or the mapping
-    std::size_t position_ = 0;            // next unread byte in data_
-    std::size_t end_ = 0;                 // bytes held in data_
+    std::size_t position_ = 0;  // next unread byte in buffer_
+    std::size_t end_ = 0;       // bytes held in buffer_
 };
 
 // Writes a drawing. By default the file is built beside the target and renamed

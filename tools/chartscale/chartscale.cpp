@@ -62,7 +62,7 @@ void progress(int count) { std::fprintf(stderr, "\b\b\b\b%-4d", count); }
 // Opens the drawing and reads its header; false (with the reason shown) when
 // the file cannot be opened or is shorter than a header.
 bool readfileheader(Reader& reader, const char* name, Header& header) {
-    if (!reader.open(name, /*mapped=*/true)) {
+    if (!reader.open(name)) {
         MESSAGE("Can't open drawing! ");
         return false;
     }
