@@ -391,10 +391,12 @@ void _getimage(short x1, short y1, short x2, short y2, unsigned char* image) {
     image[2] = static_cast<unsigned char>(height & 0xFF);
     image[3] = static_cast<unsigned char>(height >> 8);
     unsigned char* out = image + IMAGE_HEADER;
-    for (int y = box.y1; y <= box.y2; ++y) {
-        for (int x = box.x1; x <= box.x2; ++x) {
-            bool on_screen = x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
-            *out++ = on_screen ? page()[y * WIDTH + x] : 0;
+    int from = std::max(box.x1, 0), to = std::min(box.x2, WIDTH - 1);
+    for (int y = box.y1; y <= box.y2; ++y, out += width) {
+        std::memset(out, 0, static_cast<std::size_t>(width));
+        if (y >= 0 && y < HEIGHT && from <= to) {
+            std::memcpy(out + (from - box.x1), page() + y * WIDTH + from,
+                        static_cast<std::size_t>(to - from + 1));
         }
     }
 }
@@ -415,6 +417,10 @@ void _putimage(short x, short y, const unsigned char* image, short action) {
         std::uint8_t* out = page() + py * WIDTH;
         const unsigned char* in = pixels + static_cast<long>(row) * width;
         int from = std::max(0, clip.x1 - left), to = std::min(width - 1, clip.x2 - left);
+        if (action == _GPSET && from <= to) {
+            std::memcpy(out + left + from, in + from, static_cast<std::size_t>(to - from + 1));
+            continue;
+        }
         for (int column = from; column <= to; ++column) {
             std::uint8_t& pixel = out[left + column];
             std::uint8_t value = in[column] & 15;

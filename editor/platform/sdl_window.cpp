@@ -33,6 +33,7 @@ constexpr int WAIT_MS = 10;                 // one sleep of an idle read, at mos
 constexpr double QUICK_READ_SECONDS = 50e-6; // a mouse read this soon after the last is a wait
 constexpr double PUMP_INTERVAL_SECONDS = 1e-3;
 constexpr int MAX_CURSOR_SCALE = 4;
+constexpr std::size_t BUTTON_CHANGES_KEPT = 64;
 
 struct PointerState {
     short x, y, buttons;
@@ -252,6 +253,9 @@ bool handle(const SDL_Event& event) {
             latest.buttons = static_cast<short>(event.type == SDL_MOUSEBUTTONDOWN
                                                     ? latest.buttons | bit
                                                     : latest.buttons & ~bit);
+            if (button_changes.size() >= BUTTON_CHANGES_KEPT) {
+                button_changes.pop_front();  // the editor has not read the mouse for long
+            }
             button_changes.push_back(latest);
             return true;
         }
