@@ -18,10 +18,10 @@ enum class InputRead {
 
 // One back end. Every hook may be left null.
 struct BackEnd {
-    void (*read)(InputRead kind);               // the editor reads its input
-    void (*pointer_moved)();                    // mouse function 4 placed the pointer
-    void (*pointer_changed)();                  // shown, hidden, shape or reset
-    void (*set_title)(const std::string& text); // the whole window title
+    void (*read)(InputRead kind);                // the editor reads its input
+    void (*pointer_moved)();                     // mouse function 4 placed the pointer
+    void (*pointer_changed)();                   // shown, hidden, shape or reset
+    void (*set_title)(const std::string& text);  // the whole window title
     void (*stop)();
 };
 inline const BackEnd* back_end = nullptr;  // null before platform_start
@@ -30,15 +30,17 @@ bool window_back_end_start(std::string& reason);
 bool script_back_end_start(const std::string& path, std::string& reason);
 
 // The mouse driver's state.
-inline short pointer_x = SCREEN_WIDTH / 2;   // position in screen pixels
+inline short pointer_x = SCREEN_WIDTH / 2;  // position in screen pixels
 inline short pointer_y = SCREEN_HEIGHT / 2;
-inline short pointer_buttons = 0;           // 1 left, 2 right
-inline int pointer_show_count = -1;         // shown while 0; the driver starts hidden
-inline bool pointer_shape_set = false;      // false: the default arrow
-inline std::uint16_t pointer_shape[32] = {}; // 16 screen-mask words, 16 pointer-mask words
+inline short pointer_buttons = 0;             // 1 left, 2 right
+inline int pointer_show_count = -1;           // shown while 0; the driver starts hidden
+inline bool pointer_shape_set = false;        // false: the default arrow
+inline std::uint16_t pointer_shape[32] = {};  // 16 screen-mask words, 16 pointer-mask words
 inline short pointer_hot_x = 0, pointer_hot_y = 0;
 
-inline bool pointer_shown() { return pointer_show_count >= 0; }
+inline bool pointer_shown() {
+    return pointer_show_count >= 0;
+}
 
 // The BIOS keyboard buffer: keys delivered and not yet read.
 inline constexpr std::size_t KEY_BUFFER_SIZE = 32;
@@ -63,7 +65,9 @@ std::uint64_t display_changes();
 bool write_screenshot(const std::string& path, std::string& error);
 
 // 6-bit palette component to 8 bits.
-inline int palette_component_8bit(int value) { return (value * 255 + 31) / 63; }
+inline int palette_component_8bit(int value) {
+    return (value * 255 + 31) / 63;
+}
 
 // Forgets the pointer, keyboard and close state (platform_stop).
 void reset_input_state();

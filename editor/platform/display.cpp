@@ -39,25 +39,30 @@ bool mask_on = false;
 unsigned char fill_mask[8] = {};
 short write_mode = _GPSET;
 Rect clip = {0, 0, WIDTH - 1, HEIGHT - 1};
-int origin_x = 0, origin_y = 0;  // the viewport's top-left corner
+int origin_x = 0, origin_y = 0;      // the viewport's top-left corner
 int position_x = 0, position_y = 0;  // the current position, in viewport coordinates
 std::array<std::int32_t, 16> palette = STANDARD_PALETTE;
 std::uint64_t changes = 0;
 
-std::uint8_t* page() { return pages[active_page]; }
-std::uint8_t ink() { return static_cast<std::uint8_t>(colour & 15); }
+std::uint8_t* page() {
+    return pages[active_page];
+}
+std::uint8_t ink() {
+    return static_cast<std::uint8_t>(colour & 15);
+}
 
 Rect ordered(int x1, int y1, int x2, int y2) {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
 bool intersect(const Rect& a, const Rect& b, Rect& out) {
-    out = {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2),
-           std::min(a.y2, b.y2)};
+    out = {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
     return out.x1 <= out.x2 && out.y1 <= out.y2;
 }
 
-bool in_clip(int x, int y) { return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2; }
+bool in_clip(int x, int y) {
+    return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2;
+}
 
 // One pixel of a line or outline, in the write mode.
 void plot(int x, int y) {
@@ -184,7 +189,8 @@ bool ellipse_row(const Rect& b, int y, int& left, int& right) {
     long long dy = 2LL * y - (b.y1 + b.y2);
     unsigned __int128 area = static_cast<unsigned __int128>(width * width) *
                              static_cast<unsigned long long>(height * height - dy * dy);
-    auto quotient = static_cast<unsigned long long>(area / static_cast<unsigned long long>(height * height));
+    auto quotient =
+        static_cast<unsigned long long>(area / static_cast<unsigned long long>(height * height));
     long long k = 1 + isqrt(quotient);
     long long c = static_cast<long long>(b.x1) + b.x2;
     // ceil((c - k) / 2) and floor((c + k) / 2), with c - k >= 2 x1 - 1.
@@ -197,11 +203,15 @@ bool ellipse_row(const Rect& b, int y, int& left, int& right) {
     return true;
 }
 
-void mark_changed() { ++changes; }
+void mark_changed() {
+    ++changes;
+}
 
 }  // namespace
 
-std::uint64_t display_changes() { return changes; }
+std::uint64_t display_changes() {
+    return changes;
+}
 
 short _setvideomode(short mode) {
     if (mode != _VRES16COLOR && mode != _DEFAULTMODE) {
@@ -267,7 +277,9 @@ short _setcolor(short value) {
     return previous;
 }
 
-short _getcolor() { return colour; }
+short _getcolor() {
+    return colour;
+}
 
 void _setfillmask(const unsigned char* mask) {
     mask_on = mask != nullptr;
@@ -425,11 +437,21 @@ void _putimage(short x, short y, const unsigned char* image, short action) {
             std::uint8_t& pixel = out[left + column];
             std::uint8_t value = in[column] & 15;
             switch (action) {
-                case _GXOR: pixel ^= value; break;
-                case 0: pixel |= value; break;                 // _GOR
-                case 1: pixel &= value; break;                 // _GAND
-                case 2: pixel = static_cast<std::uint8_t>(~value & 15); break;  // _GPRESET
-                default: pixel = value; break;
+                case _GXOR:
+                    pixel ^= value;
+                    break;
+                case 0:
+                    pixel |= value;
+                    break;  // _GOR
+                case 1:
+                    pixel &= value;
+                    break;  // _GAND
+                case 2:
+                    pixel = static_cast<std::uint8_t>(~value & 15);
+                    break;  // _GPRESET
+                default:
+                    pixel = value;
+                    break;
             }
         }
     }
@@ -459,6 +481,12 @@ std::int32_t _remappalette(short number, std::int32_t value) {
     return previous;
 }
 
-const std::uint8_t* display_page(short number) { return pages[number & 1]; }
-short display_visual_page() { return visual_page; }
-const std::int32_t* display_palette() { return palette.data(); }
+const std::uint8_t* display_page(short number) {
+    return pages[number & 1];
+}
+short display_visual_page() {
+    return visual_page;
+}
+const std::int32_t* display_palette() {
+    return palette.data();
+}

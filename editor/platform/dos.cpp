@@ -71,9 +71,8 @@ bool match_from(const char* pattern, const char* name) {
         if (*name == '\0') {
             return false;
         }
-        if (*pattern != '?' &&
-            std::tolower(static_cast<unsigned char>(*pattern)) !=
-                std::tolower(static_cast<unsigned char>(*name))) {
+        if (*pattern != '?' && std::tolower(static_cast<unsigned char>(*pattern)) !=
+                                   std::tolower(static_cast<unsigned char>(*name))) {
             return false;
         }
     }
@@ -106,9 +105,13 @@ void fill_found(const Entry& entry, find_t* found) {
 // Drives
 // ---------------------------------------------------------------------------
 
-unsigned _getdrive() { return DRIVE_C; }
+unsigned _getdrive() {
+    return DRIVE_C;
+}
 
-int _chdrive(int drive) { return drive == static_cast<int>(DRIVE_C) ? 0 : -1; }
+int _chdrive(int drive) {
+    return drive == static_cast<int>(DRIVE_C) ? 0 : -1;
+}
 
 unsigned short _bios_disk_verify(unsigned drive) {
     return drive == 0 || drive == DRIVE_C - 1 ? 0 : 0x80;
@@ -136,7 +139,8 @@ unsigned _dos_findfirst(const char* pattern, unsigned attributes, find_t* found)
     std::string text = pattern;
     std::replace(text.begin(), text.end(), '\\', '/');
     std::string::size_type slash = text.rfind('/');
-    fs::path directory = slash == std::string::npos ? fs::path(".") : fs::path(text.substr(0, slash + 1));
+    fs::path directory =
+        slash == std::string::npos ? fs::path(".") : fs::path(text.substr(0, slash + 1));
     std::string name_pattern = slash == std::string::npos ? text : text.substr(slash + 1);
     bool with_directories = (attributes & _A_SUBDIR) != 0;
 
@@ -154,7 +158,8 @@ unsigned _dos_findfirst(const char* pattern, unsigned attributes, find_t* found)
         }
     }
     std::vector<Entry> names;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.size() > NAME_LIMIT || name.empty() || name[0] == '.' ||
             !dos_match(name_pattern, name)) {

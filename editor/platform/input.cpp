@@ -66,10 +66,11 @@ void reset_input_state() {
 // Mouse driver
 // ---------------------------------------------------------------------------
 
-bool mouse_driver_installed() { return true; }
+bool mouse_driver_installed() {
+    return true;
+}
 
-short mouse_interrupt(short function, short& bx, short& cx, short& dx,
-                      const std::uint16_t* shape) {
+short mouse_interrupt(short function, short& bx, short& cx, short& dx, const std::uint16_t* shape) {
     switch (function) {
         case 0:  // reset: pointer hidden, default shape; two buttons
             pointer_show_count = -1;
@@ -172,7 +173,9 @@ int ungetch(int character) {
     return pushed_back;
 }
 
-void drop_waiting_keys() { waiting_keys.clear(); }
+void drop_waiting_keys() {
+    waiting_keys.clear();
+}
 
 // ---------------------------------------------------------------------------
 // Back ends
@@ -204,5 +207,9 @@ void platform_set_title(const std::string& drawing_name) {
     }
 }
 
-bool platform_close_pending() { return close_pending; }
-void platform_clear_close() { close_pending = false; }
+bool platform_close_pending() {
+    return close_pending;
+}
+void platform_clear_close() {
+    close_pending = false;
+}

@@ -26,7 +26,7 @@ constexpr unsigned short PRINTER_SELECTED = 0x10;
 constexpr unsigned short PRINTER_NOT_BUSY = 0x80;
 
 // Serial line status (high byte of the result).
-constexpr unsigned short SERIAL_SENT = 0x6000;      // transmitter empty
+constexpr unsigned short SERIAL_SENT = 0x6000;  // transmitter empty
 constexpr unsigned short SERIAL_TIME_OUT = 0x8000;
 
 int printer_files[PORTS] = {-1, -1, -1};

@@ -52,9 +52,9 @@ std::unique_ptr<std::ifstream> script_file;
 std::istream* script = nullptr;
 std::filesystem::path base_directory;  // relative output paths start here
 long line_number = 0;
-std::deque<Step> steps;                // the rest of the current line
-long step_line = 0;                    // the line of the step carried out last
-bool pointer_unseen = false;           // a pointer step no read has seen yet
+std::deque<Step> steps;       // the rest of the current line
+long step_line = 0;           // the line of the step carried out last
+bool pointer_unseen = false;  // a pointer step no read has seen yet
 bool finished = false;
 long stalled_reads = 0;
 

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr Uint32 PRESENT_INTERVAL_MS = 16;  // about 60 pictures a second
-constexpr int WAIT_MS = 10;                 // one sleep of an idle read, at most
-constexpr double QUICK_READ_SECONDS = 50e-6; // a mouse read this soon after the last is a wait
+constexpr Uint32 PRESENT_INTERVAL_MS = 16;    // about 60 pictures a second
+constexpr int WAIT_MS = 10;                   // one sleep of an idle read, at most
+constexpr double QUICK_READ_SECONDS = 50e-6;  // a mouse read this soon after the last is a wait
 constexpr double PUMP_INTERVAL_SECONDS = 1e-3;
 constexpr int MAX_CURSOR_SCALE = 4;
 constexpr std::size_t BUTTON_CHANGES_KEPT = 64;
@@ -113,7 +113,9 @@ void present() {
     last_present = SDL_GetTicks();
 }
 
-bool present_wanted() { return present_needed || presented_changes != display_changes(); }
+bool present_wanted() {
+    return present_needed || presented_changes != display_changes();
+}
 
 void present_if_due() {
     if (present_wanted() && SDL_GetTicks() - last_present >= PRESENT_INTERVAL_MS) {
@@ -169,38 +171,64 @@ std::uint16_t special_key(const SDL_Keysym& key) {
     bool numbers = (key.mod & KMOD_NUM) != 0;
     switch (key.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return 0x1C0D;
-        case SDLK_ESCAPE: return 0x011B;
-        case SDLK_BACKSPACE: return 0x0E08;
-        case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? 0x0F00 : 0x0F09;
-        case SDLK_HOME: return 0x4700;
-        case SDLK_UP: return 0x4800;
-        case SDLK_PAGEUP: return 0x4900;
-        case SDLK_LEFT: return 0x4B00;
-        case SDLK_RIGHT: return 0x4D00;
-        case SDLK_END: return 0x4F00;
-        case SDLK_DOWN: return 0x5000;
-        case SDLK_PAGEDOWN: return 0x5100;
-        case SDLK_INSERT: return 0x5200;
-        case SDLK_DELETE: return 0x5300;
-        default: break;
+        case SDLK_KP_ENTER:
+            return 0x1C0D;
+        case SDLK_ESCAPE:
+            return 0x011B;
+        case SDLK_BACKSPACE:
+            return 0x0E08;
+        case SDLK_TAB:
+            return (key.mod & KMOD_SHIFT) ? 0x0F00 : 0x0F09;
+        case SDLK_HOME:
+            return 0x4700;
+        case SDLK_UP:
+            return 0x4800;
+        case SDLK_PAGEUP:
+            return 0x4900;
+        case SDLK_LEFT:
+            return 0x4B00;
+        case SDLK_RIGHT:
+            return 0x4D00;
+        case SDLK_END:
+            return 0x4F00;
+        case SDLK_DOWN:
+            return 0x5000;
+        case SDLK_PAGEDOWN:
+            return 0x5100;
+        case SDLK_INSERT:
+            return 0x5200;
+        case SDLK_DELETE:
+            return 0x5300;
+        default:
+            break;
     }
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
         return static_cast<std::uint16_t>((0x3B + key.sym - SDLK_F1) << 8);
     }
     if (!numbers) {  // the keypad's own pointer keys
         switch (key.sym) {
-            case SDLK_KP_7: return 0x4700;
-            case SDLK_KP_8: return 0x4800;
-            case SDLK_KP_9: return 0x4900;
-            case SDLK_KP_4: return 0x4B00;
-            case SDLK_KP_6: return 0x4D00;
-            case SDLK_KP_1: return 0x4F00;
-            case SDLK_KP_2: return 0x5000;
-            case SDLK_KP_3: return 0x5100;
-            case SDLK_KP_0: return 0x5200;
-            case SDLK_KP_PERIOD: return 0x5300;
-            default: break;
+            case SDLK_KP_7:
+                return 0x4700;
+            case SDLK_KP_8:
+                return 0x4800;
+            case SDLK_KP_9:
+                return 0x4900;
+            case SDLK_KP_4:
+                return 0x4B00;
+            case SDLK_KP_6:
+                return 0x4D00;
+            case SDLK_KP_1:
+                return 0x4F00;
+            case SDLK_KP_2:
+                return 0x5000;
+            case SDLK_KP_3:
+                return 0x5100;
+            case SDLK_KP_0:
+                return 0x5200;
+            case SDLK_KP_PERIOD:
+                return 0x5300;
+            default:
+                break;
         }
     }
     // Control and a letter, which gives no text: the control character.
@@ -250,9 +278,8 @@ bool handle(const SDL_Event& event) {
             }
             latest.x = screen_x(event.button.x);
             latest.y = screen_y(event.button.y);
-            latest.buttons = static_cast<short>(event.type == SDL_MOUSEBUTTONDOWN
-                                                    ? latest.buttons | bit
-                                                    : latest.buttons & ~bit);
+            latest.buttons = static_cast<short>(
+                event.type == SDL_MOUSEBUTTONDOWN ? latest.buttons | bit : latest.buttons & ~bit);
             if (button_changes.size() >= BUTTON_CHANGES_KEPT) {
                 button_changes.pop_front();  // the editor has not read the mouse for long
             }
@@ -348,7 +375,9 @@ void window_pointer_moved() {
     }
 }
 
-void window_set_title(const std::string& text) { SDL_SetWindowTitle(window, text.c_str()); }
+void window_set_title(const std::string& text) {
+    SDL_SetWindowTitle(window, text.c_str());
+}
 
 void window_stop() {
     if (cursor != nullptr) {
@@ -371,8 +400,8 @@ void window_stop() {
     SDL_Quit();
 }
 
-const BackEnd WINDOW_BACK_END = {window_read, window_pointer_moved, update_cursor,
-                                 window_set_title, window_stop};
+const BackEnd WINDOW_BACK_END = {window_read, window_pointer_moved, update_cursor, window_set_title,
+                                 window_stop};
 
 // The largest whole factor that fits the desktop, at most 2, to start with.
 int initial_scale() {
@@ -410,7 +439,8 @@ bool window_back_end_start(std::string& reason) {
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+    if (driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
         SDL_Quit();
         reason = unset("DISPLAY") ? std::string(no_display)
@@ -428,8 +458,8 @@ bool window_back_end_start(std::string& reason) {
         }
     }
     if (renderer != nullptr) {
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    SCREEN_WIDTH, SCREEN_HEIGHT);
     }
     if (texture == nullptr) {
         reason = std::string("cannot open a window: ") + SDL_GetError();

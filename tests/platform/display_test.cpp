@@ -16,7 +16,9 @@ std::vector<std::uint8_t> snapshot() {
     return {page, page + SCREEN_WIDTH * SCREEN_HEIGHT};
 }
 
-int pixel(int x, int y) { return display_page(0)[y * SCREEN_WIDTH + x]; }
+int pixel(int x, int y) {
+    return display_page(0)[y * SCREEN_WIDTH + x];
+}
 
 // A page of varied content, so that no operation can pass by luck.
 void scribble() {
@@ -30,7 +32,7 @@ void scribble() {
 }
 
 class Display : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         _setvideomode(_VRES16COLOR);
         scribble();
@@ -42,8 +44,8 @@ struct Line {
 };
 
 const Line LINES[] = {
-    {10, 10, 10, 10},   {0, 0, 639, 479},   {639, 0, 0, 479}, {5, 100, 600, 120},
-    {300, 5, 310, 470}, {200, 200, 100, 150}, {20, 400, 620, 400}, {50, 50, 50, 300},
+    {10, 10, 10, 10},      {0, 0, 639, 479},          {639, 0, 0, 479},     {5, 100, 600, 120},
+    {300, 5, 310, 470},    {200, 200, 100, 150},      {20, 400, 620, 400},  {50, 50, 50, 300},
     {-100, -50, 700, 600}, {-30000, 240, 30000, 241}, {100, 100, 103, 107},
 };
 
@@ -56,7 +58,8 @@ TEST_F(Display, LineDrawnTwiceInXorLeavesThePage) {
         _lineto(line.x2, line.y2);
         _moveto(line.x1, line.y1);
         _lineto(line.x2, line.y2);
-        EXPECT_EQ(snapshot(), before) << line.x1 << "," << line.y1 << " " << line.x2 << "," << line.y2;
+        EXPECT_EQ(snapshot(), before)
+            << line.x1 << "," << line.y1 << " " << line.x2 << "," << line.y2;
     }
 }
 
@@ -100,7 +103,7 @@ TEST_F(Display, OutlinesDrawnTwiceInXorLeaveThePage) {
     auto before = snapshot();
     _setwritemode(_GXOR);
     _setcolor(6);
-    const short boxes[][4] = {{10, 10, 60, 40}, {100, 100, 100, 150}, {200, 50, 260, 50},
+    const short boxes[][4] = {{10, 10, 60, 40},     {100, 100, 100, 150}, {200, 50, 260, 50},
                               {300, 300, 300, 300}, {400, 200, 437, 255}, {630, 470, 700, 500}};
     for (const auto& box : boxes) {
         for (int twice = 0; twice < 2; ++twice) {
@@ -115,8 +118,8 @@ TEST_F(Display, OutlinesDrawnTwiceInXorLeaveThePage) {
 }
 
 TEST_F(Display, EllipseTouchesEverySideOfItsBoxAndNoMore) {
-    const short boxes[][4] = {{100, 100, 140, 120}, {200, 200, 203, 260}, {10, 10, 11, 11},
-                              {300, 50, 301, 90}};
+    const short boxes[][4] = {
+        {100, 100, 140, 120}, {200, 200, 203, 260}, {10, 10, 11, 11}, {300, 50, 301, 90}};
     for (const auto& box : boxes) {
         for (short control : {_GBORDER, _GFILLINTERIOR}) {
             _clearscreen(_GCLEARSCREEN);
@@ -165,9 +168,11 @@ TEST_F(Display, FilledFiguresKeepPixelsOutsideTheClipRegion) {
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
             bool inside = x >= 200 && x <= 400 && y >= 150 && y <= 300;
             if (!inside) {
-                ASSERT_EQ(after[y * SCREEN_WIDTH + x], before[y * SCREEN_WIDTH + x]) << x << "," << y;
+                ASSERT_EQ(after[y * SCREEN_WIDTH + x], before[y * SCREEN_WIDTH + x])
+                    << x << "," << y;
             } else if (x >= 240 && y >= 190 && x < 380 && y < 280) {
-                ASSERT_EQ(after[y * SCREEN_WIDTH + x], 14) << x << "," << y;  // the fill reached the edges
+                ASSERT_EQ(after[y * SCREEN_WIDTH + x], 14)
+                    << x << "," << y;  // the fill reached the edges
             }
         }
     }
@@ -228,8 +233,8 @@ TEST_F(Display, DrawingGoesToTheActivePageOnly) {
 TEST(Palette, StartsStandardAndRemapsWithoutTouchingPixels) {
     _setvideomode(_VRES16COLOR);
     const std::int32_t* palette = display_palette();
-    EXPECT_EQ(palette[1], 0x2A0000);   // blue 42
-    EXPECT_EQ(palette[6], 0x00152A);   // brown: red 42, green 21
+    EXPECT_EQ(palette[1], 0x2A0000);  // blue 42
+    EXPECT_EQ(palette[6], 0x00152A);  // brown: red 42, green 21
     EXPECT_EQ(palette[15], 0x3F3F3F);
     _setcolor(4);
     _setpixel(0, 0);

@@ -15,19 +15,20 @@ namespace fs = std::filesystem;
 namespace {
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     fs::path directory;
     fs::path saved;
 
     void SetUp() override {
         saved = fs::current_path();
         directory = fs::temp_directory_path() /
-                    ("morva-dos-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    ("morva-dos-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(directory);
         fs::create_directories(directory / "sub");
         fs::create_directories(directory / "other");
-        for (const char* name : {"a.pat", "B.PAT", "notes.txt", "noext", "twelve_chars", "thirteen_char",
-                                 ".hidden", "sub/in.pat"}) {
+        for (const char* name : {"a.pat", "B.PAT", "notes.txt", "noext", "twelve_chars",
+                                 "thirteen_char", ".hidden", "sub/in.pat"}) {
             std::ofstream(directory / name) << "12345";
         }
         fs::current_path(directory);
@@ -43,7 +44,8 @@ protected:
         for (unsigned result = _dos_findfirst(pattern, attributes, &found); result == 0;
              result = _dos_findnext(&found)) {
             names.push_back(found.name);
-            EXPECT_EQ(found.attrib == _A_SUBDIR, fs::is_directory(names.back()) || names.back() == "..");
+            EXPECT_EQ(found.attrib == _A_SUBDIR,
+                      fs::is_directory(names.back()) || names.back() == "..");
         }
         return names;
     }
@@ -52,14 +54,15 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(Files, SearchMatchesLikeDos) {
-    EXPECT_EQ(search("*.*", _A_NORMAL), (Names{"B.PAT", "a.pat", "noext", "notes.txt", "twelve_chars"}))
+    EXPECT_EQ(search("*.*", _A_NORMAL),
+              (Names{"B.PAT", "a.pat", "noext", "notes.txt", "twelve_chars"}))
         << "names over 12 characters and hidden names are left out";
     EXPECT_EQ(search("*.pat", _A_NORMAL), (Names{"B.PAT", "a.pat"}));
     EXPECT_EQ(search("?.PAT", _A_NORMAL), (Names{"B.PAT", "a.pat"}));
     EXPECT_EQ(search("noext.*", _A_NORMAL), (Names{"noext"}));
     EXPECT_EQ(search("no*", _A_NORMAL), (Names{"noext", "notes.txt"}));
-    EXPECT_EQ(search("*", _A_SUBDIR),
-              (Names{".", "..", "B.PAT", "a.pat", "noext", "notes.txt", "other", "sub", "twelve_chars"}));
+    EXPECT_EQ(search("*", _A_SUBDIR), (Names{".", "..", "B.PAT", "a.pat", "noext", "notes.txt",
+                                             "other", "sub", "twelve_chars"}));
     EXPECT_EQ(search("sub/*.pat", _A_NORMAL), (Names{"in.pat"}));
     EXPECT_TRUE(search("*.gif", _A_NORMAL).empty());
     find_t found;
@@ -72,8 +75,8 @@ TEST_F(Files, SearchEnvLooksHereThenAlongTheVariable) {
     fs::create_directories(directory / "first");
     std::ofstream(directory / "first/morva.cfg") << "x";
     std::ofstream(directory / "other/morva.cfg") << "y";
-    std::string list = (directory / "nothing").string() + ":" + (directory / "first").string() + ":" +
-                       (directory / "other").string();
+    std::string list = (directory / "nothing").string() + ":" + (directory / "first").string() +
+                       ":" + (directory / "other").string();
     ::setenv("MORVA_TEST_PATH", list.c_str(), 1);
     EXPECT_EQ(_searchenv("morva.cfg", "MORVA_TEST_PATH"), (directory / "first/morva.cfg").string());
     std::ofstream(directory / "morva.cfg") << "z";
@@ -111,8 +114,8 @@ TEST(DeviceErrors, LinuxFailuresMapToCriticalErrorCodes) {
         bool writing;
         int code;
     };
-    const Case cases[] = {{ENOMEDIUM, false, 2}, {ENXIO, true, 2}, {ENODEV, true, 2},
-                          {EROFS, true, 0},      {EIO, true, 10},  {EIO, false, 11},
+    const Case cases[] = {{ENOMEDIUM, false, 2}, {ENXIO, true, 2},   {ENODEV, true, 2},
+                          {EROFS, true, 0},      {EIO, true, 10},    {EIO, false, 11},
                           {ENOENT, false, -1},   {EACCES, true, -1}, {EPERM, true, -1},
                           {ENOSPC, true, -1}};
     for (const Case& c : cases) {

@@ -29,13 +29,14 @@ Pointer read_mouse() {
 }
 
 class Script : public ::testing::Test {
-protected:
+  protected:
     fs::path directory;
 
     void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("morva-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory =
+            fs::temp_directory_path() /
+            ("morva-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(directory);
         fs::current_path(directory);
         _setvideomode(_VRES16COLOR);
@@ -87,11 +88,12 @@ TEST_F(Script, ReadThatWaitsForAKeyCarriesOutLinesUntilOne) {
 }
 
 TEST_F(Script, KeyNamesAndCharacters) {
-    start("key Escape\nkey Backspace\nkey Space\nkey Tab\nkey q\nkey Q\nkey 5\nkey #\n"
-          "key Home\nkey End\nkey PgUp\nkey PgDn\nkey Left\nkey Right\nkey Down\ntype x y\n");
-    const unsigned short expected[] = {0x011B, 0x0E08, 0x3920, 0x0F09, 0x1071, 0x1051, 0x0635,
-                                       0x0423, 0x4700, 0x4F00, 0x4900, 0x5100, 0x4B00, 0x4D00,
-                                       0x5000, 0x2D78, 0x3920, 0x1579};
+    start(
+        "key Escape\nkey Backspace\nkey Space\nkey Tab\nkey q\nkey Q\nkey 5\nkey #\n"
+        "key Home\nkey End\nkey PgUp\nkey PgDn\nkey Left\nkey Right\nkey Down\ntype x y\n");
+    const unsigned short expected[] = {0x011B, 0x0E08, 0x3920, 0x0F09, 0x1071, 0x1051,
+                                       0x0635, 0x0423, 0x4700, 0x4F00, 0x4900, 0x5100,
+                                       0x4B00, 0x4D00, 0x5000, 0x2D78, 0x3920, 0x1579};
     for (unsigned short code : expected) {
         EXPECT_EQ(_bios_keybrd(_KEYBRD_READ), code);
     }
@@ -117,7 +119,7 @@ TEST_F(Script, ScreenshotIsTheVisiblePageInThePalette) {
     _setpixel(600, 400);
     _setactivepage(1);
     _setcolor(14);
-    _rectangle(_GFILLINTERIOR, 0, 0, 639, 479);  // not shown
+    _rectangle(_GFILLINTERIOR, 0, 0, 639, 479);   // not shown
     fs::current_path(fs::temp_directory_path());  // a relative path keeps the script's directory
     read_mouse();
     morva_test::Image image = morva_test::read_png(directory / "shots/a.png");
@@ -145,10 +147,10 @@ TEST_F(Script, DumpCallsTheEditorsWriter) {
 using ScriptDeathTest = Script;
 
 TEST_F(ScriptDeathTest, ALineThatIsNoCommandStopsWithItsNumber) {
-    const char* bad_lines[] = {"move 1",        "move 640 0",  "move 1 2 3",  "click -1 5",
-                               "press middle",  "press",       "release now", "key Foo",
-                               "key ab",        "key",         "frobnicate",  "screenshot",
-                               "Move 1 2",      "type\tx"};
+    const char* bad_lines[] = {"move 1",       "move 640 0", "move 1 2 3",  "click -1 5",
+                               "press middle", "press",      "release now", "key Foo",
+                               "key ab",       "key",        "frobnicate",  "screenshot",
+                               "Move 1 2",     "type\tx"};
     for (const char* line : bad_lines) {
         EXPECT_EXIT(
             {

@@ -59,7 +59,8 @@ int main() {
             if ((bx & 1) && cx >= 10 && cx <= 90 && dx >= 60 && dx <= 75) {
                 box(14, 10, 60, 90, 75);
             } else if ((bx & 3) && cx > 102) {
-                box((bx & 1) ? 4 : 9, left, top, static_cast<short>(left + 9), static_cast<short>(top + 9));
+                box((bx & 1) ? 4 : 9, left, top, static_cast<short>(left + 9),
+                    static_cast<short>(top + 9));
             }
             if (kbhit()) {
                 unsigned short key = _bios_keybrd(_KEYBRD_READ);

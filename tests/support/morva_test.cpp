@@ -117,7 +117,8 @@ RunResult run_morva(const std::string& script, const RunOptions& options) {
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.time_limit_seconds);
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.time_limit_seconds);
     pollfd streams[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
     int open_streams = 2;
@@ -247,7 +248,8 @@ Dump read_dump(const fs::path& path) {
     dump.awid = number(0);
     dump.alen = number(4);
     if (dump.awid < 0 || dump.alen < 0 ||
-        bytes.size() - 8 != static_cast<std::size_t>(dump.awid) * static_cast<std::size_t>(dump.alen)) {
+        bytes.size() - 8 !=
+            static_cast<std::size_t>(dump.awid) * static_cast<std::size_t>(dump.alen)) {
         return dump;
     }
     dump.cells.assign(bytes.begin() + 8, bytes.end());
