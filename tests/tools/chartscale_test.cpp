@@ -250,6 +250,21 @@ TEST_F(Chartscale, FailedWriteLeavesTheOldDrawingAndFailsTheRun) {
     EXPECT_NE(r.err.find("\b\b\b\b40  "), std::string::npos);
 }
 
+TEST_F(Chartscale, EnlargingPastTheLargestPositionIsRefused) {
+    // 2049 columns by 16 would need column 32783; 2048 by 16 just fit.
+    write_input(1, 2049, {{2048, 0, 1}});
+    Result r = chartscale({"-u", "-x", "16", in(), out()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Resized drawing would be larger than 32768 x 32768 squares, aborted\n");
+    EXPECT_FALSE(std::filesystem::exists(out()));
+
+    write_input(2048, 1, {{0, 2047, 1}});
+    ASSERT_EQ(chartscale({"-u", "-y", "16", in(), out()}).status, 0);
+    const auto records = tool_test::records_of(output());
+    ASSERT_EQ(records.size(), 16u);
+    EXPECT_EQ(records.back(), (Square{0, 32767, 1}));
+}
+
 TEST_F(Chartscale, OutputMayReplaceItsInput) {
     write_input(4, 4, full(4, 4));
     ASSERT_EQ(chartscale({in(), in()}).status, 0);

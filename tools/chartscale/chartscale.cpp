@@ -23,6 +23,7 @@ using morva::drawing::Writer;
 constexpr const char* kControl =
     "Chartscale s%-Scale!d x%-XScale!d y%-YScale!d u%- d%- h%- GifFile!*s";
 constexpr int kMaxScale = 16;                 // line buffers kept for one block
+constexpr int kMaxSide = morva::drawing::kMaxPosition + 1;  // squares a record can address
 constexpr std::uint8_t BackGroundColor = 20;  // a square without colour in the line buffers
 
 using Line = std::vector<std::uint8_t>;
@@ -253,6 +254,12 @@ int run(int argc, char** argv) {
     }
 
     const int out_width = ScaleDown ? in_width / XScale : in_width * XScale;
+    // Records hold positions up to 32767: a larger result would wrap round.
+    if (!ScaleDown && (out_width > kMaxSide || in_height * YScale > kMaxSide)) {
+        MESSAGE("Resized drawing would be larger than %d x %d squares, aborted\n", kMaxSide,
+                kMaxSide);
+        return 1;
+    }
     std::vector<Line> LineIn, LineOut;
     try {
         LineIn.assign(ScaleDown ? YScale : 1, Line(in_width, BackGroundColor));

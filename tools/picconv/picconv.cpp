@@ -171,8 +171,10 @@ bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* n
         message("Can't open drawing! ");
         return false;
     }
+    bool reported = false;  // a write failure was shown
     if (!writer.write_header(header)) {
         message("Error writing file!");
+        reported = true;
     }
     for (int y = 0; y < height; ++y) {
         std::fprintf(stderr, "\b\b\b\b%-4d", height - y);
@@ -184,10 +186,14 @@ bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* n
             ok = writer.write_record(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                                      colour) && ok;
         }
-        if (!ok) message("Error writing the data to the morvane file!\n\n");
+        if (!ok) {
+            message("Error writing the data to the morvane file!\n\n");
+            reported = true;
+        }
     }
+    // A drawing that could not be written completely is not put in place.
     if (!writer.close()) {
-        if (!writer.failed()) message("Error writing the data to the morvane file!\n\n");
+        if (!reported) message("Error writing the data to the morvane file!\n\n");
         return false;
     }
     return true;
