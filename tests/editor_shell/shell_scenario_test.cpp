@@ -308,24 +308,33 @@ TEST_F(ShellScenario, KeepSetupIsReadBackAtTheNextStart) {
 TEST_F(ShellScenario, AShortSettingsFileLeavesTheBuiltInSheetAndPalette) {
     const struct {
         std::size_t size;
-        std::int32_t columns, rows;
+        std::int32_t file_columns, file_rows;  // what the file says
+        std::int32_t columns, rows;            // the sheet the editor starts with
         bool palette_applied;
-    } cases[] = {{610, 120, 80, true}, {609, 100, 200, false}, {700, 120, 80, true}};
+    } cases[] = {
+        {610, 120, 80, 120, 80, true},     {609, 120, 80, 100, 200, false},
+        {700, 120, 80, 120, 80, true},  // bytes beyond 610 are ignored
+        {610, -5, 80, 100, 200, true},  // no sheet has those dimensions
+        {610, 120, 40000, 100, 200, true},
+    };
     for (const auto& c : cases) {
-        std::string bytes = config_bytes(120, 80);
+        std::string bytes = config_bytes(c.file_columns, c.file_rows);
         bytes.resize(c.size, '\x55');
         RunOptions options;  // a fresh directory each
         options.files.emplace_back(CONFIG_FILE_NAME, bytes);
         RunResult run = run_morva(START + "screenshot start.png\ndump sheet.dump\n", options);
-        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string what = std::to_string(c.size) + " bytes, " +
+                                 std::to_string(c.file_columns) + " x " +
+                                 std::to_string(c.file_rows);
+        ASSERT_EQ(run.status, 0) << what << ": " << run.err;
         const Dump sheet = read_dump(run.file("sheet.dump"));
-        EXPECT_EQ(sheet.awid, c.columns) << c.size;
-        EXPECT_EQ(sheet.alen, c.rows) << c.size;
+        EXPECT_EQ(sheet.awid, c.columns) << what;
+        EXPECT_EQ(sheet.alen, c.rows) << what;
         // The fill of the print button is colour 9.
         const Image screen = read_png(run.file("start.png"));
         EXPECT_EQ(screen.at(233, 10),
                   rgb_of(c.palette_applied ? CHANGED_BACKGROUND : STANDARD_PALETTE[9]))
-            << c.size;
+            << what;
     }
 }
 
