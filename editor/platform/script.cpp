@@ -45,8 +45,9 @@ struct Step {
     explicit Step(StepKind what, short first = 0) : kind(what), x(first) {}
 };
 
-// Reads a script broken off by the editor never taking its input.
-constexpr long STALL_LIMIT = 20'000'000;
+// After this many reads in a row that cannot advance (the editor never takes
+// the waiting key, or never reads the pointer) the run stops instead of hanging.
+constexpr long STALL_LIMIT = 10'000'000;
 
 std::unique_ptr<std::ifstream> script_file;
 std::istream* script = nullptr;

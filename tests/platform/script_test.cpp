@@ -163,6 +163,17 @@ TEST_F(ScriptDeathTest, ALineThatIsNoCommandStopsWithItsNumber) {
     }
 }
 
+TEST_F(ScriptDeathTest, AKeyTheEditorNeverTakesStopsTheRunInsteadOfHanging) {
+    EXPECT_EXIT(
+        {
+            start("move 5 5\nkey a\nmove 6 6\n");
+            for (;;) {
+                read_mouse();
+            }
+        },
+        ::testing::ExitedWithCode(2), "script line 2: the editor does not take the key");
+}
+
 TEST_F(ScriptDeathTest, AScreenshotThatCannotBeWrittenStopsTheRun) {
     EXPECT_EXIT(
         {
