@@ -100,6 +100,20 @@ TEST_F(Script, KeyNamesAndCharacters) {
     EXPECT_THROW(kbhit(), EndProgram);
 }
 
+TEST_F(Script, TheDriverResetsAndMovesThePointer) {
+    start("move 10 10\nkey x\nmove 20 20\n");
+    short bx = 0, cx = 0, dx = 0;
+    EXPECT_NE(mouse_interrupt(0, bx, cx, dx), 0) << "a mouse is present";
+    EXPECT_EQ(bx, 2);
+    EXPECT_EQ(read_mouse(), (Pointer{0, 10, 10}));
+    cx = 700, dx = -5;
+    mouse_interrupt(4, bx, cx, dx);  // the keys move the pointer; kept inside the screen
+    EXPECT_EQ(read_mouse(), (Pointer{0, 639, 0}))
+        << "this read typed the key; the pointer stays where it was put";
+    EXPECT_EQ(getch(), 'x');
+    EXPECT_EQ(read_mouse(), (Pointer{0, 20, 20}));
+}
+
 TEST_F(Script, PushBackComesBeforeTheKeyboard) {
     start("key a\n");
     EXPECT_EQ(ungetch('z'), 'z');
