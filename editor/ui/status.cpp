@@ -8,7 +8,7 @@
 #include "ui/font.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "ui/later_commands.h"
+#include "shell/later_commands.h"
 #include "view/graphout.h"
 #include "view/window.h"
 
@@ -209,13 +209,13 @@ void check_buttons(short x, short y) {
         {FACTOR_X, [] { factorwindow(); }},
         {FULL_X, [] { full(); }},
         {FILTER_X, [] { colorfilter(); }},
-        {MODCOL_X, [] { open_palette_box(); }},
+        {MODCOL_X, [] { modcolor(); }},
         {PRINT_X,
          [] {
              diskprint = flip(diskprint);
              status_line_print();
          }},
-        {MERGE_X, [] { merge_drawing(); }},
+        {MERGE_X, [] { loadfile(0); }},
     };
     for (const Click& click : clicks) {
         if (on_button(x, y, click.left)) {
