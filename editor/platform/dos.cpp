@@ -14,6 +14,10 @@
 // skipped, as are hidden names (starting with a full stop) except "." and
 // "..". Names come sorted, "." and ".." first.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -34,7 +38,9 @@ namespace {
 
 constexpr unsigned DRIVE_C = 3;
 constexpr unsigned NO_MORE_FILES = 18;  // the DOS error of a search at its end
+constexpr unsigned FILE_NOT_FOUND = 2;
 constexpr unsigned PATH_NOT_FOUND = 3;
+constexpr unsigned ACCESS_DENIED = 5;
 constexpr std::size_t NAME_LIMIT = 12;
 constexpr std::size_t SEARCH_LIMIT = 16;  // searches left unfinished are dropped beyond this
 
@@ -211,6 +217,25 @@ unsigned _dos_findnext(find_t* found) {
 // ---------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------
+
+unsigned _dos_open(const char* path, unsigned, int* handle) {
+    *handle = -1;
+    int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FILE_NOT_FOUND : ACCESS_DENIED;
+    }
+    struct stat status;
+    if (::fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(file);
+        return ACCESS_DENIED;
+    }
+    *handle = file;
+    return 0;
+}
+
+unsigned _dos_close(int handle) {
+    return ::close(handle) == 0 ? 0 : 6;
+}  // 6: invalid handle
 
 std::string _searchenv(const std::string& name, const std::string& variable) {
     auto usable = [](const fs::path& candidate) {

@@ -116,6 +116,12 @@ struct find_t {
 unsigned _dos_findfirst(const char* pattern, unsigned attributes, find_t* found);
 unsigned _dos_findnext(find_t* found);
 
+// Opens an existing file read-only, as DOS does: a directory does not open.
+// 0 on success, else the DOS error (2 file not found, 5 access denied).
+inline constexpr unsigned _O_RDONLY = 0;
+unsigned _dos_open(const char* path, unsigned mode, int* handle);
+unsigned _dos_close(int handle);
+
 // The file found in the current directory, then in each directory of the
 // environment variable; empty when absent.
 std::string _searchenv(const std::string& name, const std::string& variable);

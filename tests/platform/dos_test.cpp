@@ -71,6 +71,16 @@ TEST_F(Files, SearchMatchesLikeDos) {
     EXPECT_EQ(found.size, 5);
 }
 
+TEST_F(Files, OnlyFilesOpenLikeOnDos) {
+    int handle = -1;
+    ASSERT_EQ(_dos_open("a.pat", _O_RDONLY, &handle), 0u);
+    EXPECT_GE(handle, 0);
+    EXPECT_EQ(_dos_close(handle), 0u);
+    EXPECT_EQ(_dos_open("sub", _O_RDONLY, &handle), 5u) << "a directory is no file";
+    EXPECT_EQ(_dos_open("missing", _O_RDONLY, &handle), 2u);
+    EXPECT_EQ(handle, -1);
+}
+
 TEST_F(Files, SearchEnvLooksHereThenAlongTheVariable) {
     fs::create_directories(directory / "first");
     std::ofstream(directory / "first/morva.cfg") << "x";
