@@ -43,7 +43,10 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_Cursor* cursor = nullptr;
-int cursor_scale = 0;  // the scale `cursor` was built for
+// What `cursor` was built from.
+int cursor_scale = 0;
+std::uint16_t cursor_shape[32] = {};
+short cursor_hot_x = 0, cursor_hot_y = 0;
 
 // Where the page lies in the window's drawable area.
 int scale = 1;
@@ -131,7 +134,9 @@ void update_cursor() {
         SDL_SetCursor(SDL_GetDefaultCursor());
     } else {
         int factor = std::min(scale, MAX_CURSOR_SCALE);
-        if (cursor == nullptr || cursor_scale != factor) {
+        bool same_shape = std::memcmp(cursor_shape, pointer_shape, sizeof cursor_shape) == 0 &&
+                          cursor_hot_x == pointer_hot_x && cursor_hot_y == pointer_hot_y;
+        if (cursor == nullptr || cursor_scale != factor || !same_shape) {
             int size = 16 * factor;
             std::vector<Uint8> data(size * size / 8), mask(size * size / 8);
             for (int y = 0; y < size; ++y) {
@@ -158,6 +163,9 @@ void update_cursor() {
                 }
                 cursor = made;
                 cursor_scale = factor;
+                std::memcpy(cursor_shape, pointer_shape, sizeof cursor_shape);
+                cursor_hot_x = pointer_hot_x;
+                cursor_hot_y = pointer_hot_y;
             }
         } else {
             SDL_SetCursor(cursor);
