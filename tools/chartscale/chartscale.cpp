@@ -263,7 +263,8 @@ int run(int argc, char** argv) {
     std::vector<Line> LineIn, LineOut;
     try {
         LineIn.assign(ScaleDown ? YScale : 1, Line(in_width, BackGroundColor));
-        LineOut.assign(ScaleDown ? 1 : YScale, Line(out_width, BackGroundColor));
+        // One output line: an enlarged line is written YScale times over.
+        LineOut.assign(1, Line(out_width, BackGroundColor));
     } catch (const std::bad_alloc&) {
         MESSAGE("Failed to allocate memory required, aborted\n");
         return 1;
