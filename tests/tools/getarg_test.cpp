@@ -9,6 +9,10 @@
 
 #include "getarg.h"
 
+// A failed allocation returns null here instead of stopping the test program,
+// so that the parser's own answer to it can be seen.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace {
 
 // An argument vector exactly as long as the arguments, with no terminating
@@ -231,6 +235,11 @@ TEST(GetArgs, FixedTablesAreNeverOverrun) {
               ga_ok);
     EXPECT_EQ(count, 100);
     free_list(values, true);
+}
+
+TEST(GetArgs, OutOfMemoryEndsTheProgram) {
+    EXPECT_EXIT(MyMalloc(static_cast<std::size_t>(-1) / 2), ::testing::ExitedWithCode(2),
+                "Not enough memory, exit.\n$");
 }
 
 TEST(GetArgs, Messages) {

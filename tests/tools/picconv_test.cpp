@@ -296,4 +296,33 @@ TEST_F(Picconv, DrawingThatCannotBeWritten) {
     EXPECT_EQ(r.out.substr(0, 19), "Error writing file!");
 }
 
+TEST_F(Picconv, RecordsThatCannotBeWrittenFailTheRun) {
+    // Room for the header only.
+    tool_test::RunOptions disk_nearly_full;
+    disk_nearly_full.file_size_limit = 600;
+    Result r = tool_test::run(PICCONV_PATH, {gif(kTwoColours), out()}, dir.path(), disk_nearly_full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error writing the data to the morvane file!\n\n");
+    EXPECT_FALSE(std::filesystem::exists(out()));
+}
+
+TEST_F(Picconv, ScreenTooLargeForMemory) {
+    // A 32768 x 32768 screen needs 1 GiB; the program is given less.
+    const std::string description =
+        "screen width 32768\nscreen height 32768\nscreen map\nrgb 0 0 0 is a\n"
+        "rgb 255 255 255 is b\nend\nimage\nimage bits 2 by 1\nab\n";
+    tool_test::RunOptions little_memory;
+#if defined(__SANITIZE_ADDRESS__)
+    little_memory.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"};
+#else
+    little_memory.memory_limit = 256L << 20;
+#endif
+    Result r = tool_test::run(PICCONV_PATH, {gif(description), out()}, dir.path(), little_memory);
+    EXPECT_EQ(r.status, 253);
+    // (The address sanitizer, when built in, adds a warning line before it.)
+    EXPECT_TRUE(r.err.ends_with("\nPicconv: Failed to allocate memory required, aborted.\n"))
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out()));
+}
+
 }  // namespace

@@ -35,7 +35,9 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
 
 struct RunOptions {
     std::string stdin_path = "/dev/null";
-    long file_size_limit = -1;  // bytes a file may grow to; -1 for no limit
+    long file_size_limit = -1;      // bytes a file may grow to; -1 for no limit
+    long memory_limit = -1;         // bytes of address space; -1 for no limit
+    std::vector<std::string> environment;  // NAME=value entries added for the program
 };
 
 // Runs `program` with `args` (not counting its own name); standard output and
@@ -65,6 +67,12 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
                          static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.memory_limit >= 0) {
+            rlimit limit{static_cast<rlim_t>(options.memory_limit),
+                         static_cast<rlim_t>(options.memory_limit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        for (const auto& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
         execv(program.c_str(), argv.data());
         _exit(127);
     }
