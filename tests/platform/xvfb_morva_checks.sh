@@ -41,15 +41,4 @@ point 60 230
 close_window
 expect_pixel 300 210 "$WHITE" "the quit alert after closing the window"
 key q
-for _ in $(seq 50); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then
-    fail "the editor did not end after q"
-else
-    wait "$program_pid"
-    status=$?
-    program_pid=""
-    [ "$status" = 0 ] || fail "exit status $status after quitting"
-fi
+expect_end "q answered the quit question"

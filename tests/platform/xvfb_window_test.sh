@@ -118,6 +118,23 @@ expect_pixel() {  # x y colour what
     fail "$4: pixel ($1, $2) is $seen, not $3"
 }
 
+# Waits (a few seconds at most) for the program to end with status 0.
+expect_end() {  # what made it end
+    local status
+    for _ in $(seq 50); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        fail "the program did not end after $1"
+        return 1
+    fi
+    wait "$program_pid"
+    status=$?
+    program_pid=""
+    [ "$status" = 0 ] || { fail "exit status $status after $1"; return 1; }
+}
+
 # The driver's pointer: the spider (86 black pixels, hot spot (7, 5)) scaled
 # with the window over the panel, hidden over the pointer-image region.
 expect_spider_over_panel_only() {
@@ -189,19 +206,8 @@ probe)
     expect_pixel 20 460 "$RED_LIGHT" "the first close is only a request"
     kill -0 "$program_pid" 2>/dev/null || fail "the first close ended the program"
     close_window
-    for _ in $(seq 50); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$program_pid" 2>/dev/null; then
-        fail "a second close did not end the program"
-    else
-        wait "$program_pid"
-        status=$?
-        program_pid=""
-        [ "$status" = 0 ] || fail "exit status $status after the second close"
-        grep -q '^ended$' "$work/program.log" || fail "the program did not end through EndProgram"
-    fi
+    expect_end "the second close" &&
+        { grep -q '^ended$' "$work/program.log" || fail "the program did not end through EndProgram"; }
     ;;
 morva)
     case "$title" in
