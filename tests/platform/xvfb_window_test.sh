@@ -19,7 +19,7 @@ done
 work=$(mktemp -d)
 program_pid=""
 cleanup() {
-    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
+    [ -n "$program_pid" ] && { kill -9 "$program_pid"; wait "$program_pid"; } 2>/dev/null
     stop_xvfb
     rm -rf "$work"
 }
