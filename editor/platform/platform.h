@@ -153,6 +153,11 @@ void platform_set_title(const std::string& drawing_name);
 bool platform_close_pending();
 void platform_clear_close();
 
+// Grows whenever a command changes the sheet. A command that polls the
+// pointer between units of work that show nothing on the screen (a fill far
+// outside the window) is then not taken for an editor waiting for input.
+inline std::uint64_t editor_work_done = 0;
+
 // Thrown by an input read when the program must end at once (a second close
 // of the window, or a script without lines left).
 struct EndProgram {};

@@ -14,8 +14,9 @@
 // Pacing: the page is presented at input reads when it changed, at most about
 // 60 times a second. A read sleeps (waiting for an event, a few milliseconds)
 // only when the editor is plainly waiting: a read that waits for a key, or a
-// mouse read that comes straight after the last read, with nothing drawn and
-// no input since. Commands that poll between units of work never sleep.
+// mouse read that comes straight after the last mouse read, with nothing
+// drawn, no change to the sheet and no input since. Commands that poll between
+// units of work never sleep.
 
 #include <SDL.h>
 
@@ -56,8 +57,11 @@ double mouse_to_pixels_x = 1.0, mouse_to_pixels_y = 1.0;
 std::uint64_t presented_changes = ~0ULL;
 bool present_needed = true;
 Uint32 last_present = 0;
-std::uint64_t changes_at_last_read = 0;
-Uint64 last_read_end = 0;
+// The state at the end of the last mouse read, against which the next one is
+// judged (a key test usually comes just before it).
+std::uint64_t changes_at_last_mouse_read = 0;
+std::uint64_t work_at_last_mouse_read = 0;
+Uint64 last_mouse_read_end = 0;
 Uint64 last_pump = 0;
 
 std::deque<PointerState> button_changes;  // in order, not yet read
@@ -329,16 +333,17 @@ double seconds_since(Uint64 then) {
 }
 
 void window_read(InputRead kind) {
-    double since_last_read = seconds_since(last_read_end);
+    double since_last_mouse_read = seconds_since(last_mouse_read_end);
     // Asking the X server for events costs more than a read: at most once a
     // millisecond, unless the editor waits for a key.
     bool input = false;
     if (kind == InputRead::key_wait || seconds_since(last_pump) >= PUMP_INTERVAL_SECONDS) {
         input = pump();
     }
-    bool drawn = display_changes() != changes_at_last_read;
+    bool drawn = display_changes() != changes_at_last_mouse_read ||
+                 editor_work_done != work_at_last_mouse_read;
     bool waiting = kind == InputRead::key_wait ||
-                   (kind == InputRead::mouse && since_last_read < QUICK_READ_SECONDS);
+                   (kind == InputRead::mouse && since_last_mouse_read < QUICK_READ_SECONDS);
     present_if_due();
     if (waiting && !input && !drawn && !end_requested) {
         int timeout = WAIT_MS;
@@ -367,9 +372,10 @@ void window_read(InputRead kind) {
         pointer_x = state.x;
         pointer_y = state.y;
         pointer_buttons = state.buttons;
+        changes_at_last_mouse_read = display_changes();
+        work_at_last_mouse_read = editor_work_done;
+        last_mouse_read_end = SDL_GetPerformanceCounter();
     }
-    changes_at_last_read = display_changes();
-    last_read_end = SDL_GetPerformanceCounter();
 }
 
 // Mouse function 4: the system pointer follows when the window has the keyboard.
@@ -481,8 +487,9 @@ bool window_back_end_start(std::string& reason) {
     button_changes.clear();
     presented_changes = ~0ULL;
     last_present = SDL_GetTicks() - PRESENT_INTERVAL_MS;
-    changes_at_last_read = display_changes();
-    last_read_end = SDL_GetPerformanceCounter();
+    changes_at_last_mouse_read = display_changes();
+    work_at_last_mouse_read = editor_work_done;
+    last_mouse_read_end = SDL_GetPerformanceCounter();
     back_end = &WINDOW_BACK_END;
     update_cursor();
     present();

@@ -97,6 +97,7 @@ short addgridpt(short x, short y, short colour) {
     std::uint8_t& cell = sheet[cell_index(x, y)];
     cell = static_cast<std::uint8_t>((cell & ~(CELL_COLOUR | CELL_LISTED)) | CELL_OCCUPIED |
                                      (colour & CELL_COLOUR));
+    ++editor_work_done;
     if (!row_on_show(y)) {
         return 0;
     }
@@ -116,6 +117,7 @@ short removegridpt(short x, short y) {
         return 0;
     }
     empty_cell(cell);
+    ++editor_work_done;
     if (!row_on_show(y)) {
         return 0;
     }
