@@ -28,8 +28,7 @@ void widen_box(std::int32_t column, std::int32_t row) {
 // The row lies between the whole parts of the window's bottom and top
 // (fillgridptc itself leaves out squares not wholly in the window).
 bool row_on_show(std::int32_t row) {
-    return row >= 0 && row >= static_cast<std::int32_t>(Wyb) &&
-           row <= static_cast<std::int32_t>(Wyt);
+    return row >= 0 && row >= world_whole(Wyb) && row <= world_whole(Wyt);
 }
 
 // The whole part of a transformed coordinate + 0.5, truncated towards zero,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -199,6 +200,22 @@ bool decode_config(const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
+// A damaged or foreign file must not leave values behind that no screen or
+// printer can use: such fields take their built-in values.
+static void keep_usable_settings() {
+    if (!std::isfinite(wratio) || wratio <= 0)
+        wratio = 0.875;
+    for (int colour = 0; colour < COLOURS; ++colour) {
+        if (patno[colour] < 0 || patno[colour] >= COLOURS)
+            patno[colour] = STANDARD_PATNO[colour];
+        colorname[colour][COLOUR_NAME_SIZE - 1] = '\0';
+    }
+    if (smlbackcolor < 0 || smlbackcolor >= COLOURS)
+        smlbackcolor = 7;
+    if (bigbackcolor < 0 || bigbackcolor >= COLOURS)
+        bigbackcolor = 0;
+}
+
 short load_config() {
     std::string path = _searchenv(CONFIG_FILE_NAME, "PATH");
     if (path.empty())
@@ -215,6 +232,7 @@ short load_config() {
     if (!decode_config(bytes, size))
         return 0;
 
+    keep_usable_settings();
     if (!usable_dimensions(AWID, ALEN)) {
         // Dimensions no sheet can have: the sheet takes the built-in size.
         AWID = 100;

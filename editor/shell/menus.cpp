@@ -73,8 +73,10 @@ void displaymenu(const char* title, const char* const* items, short count) {
 void high_menu(short item, short style) {
     if (item < 0)
         return;
+    const bool was_shown = hide_pointer();
     raised_rect(8, static_cast<short>(57 + 15 * item), 93, static_cast<short>(72 + 15 * item), 1,
                 style, 0, 1);
+    restore_pointer(was_shown);
 }
 
 short menu_item_at_row(short y, short count) {

@@ -45,8 +45,9 @@ short setup_tablet() {
         return 0;
     if (getnumber(&columns, "Number of columns?") == 0)
         return 0;
-    // An area without width or height, or no rows or columns, gives no mapping.
-    if (left == right || top == bottom || rows <= 0 || columns <= 0)
+    // An area without width or height, corners touched in the wrong order
+    // (a mirrored chart), or no rows or columns, gives no mapping.
+    if (right <= left || bottom <= top || rows <= 0 || columns <= 0)
         return 0;
 
     _setcliprgn(103, 27, 636, 476);

@@ -4,7 +4,9 @@
 #include "view/pick.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "draw/draw.h"
 #include "platform/platform.h"
@@ -115,19 +117,32 @@ void snap(double* x, double* y) {
     }
 }
 
+// Writes a number of the read-out into its box. A number wider than the box
+// (sheets of more than 9999 columns or rows) is cleared and clipped up to the
+// edge it may use, so it neither leaves stale digits nor covers its neighbours.
+static void show_number(short x, short right_edge, short limit, long value) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%ld", value);
+    const short width = static_cast<short>(8 * std::strlen(number));
+    const short right = std::min<short>(limit, std::max<short>(right_edge, x + width - 1));
+    _setcolor(9);
+    _rectangle(_GFILLINTERIOR, x, 6, right, 14);
+    _setcolor(7);
+    if (right > right_edge) {
+        _setcliprgn(x, 6, right, 14);
+        text(x, 7, number);
+        clipoff();
+    } else {
+        text(x, 7, number);
+    }
+}
+
 void show_coords(short column, short row) {
     const long shown_column = col_direction != 0 ? column + 1L : AWID - static_cast<long>(column);
     const long shown_row = row + 1L;
     _setfillmask(nullptr);
-    _setcolor(9);
-    _rectangle(_GFILLINTERIOR, 597, 6, 631, 14);
-    _rectangle(_GFILLINTERIOR, 528, 6, 562, 14);
-    char number[16];
-    _setcolor(7);
-    std::snprintf(number, sizeof number, "%ld", shown_column);
-    text(597, 7, number);
-    std::snprintf(number, sizeof number, "%ld", shown_row);
-    text(528, 7, number);
+    show_number(597, 631, 634, shown_column);  // up to the status bar's bevel
+    show_number(528, 562, 565, shown_row);     // up to "COL:"
 }
 
 short pickcoord(double* x, double* y, const unsigned char* image, double offset) {

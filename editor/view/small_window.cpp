@@ -20,10 +20,8 @@ constexpr std::int64_t SMALL_ROW_REACH = 124;
 
 // The square whose pixel lies at the centre of the small window.
 void small_centre(std::int64_t& cx, std::int64_t& cy) {
-    cx = static_cast<std::int64_t>(std::trunc(Wxl)) +
-         static_cast<std::int64_t>(std::trunc((Wxr - Wxl) * 0.5));
-    cy = static_cast<std::int64_t>(std::trunc(Wyb)) +
-         static_cast<std::int64_t>(std::trunc((Wyt - Wyb) * 0.5));
+    cx = world_whole(Wxl) + world_whole((Wxr - Wxl) * 0.5);
+    cy = world_whole(Wyb) + world_whole((Wyt - Wyb) * 0.5);
 }
 
 }  // namespace
@@ -47,9 +45,9 @@ void update_small_win() {
         return;
     }
     const std::int64_t first = std::max<std::int64_t>(
-        0, (static_cast<std::int64_t>(std::trunc(Wyb)) - SMALL_ROW_REACH) * AWID);
+        0, (world_whole(Wyb) - SMALL_ROW_REACH) * AWID);
     const std::int64_t last = std::min<std::int64_t>(
-        ASIZE, (static_cast<std::int64_t>(std::trunc(Wyt)) + SMALL_ROW_REACH) * AWID);
+        ASIZE, (world_whole(Wyt) + SMALL_ROW_REACH) * AWID);
     if (first >= last) {
         return;
     }

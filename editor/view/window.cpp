@@ -2,6 +2,8 @@
 // pixels, the clip rectangle of the drawing area and the panel origins.
 #include "view/window.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/platform.h"
@@ -92,7 +94,10 @@ void clipon() {
     const short bottom =
         inside(sheet_bottom, window_top, window_bottom) ? sheet_bottom : window_bottom;
     const short top = inside(sheet_top, window_top, window_bottom) ? sheet_top : window_top;
-    _setcliprgn(left, top, right, bottom);
+    // However the viewport was set (a tablet calibration), squares are never
+    // drawn outside the drawing area.
+    _setcliprgn(std::max<short>(left, 103), std::max<short>(top, 24), std::min<short>(right, 636),
+                std::min<short>(bottom, 476));
 }
 
 void clipoff() {

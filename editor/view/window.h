@@ -23,6 +23,17 @@ inline short vpx = 0, vpy = 0;
 
 inline short gridlines = 1;  // grid lines drawn in the drawing area
 
+// The whole part of a world coordinate (truncated towards zero), held within
+// a range far beyond any sheet so that a huge window (a typed aspect ratio of
+// a million) never overflows an integer; not-a-number gives 0.
+inline long long world_whole(double value) {
+    constexpr double LIMIT = 1e15;
+    if (!(value == value)) {
+        return 0;
+    }
+    return static_cast<long long>(value < -LIMIT ? -LIMIT : value > LIMIT ? LIMIT : value);
+}
+
 void World_To_Screen(double x, double y, short* sx, short* sy);
 void Screen_To_World(short sx, short sy, double* x, double* y);
 void Set_Window(double xl, double xr, double yb, double yt);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -335,6 +336,30 @@ TEST_F(ShellScenario, AShortSettingsFileLeavesTheBuiltInSheetAndPalette) {
         EXPECT_EQ(screen.at(233, 10),
                   rgb_of(c.palette_applied ? CHANGED_BACKGROUND : STANDARD_PALETTE[9]))
             << what;
+    }
+}
+
+TEST_F(ShellScenario, UnusableAspectRatiosInTheSettingsFileFallBackToTheBuiltInOne) {
+    // The aspect-ratio field lies at offset 586. Values that give no window
+    // fall back to the built-in one; a huge one is kept (it can be typed) and
+    // must not break the start (a squashed but working view).
+    const struct {
+        double ratio;
+        bool built_in_view;
+    } cases[] = {{0.0, true}, {-1.0, true}, {std::nan(""), true}, {1e300, false}};
+    for (const auto& c : cases) {
+        std::string bytes = config_bytes(100, 200);
+        std::memcpy(bytes.data() + 586, &c.ratio, sizeof c.ratio);  // little-endian host
+        RunOptions options;
+        options.files.emplace_back(CONFIG_FILE_NAME, bytes);
+        RunResult run = run_morva(START + "screenshot start.png\n", options);
+        ASSERT_EQ(run.status, 0) << c.ratio << ": " << run.err;
+        if (!c.built_in_view)
+            continue;
+        const Image screen = read_png(run.file("start.png"));
+        // Left of column 0 the drawing area, inside the sheet its background.
+        EXPECT_EQ(screen.at(110, 300), rgb_of(CHANGED_BACKGROUND)) << c.ratio;
+        EXPECT_EQ(screen.at(157, 470), rgb_of(STANDARD_PALETTE[0])) << c.ratio;
     }
 }
 

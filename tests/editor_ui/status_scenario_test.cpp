@@ -143,4 +143,18 @@ TEST(TabletScenario, EscapeAtTheColumnCountChangesNothing) {
     EXPECT_GT(count_colour(picture(run, "painted.png"), 365, 243, 377, 257, 1), 4);
 }
 
+TEST(TabletScenario, CornersTouchedInTheWrongOrderChangeNothing) {
+    // Left and right swapped: the chart would be mirrored.
+    const auto run = run_morva(begin_at(50, 200) + "key u\n" + settle(600, 410) +
+                               "screenshot before.png\nkey t\n"
+                               "click 600 60\nclick 600 400\nclick 140 410\n"
+                               "type 20\nkey Enter\ntype 30\nkey Enter\n" +
+                               settle(600, 410) + "screenshot after.png\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image before = picture(run, "before.png");
+    const Image after = picture(run, "after.png");
+    ASSERT_FALSE(before.empty() || after.empty());
+    EXPECT_EQ(differing_pixels(before, after, 0, 0, 639, 479), 0);
+}
+
 }  // namespace

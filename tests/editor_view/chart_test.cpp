@@ -162,4 +162,25 @@ TEST_F(ChartTest, ReadOutNumbersColumnsFromEitherSide) {
     col_direction = 1;
 }
 
+TEST_F(ChartTest, ReadOutOfFiveDigitsLeavesNoStaleDigitsAndSparesItsNeighbours) {
+    AWID = 20000;
+    ALEN = 20000;
+    ASIZE = AWID * ALEN;
+    _setcolor(4);
+    _rectangle(_GFILLINTERIOR, 0, 0, SCREEN_WIDTH - 1, 20);
+    show_coords(19999, 19999);  // "20000" in both boxes
+    show_coords(0, 0);          // "1": the wide numbers must be gone
+    for (int x = 605; x <= 634; ++x)
+        for (int y = 6; y <= 14; ++y)
+            ASSERT_EQ(pixel(x, y), 9) << x << ", " << y;
+    for (int x = 536; x <= 565; ++x)
+        for (int y = 6; y <= 14; ++y)
+            ASSERT_EQ(pixel(x, y), 9) << x << ", " << y;
+    EXPECT_EQ(pixel(635, 10), 4) << "the status bar's bevel";
+    EXPECT_EQ(pixel(566, 10), 4) << "the COL label";
+    AWID = 100;
+    ALEN = 200;
+    ASIZE = AWID * ALEN;
+}
+
 }  // namespace

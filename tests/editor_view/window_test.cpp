@@ -151,6 +151,23 @@ TEST_F(WindowTest, ClipRectangleIsTheDrawingAreaReducedToTheSheet) {
     }
 }
 
+TEST_F(WindowTest, ClipRectangleNeverLeavesTheDrawingArea) {
+    // A tablet calibrated with corners over the panel and the status line.
+    Set_Viewport(50, 600, 10, 400);
+    Set_Window(0, 30, 0, 20);
+    clipon();
+    _setcolor(12);
+    _rectangle(_GFILLINTERIOR, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    clipoff();
+    EXPECT_EQ(pixel(103, 24), 12);
+    EXPECT_EQ(pixel(600, 400), 12);
+    EXPECT_EQ(pixel(102, 200), 3) << "the menu panel";
+    EXPECT_EQ(pixel(300, 23), 3) << "the status line";
+    _setcolor(3);
+    _rectangle(_GFILLINTERIOR, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    set_draw_window(-12, -1, 112, 108.375);
+}
+
 }  // namespace
 
 namespace {
