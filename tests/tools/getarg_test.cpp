@@ -49,7 +49,10 @@ struct Chart {
 TEST(GetArgs, OptionsValuesAndFreeArguments) {
     Arguments a{"chartscale", "-s", "3", "-u", "-x", "-2", "in", "out"};
     Chart c;
+    const char* before = "untouched";
+    GAErrorToken = before;
     ASSERT_EQ(c.parse(a), ga_ok);
+    EXPECT_EQ(GAErrorToken, before) << "success leaves the error token alone";
     EXPECT_EQ(c.s_flag, 1);
     EXPECT_EQ(c.s, 3);
     EXPECT_EQ(c.u_flag, 1);
@@ -72,25 +75,59 @@ TEST(GetArgs, ErrorNumbersAndTokens) {
     struct Case {
         std::initializer_list<const char*> args;
         int error;
-        const char* token;
+        int token;  // the argument GAErrorToken points at
     };
     const Case cases[] = {
-        {{"p", "-s", "2", "-s", "3", "a", "b"}, ga_unknown_option, "-s"},
-        {{"p", "-q", "a"}, ga_unknown_option, "-q"},
-        {{"p", "-", "a"}, ga_unknown_option, "-"},
-        {{"p", "in", "out", "-s", "2"}, ga_not_an_option, "in"},
-        {{"p", "-s", "two", "a", "b"}, ga_no_conversion, "-s"},
-        {{"p", "a", "b", "-s"}, ga_not_an_option, "a"},
-        {{"p", "-u", "-s"}, ga_no_conversion, "-s"},  // the value is missing
+        {{"p", "-s", "2", "-s", "3", "a", "b"}, ga_unknown_option, 3},  // the second -s
+        {{"p", "-u", "-u", "a", "b"}, ga_unknown_option, 2},
+        {{"p", "-q", "a"}, ga_unknown_option, 1},
+        {{"p", "-", "a"}, ga_unknown_option, 1},
+        {{"p", "in", "out", "-s", "2"}, ga_not_an_option, 1},
+        {{"p", "-u", "in", "-d"}, ga_not_an_option, 2},
+        {{"p", "-s", "two", "a", "b"}, ga_no_conversion, 1},
+        {{"p", "-u", "-x", "3", "-y", "z"}, ga_no_conversion, 4},
+        {{"p", "a", "b", "-s"}, ga_not_an_option, 1},
+        {{"p", "-u", "-s"}, ga_no_conversion, 2},  // the value is missing
+        {{"p", "-s5"}, ga_no_conversion, 1},       // nothing is read from -s5 itself
     };
     for (const Case& c : cases) {
         Arguments a(c.args);
         Chart chart;
         GAErrorToken = nullptr;
-        EXPECT_EQ(chart.parse(a), c.error) << c.token;
-        ASSERT_NE(GAErrorToken, nullptr);
-        EXPECT_STREQ(GAErrorToken, c.token);
+        EXPECT_EQ(chart.parse(a), c.error) << *(c.args.begin() + c.token);
+        EXPECT_EQ(GAErrorToken, a.argv()[c.token]) << *(c.args.begin() + c.token);
     }
+}
+
+TEST(GetArgs, ParametersComeFromTheFollowingArguments) {
+    // -s5 is the option -s; its value is the next argument.
+    Arguments a{"chartscale", "-s5", "3", "in", "out"};
+    Chart c;
+    ASSERT_EQ(c.parse(a), ga_ok);
+    EXPECT_EQ(c.s, 3);
+    EXPECT_EQ(c.files, 2);
+    EXPECT_EQ(c.file, a.argv() + 3);
+}
+
+TEST(GetArgs, FreeArgumentsAfterListsAndValues) {
+    // A list takes two addresses (count and array), so the free arguments'
+    // count and position come after both.
+    const char* control = "P l%-L!*d n%-N!d Rest!*s";
+    Arguments a{"p", "-l", "1", "2", "-n", "4", "a", "b"};
+    int l_flag = 0, n_flag = 0, l_count = 0, files = 0;
+    void** l_values = nullptr;
+    std::int16_t n = 0;
+    char** file = nullptr;
+    ASSERT_EQ(GAGetArgs(a.argc(), a.argv(), control, &l_flag, &l_count, &l_values, &n_flag, &n,
+                        &files, &file),
+              ga_ok);
+    EXPECT_EQ(l_count, 2);
+    EXPECT_EQ(n_flag, 1);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(file, a.argv() + 6);
+    for (void** v = l_values; *v != nullptr; ++v) std::free(*v);
+    std::free(l_values);
 }
 
 TEST(GetArgs, OptionalParameterThatDoesNotConvert) {
@@ -213,6 +250,7 @@ TEST(GetArgs, FixedTablesAreNeverOverrun) {
     Arguments a{"p"};
     EXPECT_EQ(GAGetArgs(a.argc(), a.argv(), long_control.c_str()), ga_control_too_long);
     EXPECT_EQ(GAGetArgs(a.argc(), a.argv(), long_control.substr(0, 1023).c_str()), ga_ok);
+    EXPECT_EQ(GAGetArgs(a.argc(), a.argv(), ""), ga_ok) << "nothing read past an empty one";
 
     // 101 addresses: 50 options with one value each, and one more flag.
     std::string many = "P";
@@ -243,10 +281,13 @@ TEST(GetArgs, OutOfMemoryEndsTheProgram) {
 }
 
 TEST(GetArgs, Messages) {
-    ::testing::internal::CaptureStderr();
-    GAPrintErrMsg(4);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "\nThere is an error in the command line...\n");
+    for (int error = ga_ok; error <= ga_too_many_values; ++error) {
+        ::testing::internal::CaptureStderr();
+        GAPrintErrMsg(error);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "\nThere is an error in the command line...\n")
+            << "the same line whatever the error: " << error;
+    }
 
     struct Case {
         const char* control;

@@ -42,15 +42,34 @@ protected:
     }
     // Converts and returns the drawing; the run must succeed.
     std::string convert(const std::string& gif_path) {
-        Result r = picconv({gif_path, out()});
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(r.out, "");
+        last = picconv({gif_path, out()});
+        EXPECT_EQ(last.status, 0) << last.out << last.err;
+        EXPECT_EQ(last.out, "");
         return tool_test::read_file(out());
     }
     std::string out() const { return dir / "out.pat"; }
 
     ScratchDirectory dir;
+    Result last;  // the latest convert()
 };
+
+// What picconv writes on the error stream for one image: its line, then the
+// counter before each of its `lines` lines.
+std::string image_progress(int number, int left, int top, int width, int height) {
+    char line[80];
+    std::snprintf(line, sizeof line, "\nPicconv: Image %d at (%d, %d) [%dx%d]:     ", number, left,
+                  top, width, height);
+    std::string text = line;
+    for (int i = 0; i < height; ++i) text += "\b\b\b\b" + (std::to_string(i) + "   ").substr(0, 4);
+    return text;
+}
+
+// The counter while the drawing is written: the rows left, from `rows` down.
+std::string drawing_progress(int rows) {
+    std::string text;
+    for (int i = rows; i > 0; --i) text += "\b\b\b\b" + (std::to_string(i) + "   ").substr(0, 4);
+    return text;
+}
 
 std::uint32_t palette_of(const std::string& drawing, int i) {
     return tool_test::get_le(drawing, 5 + 4 * i, 4);
@@ -166,6 +185,22 @@ TEST_F(Picconv, LastColumnTakesPartInTheGreyRange) {
     EXPECT_EQ(picture_of(convert(gif(text.str()))), (std::vector<std::string>{"666F", "6660"}));
 }
 
+TEST_F(Picconv, GreyLevelsWeighRedGreenAndBlue) {
+    // Black and white fix the range at 0-25500, step 1594; each pair of
+    // pixels lies on both sides of a level's edge, which only the weights 30,
+    // 59 and 11 put there.
+    const int colours[][3] = {{0, 0, 0},   {255, 255, 255}, {212, 0, 0},  {213, 0, 0},
+                              {0, 243, 0}, {0, 244, 0},     {255, 0, 28}, {255, 0, 30}};
+    std::ostringstream text;
+    text << "screen width 8\nscreen height 1\nscreen map\n";
+    for (int i = 0; i < 32; ++i) {  // more than 16 entries: grey levels
+        const int* c = colours[i < 8 ? i : 0];
+        text << "rgb " << c[0] << ' ' << c[1] << ' ' << c[2] << '\n';
+    }
+    text << "end\nimage\nimage bits 8 by 1 hex\n0001020304050607\n";
+    EXPECT_EQ(picture_of(convert(gif(text.str()))), (std::vector<std::string>{"0F348945"}));
+}
+
 std::string nine_rows(bool interlaced) {
     return std::string("screen width 3\nscreen height 9\nscreen map\n"
                        "rgb 0 0 0 is a\nrgb 255 255 255 is b\nrgb 255 0 0 is c\nrgb 0 255 0 is d\n"
@@ -176,10 +211,15 @@ std::string nine_rows(bool interlaced) {
 
 TEST_F(Picconv, InterlacedAndPlainCopiesGiveTheSameDrawing) {
     const std::string plain = convert(gif(nine_rows(false), "plain.gif"));
+    const std::string plain_progress = last.err;
     const std::string interlaced = convert(gif(nine_rows(true), "interlaced.gif"));
     EXPECT_EQ(picture_of(plain), (std::vector<std::string>{"001", "012", "023", "030", "100",
                                                            "111", "122", "133", "201"}));
     EXPECT_EQ(interlaced, plain);
+    // The interlaced passes (rows 0, 8, 4, 2, 6, 1, 3, 5, 7) count their lines
+    // 0 to 8 like the plain image.
+    EXPECT_EQ(plain_progress, image_progress(1, 0, 0, 3, 9) + drawing_progress(9));
+    EXPECT_EQ(last.err, plain_progress);
 }
 
 TEST_F(Picconv, LaterImagesOverwriteAndBringTheirColourMap) {
@@ -191,9 +231,16 @@ TEST_F(Picconv, LaterImagesOverwriteAndBringTheirColourMap) {
         "image\nimage left 2\nimage top 1\nimage map\n"
         "rgb 255 0 0 is p\nrgb 0 255 0 is q\nrgb 0 0 255 is r\nrgb 255 255 0 is s\nend\n"
         "image bits 2 by 2\nrs\nqp\n";
-    const std::string drawing = convert(gif(screen + first + second));
+    // Extensions around the images (a comment of two blocks, a graphics
+    // control naming a transparent colour) are read and dropped.
+    const std::string extensions =
+        "comment\nfirst block\nsecond block\nend\n"
+        "graphics control\ndisposal mode 1\ndelay 10\ntransparent index 3\nend\n";
+    const std::string drawing = convert(gif(screen + extensions + first + extensions + second));
     // Column 3 outside the first image shows the screen's background (1).
     EXPECT_EQ(picture_of(drawing), (std::vector<std::string>{"0001", "0123", "0010"}));
+    EXPECT_EQ(last.err,
+              image_progress(1, 0, 0, 3, 3) + image_progress(2, 2, 1, 2, 2) + drawing_progress(3));
     EXPECT_EQ(palette_of(drawing, 0), entry(63, 0, 0)) << "the second image's own map";
     EXPECT_EQ(palette_of(drawing, 3), entry(63, 63, 0));
     EXPECT_EQ(palette_of(drawing, 4), grey_ramp(4));
@@ -215,16 +262,36 @@ TEST_F(Picconv, ProgressAndImageLinesOnTheErrorStream) {
               "\b\b\b\b3   \b\b\b\b2   \b\b\b\b1   ");
 }
 
-TEST_F(Picconv, ImageReachingPastTheScreenIsRefused) {
-    const std::string description =
-        "screen width 4\nscreen height 3\nscreen map\nrgb 0 0 0 is a\nrgb 255 255 255 is b\n"
-        "end\nimage\nimage left 1\nimage bits 4 by 3\nabab\nbaba\nabab\n";
-    Result r = picconv({gif(description), out()});
-    EXPECT_EQ(r.status, 254);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "\nPicconv: Image 1 at (1, 0) [4x3]:     "
-                     "Image 1 is not confined to screen dimension, aborted.\n");
-    EXPECT_FALSE(std::filesystem::exists(out()));
+TEST_F(Picconv, ImagesOutsideTheDrawingAreRefused) {
+    const std::string screen =
+        "screen width 4\nscreen height 3\nscreen map\nrgb 0 0 0 is a\nrgb 255 255 255 is b\nend\n";
+    const std::string fits = "image\nimage bits 4 by 3\nabab\nbaba\nabab\n";
+    struct Case {
+        std::string description;
+        std::string err;
+    };
+    const Case cases[] = {
+        {screen + "image\nimage left 1\nimage bits 4 by 3\nabab\nbaba\nabab\n",
+         "\nPicconv: Image 1 at (1, 0) [4x3]:     "
+         "Image 1 is not confined to screen dimension, aborted.\n"},
+        {screen + "image\nimage top 2\nimage bits 2 by 2\nab\nba\n",
+         "\nPicconv: Image 1 at (0, 2) [2x2]:     "
+         "Image 1 is not confined to screen dimension, aborted.\n"},
+        {screen + fits + "image\nimage left 3\nimage top 2\nimage bits 2 by 1\nab\n",
+         image_progress(1, 0, 0, 4, 3) + "\nPicconv: Image 2 at (3, 2) [2x1]:     "
+                                         "Image 2 is not confined to screen dimension, aborted.\n"},
+        // Squares a drawing's records cannot address.
+        {"screen width 32769\nscreen height 2\nscreen map\nrgb 0 0 0 is a\nend\n"
+         "image\nimage bits 1 by 1\na\n",
+         "Screen 32769x2 is larger than a drawing can hold (32768x32768), aborted.\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = picconv({gif(c.description), out()});
+        EXPECT_EQ(r.status, 254) << c.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(out())) << c.err;
+    }
 }
 
 TEST_F(Picconv, GifWithoutAnyColourMapTakesTheGreyRamp) {
@@ -249,6 +316,16 @@ TEST_F(Picconv, GifThatCannotBeReadEndsWith255) {
     r = picconv({dir / "missing.gif", out()});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "\nUnable to open the GIF file!\n");
+
+    // A GIF that reads to its end but whose file cannot be closed.
+    tool_test::RunOptions failing_close;
+    failing_close.environment = {"LD_PRELOAD=" FAIL_CLOSE_PATH, "MORVA_FAIL_CLOSE=.gif",
+                                 "ASAN_OPTIONS=verify_asan_link_order=0"};
+    r = tool_test::run(PICCONV_PATH, {gif(kTwoColours, "two.gif"), out()}, dir.path(),
+                       failing_close);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "\nAn error occurred while closing the GIF file!\n");
+    std::filesystem::remove(out());
 
     const std::string whole = tool_test::read_file(gif(nine_rows(false)));
     tool_test::write_file(dir / "cut.gif", whole.substr(0, whole.size() - 8));

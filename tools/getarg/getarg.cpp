@@ -277,7 +277,8 @@ int GAGetArgs(int argc, char** argv, const char* control, ...) {
 
     // A mandatory option still in the copy was never given.
     const char* copy = parse.copy.data();
-    for (std::size_t i = 1; copy[i] != '\0'; ++i) {
+    const std::size_t length = std::strlen(copy);  // nothing past the terminator was set
+    for (std::size_t i = 1; i + 1 < length; ++i) {
         if (copy[i] == '!' && copy[i + 1] == '-') {
             missing_option_token[1] = copy[i - 1];
             GAErrorToken = missing_option_token;
