@@ -8,6 +8,8 @@ namespace morva::drawing {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 18;   // bytes read from the file at once
+constexpr std::size_t kPage = 4096;           // the read area begins on such a boundary
+constexpr std::size_t kHeldMost = kHeaderSize;  // bytes kept from one read to the next
 constexpr std::size_t kWriteBlock = 1 << 18;  // bytes of records written at once
 
 constexpr const char* kEditorNames[kColourCount] = {
@@ -121,7 +123,11 @@ Header decode_header(const unsigned char* bytes) {
 
 // Reader ---------------------------------------------------------------------
 
-Reader::Reader() : buffer_(kReadBlock) {}
+Reader::Reader() : buffer_(kHeldMost + kPage + kReadBlock) {
+    const auto room = reinterpret_cast<std::uintptr_t>(buffer_.data()) + kHeldMost;
+    read_area_ = buffer_.data() + kHeldMost + (kPage - room % kPage) % kPage;
+    data_ = read_area_;
+}
 
 Reader::~Reader() { close(); }
 
@@ -139,16 +145,22 @@ void Reader::close() {
     position_ = end_ = 0;
 }
 
+// The bytes not yet taken are moved to just before the read area, so that
+// the file is read into a buffer that begins on a page boundary: the kernel
+// copies into one that begins a few bytes past a boundary several times more
+// slowly on some processors.
 bool Reader::refill(std::size_t wanted) {
     if (stream_ == nullptr) {
         return false;
     }
-    std::size_t held = end_ - position_;
-    std::memmove(buffer_.data(), buffer_.data() + position_, held);
+    const std::size_t held = end_ - position_;  // less than `wanted`, at most kHeldMost
+    unsigned char* start = read_area_ - held;
+    std::memmove(start, data_ + position_, held);
+    data_ = start;
     position_ = 0;
     end_ = held;
     while (end_ < wanted) {
-        std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, stream_);
+        std::size_t got = std::fread(data_ + end_, 1, held + kReadBlock - end_, stream_);
         if (got == 0) {
             return false;
         }
@@ -161,7 +173,7 @@ bool Reader::take(unsigned char* out, std::size_t count) {
     if (end_ - position_ < count && !refill(count)) {
         return false;
     }
-    std::memcpy(out, buffer_.data() + position_, count);
+    std::memcpy(out, data_ + position_, count);
     position_ += count;
     return true;
 }
@@ -215,6 +227,26 @@ bool Writer::put(const unsigned char* bytes, std::size_t count) {
         return false;
     }
     return true;
+}
+
+bool Writer::write_records(const unsigned char* bytes, std::size_t count) {
+    bool ok = true;
+    while (count > 0) {
+        if (used_ + kRecordSize > buffer_.size() && !flush()) {
+            // As in write_record(), the record that found the buffer full is
+            // lost with the block that failed.
+            ok = false;
+            bytes += kRecordSize;
+            --count;
+            continue;
+        }
+        const std::size_t taken = std::min(count, (buffer_.size() - used_) / kRecordSize);
+        std::memcpy(buffer_.data() + used_, bytes, taken * kRecordSize);
+        used_ += taken * kRecordSize;
+        bytes += taken * kRecordSize;
+        count -= taken;
+    }
+    return ok;
 }
 
 bool Writer::write_header(const Header& header) {

@@ -54,6 +54,15 @@ inline Record decode_record(const unsigned char* bytes) {
                   static_cast<std::int16_t>(bytes[2] | (bytes[3] << 8)), bytes[4]};
 }
 
+// The 5 bytes of `record`, at `bytes`.
+inline void encode_record(const Record& record, unsigned char* bytes) {
+    bytes[0] = static_cast<unsigned char>(record.x);
+    bytes[1] = static_cast<unsigned char>(static_cast<std::uint16_t>(record.x) >> 8);
+    bytes[2] = static_cast<unsigned char>(record.y);
+    bytes[3] = static_cast<unsigned char>(static_cast<std::uint16_t>(record.y) >> 8);
+    bytes[4] = record.color;
+}
+
 // Palette entry from 6-bit red, green and blue.
 constexpr std::int32_t rgb(int red, int green, int blue) {
     return static_cast<std::int32_t>((blue << 16) | (green << 8) | red);
@@ -105,7 +114,7 @@ public:
         if (end_ - position_ < kRecordSize && !refill(kRecordSize)) {
             return false;
         }
-        record = decode_record(buffer_.data() + position_);
+        record = decode_record(data_ + position_);
         position_ += kRecordSize;
         return true;
     }
@@ -118,7 +127,7 @@ public:
             return 0;
         }
         const std::size_t count = (end_ - position_) / kRecordSize;
-        bytes = buffer_.data() + position_;
+        bytes = data_ + position_;
         position_ += count * kRecordSize;
         return count;
     }
@@ -128,9 +137,11 @@ private:
     bool take(unsigned char* out, std::size_t count);
 
     std::FILE* stream_ = nullptr;
-    std::vector<unsigned char> buffer_;
-    std::size_t position_ = 0;  // next unread byte in buffer_
-    std::size_t end_ = 0;       // bytes held in buffer_
+    std::vector<unsigned char> buffer_;   // the read area and room before it
+    unsigned char* read_area_ = nullptr;  // in buffer_, on a page boundary
+    unsigned char* data_ = nullptr;       // the bytes held, in buffer_
+    std::size_t position_ = 0;            // next unread byte in data_
+    std::size_t end_ = 0;                 // bytes held in data_
 };
 
 // Writes a drawing. By default the file is built beside the target and renamed
@@ -161,18 +172,18 @@ public:
         if (used_ + kRecordSize > buffer_.size() && !flush()) {
             return false;
         }
-        unsigned char* bytes = buffer_.data() + used_;
-        bytes[0] = static_cast<unsigned char>(record.x);
-        bytes[1] = static_cast<unsigned char>(static_cast<std::uint16_t>(record.x) >> 8);
-        bytes[2] = static_cast<unsigned char>(record.y);
-        bytes[3] = static_cast<unsigned char>(static_cast<std::uint16_t>(record.y) >> 8);
-        bytes[4] = record.color;
+        encode_record(record, buffer_.data() + used_);
         used_ += kRecordSize;
         return true;
     }
     bool write_record(std::int16_t x, std::int16_t y, std::uint8_t color) {
         return write_record(Record{x, y, color});
     }
+
+    // `count` records already laid out (encode_record()) at `bytes`, gathered
+    // into the same blocks as one write_record() each would be; false when a
+    // block that this call sent could not be written completely.
+    bool write_records(const unsigned char* bytes, std::size_t count);
 
     // Writes what is left and puts the file in place. False when anything
     // written since open() failed; the target is then left as it was (in

@@ -2,6 +2,8 @@
 // and the bytes of the drawing it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tool_run.h"
 
 namespace {
@@ -49,6 +51,41 @@ std::vector<Square> full(int columns, int rows, int colour = -1) {
         }
     }
     return squares;
+}
+
+// A drawing too large for one read of the input, with gaps along its rows
+// and empty rows, so that runs of records end at every place.
+std::vector<Square> irregular(int columns, int rows) {
+    std::vector<Square> squares;
+    for (int y = 0; y < rows; ++y) {
+        if (y % 37 == 5) continue;
+        for (int x = 0; x < columns; ++x) {
+            if ((x * 7 + y * 3) % 11 == 0 && x != columns - 1) continue;
+            squares.push_back({x, y, (x * 5 + y) % 16});
+        }
+    }
+    return squares;
+}
+
+// `squares` shrunk square by square: each block of `across` x `down` takes the
+// first colour met column by column from the left, each from its lowest row.
+std::vector<Square> shrunk(const std::vector<Square>& squares, int columns, int rows, int across,
+                           int down) {
+    std::vector<int> grid(columns * rows, -1);
+    for (const Square& s : squares) grid[s.y * columns + s.x] = s.color;
+    std::vector<Square> result;
+    for (int r = 0; r * down < rows; ++r) {
+        for (int k = 0; (k + 1) * across <= columns; ++k) {
+            int colour = -1;
+            for (int c = k * across; c < (k + 1) * across && colour < 0; ++c) {
+                for (int j = r * down; j < std::min(rows, (r + 1) * down) && colour < 0; ++j) {
+                    colour = grid[j * columns + c];
+                }
+            }
+            if (colour >= 0) result.push_back({k, r, colour});
+        }
+    }
+    return result;
 }
 
 struct ResizeCase {
@@ -221,6 +258,34 @@ TEST_F(Chartscale, RecordsOutOfOrderAreSkippedAndCounted) {
     EXPECT_EQ(tool_test::records_of(output()), (std::vector<Square>{{0, 1, 4}, {1, 1, 5}, {2, 2, 8}}));
     EXPECT_NE(r.err.find("\n3 records out of order or repeated were skipped\n"), std::string::npos)
         << r.err;
+}
+
+TEST_F(Chartscale, LargeDrawingShrinksSquareBySquare) {
+    const int kColumns = 401, kRows = 250;
+    const std::vector<Square> squares = irregular(kColumns, kRows);
+    write_input(kRows, kColumns, squares);
+    Result r = chartscale({"-x", "3", "-y", "2", in(), out()});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err.find("skipped"), std::string::npos);
+    const std::string expected = output();
+    EXPECT_EQ(tool_test::records_of(expected), shrunk(squares, kColumns, kRows, 3, 2));
+
+    // Repeated records inside the runs, each with another colour, change nothing.
+    std::vector<Square> repeated;
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        repeated.push_back(squares[i]);
+        if (i % 997 == 3) {
+            repeated.push_back({squares[i].x, squares[i].y, (squares[i].color + 1) % 16});
+        }
+    }
+    write_input(kRows, kColumns, repeated);
+    r = chartscale({"-x", "3", "-y", "2", in(), out()});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(output(), expected);
+    EXPECT_NE(r.err.find("\n" + std::to_string(repeated.size() - squares.size()) +
+                         " records out of order or repeated were skipped\n"),
+              std::string::npos)
+        << r.err.substr(r.err.size() - 80);
 }
 
 TEST_F(Chartscale, ColourIsKeptToTheSixteenColours) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/drawing_file.h"
@@ -205,6 +206,50 @@ TEST_F(DrawingFiles, FailedWritesAreSeenByTheCaller) {
     for (int i = 0; i < 100000; ++i) all_taken = writer.write_record(1, 1, 1) && all_taken;
     EXPECT_FALSE(all_taken) << "a block that could not be written shows in write_record";
     EXPECT_FALSE(writer.close());
+}
+
+// Records laid out by the caller and handed over a line at a time go into
+// the same blocks as one write_record() each: the same bytes, and on a full
+// disk the same calls report the failed blocks (one record a line shows each
+// call; long lines cross the blocks' ends).
+TEST_F(DrawingFiles, LinesOfRecordsAreWrittenAsRecordByRecord) {
+    for (int width : {1, 3001}) {
+        const int lines = 120000 / width;  // a few blocks
+        std::vector<unsigned char> line(width * drawing::kRecordSize);
+        auto square = [&](int x, int y) {
+            return drawing::Record{static_cast<std::int16_t>(x),
+                                   static_cast<std::int16_t>(y % 30000),
+                                   static_cast<std::uint8_t>((x + y) % 16)};
+        };
+        for (bool full_disk : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "width " << width << (full_disk ? ", full disk" : ""));
+            const std::string one = full_disk ? "/dev/full" : path("one.pat");
+            const std::string many = full_disk ? "/dev/full" : path("many.pat");
+            drawing::Writer by_record, by_line;
+            ASSERT_TRUE(by_record.open(one));
+            ASSERT_TRUE(by_line.open(many));
+            std::vector<bool> record_results, line_results;
+            for (int y = 0; y < lines; ++y) {
+                bool ok = true;
+                for (int x = 0; x < width; ++x) {
+                    ok = by_record.write_record(square(x, y)) && ok;
+                    drawing::encode_record(square(x, y), &line[x * drawing::kRecordSize]);
+                }
+                record_results.push_back(ok);
+                line_results.push_back(by_line.write_records(line.data(), width));
+            }
+            EXPECT_EQ(line_results, record_results);
+            EXPECT_EQ(by_line.close(), by_record.close());
+            if (full_disk) {
+                EXPECT_GE(std::count(line_results.begin(), line_results.end(), false), 2);
+            } else {
+                const std::string bytes = tool_test::read_file(many);
+                EXPECT_EQ(bytes.size(), std::size_t{1} * lines * width * drawing::kRecordSize);
+                EXPECT_TRUE(bytes == tool_test::read_file(one));
+            }
+        }
+    }
 }
 
 TEST_F(DrawingFiles, WholeFileWrittenAtomically) {

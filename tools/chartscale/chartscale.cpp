@@ -2,6 +2,7 @@
 // across and down. The drawing is streamed a few rows at a time, so memory
 // does not grow with the number of rows.
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +17,8 @@
 namespace {
 
 using morva::drawing::Header;
+using morva::drawing::kRecordSize;
 using morva::drawing::Reader;
-using morva::drawing::Record;
 using morva::drawing::Writer;
 
 constexpr const char* kControl =
@@ -74,6 +75,45 @@ bool readfileheader(Reader& reader, const char* name, Header& header) {
     return true;
 }
 
+// A record's column (low half) and row (high half) in one word.
+std::uint32_t position_word(const unsigned char* record) {
+    return record[0] | record[1] << 8 | record[2] << 16 |
+           static_cast<std::uint32_t>(record[3]) << 24;
+}
+
+// Lays out a column and row given as by position_word() as a record's first
+// four bytes.
+void put_position_word(unsigned char* record, std::uint32_t word) {
+    record[0] = static_cast<unsigned char>(word);
+    record[1] = static_cast<unsigned char>(word >> 8);
+    record[2] = static_cast<unsigned char>(word >> 16);
+    record[3] = static_cast<unsigned char>(word >> 24);
+}
+
+// Places the colours of the records at `records` that are for squares
+// `first`, `first` + 1, ... of row `row`, at most `most` of them, and returns
+// their number. A full drawing spends its time here, so a record's column and
+// row are compared as one word, four records at a time.
+std::size_t place_run(const unsigned char* records, std::size_t most, int row, int first,
+                      std::uint8_t* squares) {
+    const std::uint32_t expected =
+        static_cast<std::uint32_t>(row) << 16 | static_cast<std::uint32_t>(first);
+    std::size_t n = 0;
+    for (; n + 4 <= most; n += 4, records += 4 * kRecordSize) {
+        const std::uint32_t wrong =
+            (position_word(records) ^ (expected + n)) |
+            (position_word(records + kRecordSize) ^ (expected + n + 1)) |
+            (position_word(records + 2 * kRecordSize) ^ (expected + n + 2)) |
+            (position_word(records + 3 * kRecordSize) ^ (expected + n + 3));
+        if (wrong != 0) break;
+        for (int k = 0; k < 4; ++k) squares[first + n + k] = records[k * kRecordSize + 4] & 0x0F;
+    }
+    for (; n < most && position_word(records) == expected + n; ++n, records += kRecordSize) {
+        squares[first + n] = records[4] & 0x0F;
+    }
+    return n;
+}
+
 // Reads the input's records in row order, a line at a time.
 class RecordStream {
 public:
@@ -97,17 +137,24 @@ public:
                 }
                 next = next_;
             }
+            // The common case: records for the very squares being built.
+            const std::size_t most = std::min<std::size_t>((end_ - next) / kRecordSize, width - i);
+            const std::size_t placed = place_run(next, most, row, i, squares);
+            next += placed * kRecordSize;
+            i += static_cast<int>(placed);
+            if (placed == most) continue;
+
             const int x = static_cast<std::int16_t>(next[0] | (next[1] << 8));
             const int y = static_cast<std::int16_t>(next[2] | (next[3] << 8));
             if (y < row || (y == row && x < i)) {
                 ++skipped_;
-                next += morva::drawing::kRecordSize;
+                next += kRecordSize;
                 continue;
             }
             if (y != row || x >= width) break;  // nothing more on this row
             if (x > i) std::memset(squares + i, BackGroundColor, x - i);
             squares[x] = next[4] & 0x0F;
-            next += morva::drawing::kRecordSize;
+            next += kRecordSize;
             i = x + 1;
         }
         next_ = next;
@@ -126,7 +173,7 @@ private:
         ended_ = count == 0;
         if (ended_) return false;
         next_ = block;
-        end_ = block + count * morva::drawing::kRecordSize;
+        end_ = block + count * kRecordSize;
         return true;
     }
 
@@ -142,46 +189,111 @@ class LineWriter {
 public:
     explicit LineWriter(Writer& writer) : writer_(writer) {}
 
+    // Room for the records of a line of `width` squares; throws bad_alloc.
+    void allocate(int width) { records_.resize(static_cast<std::size_t>(width) * kRecordSize); }
+
     bool PutLine(const Line& line, int width) {
-        bool ok = true;
-        const auto row = static_cast<std::int16_t>(yindex_);
+        const std::uint8_t* squares = line.data();
+        unsigned char* bytes = records_.data();
+        const std::uint32_t row = static_cast<std::uint32_t>(static_cast<std::uint16_t>(yindex_))
+                                  << 16;
         for (int x = 0; x < width; ++x) {
-            if (line[x] != BackGroundColor) {
-                ok = writer_.write_record(static_cast<std::int16_t>(x), row, line[x]) && ok;
+            if (squares[x] != BackGroundColor) {
+                put_position_word(bytes, row | static_cast<std::uint32_t>(x));
+                bytes[4] = squares[x];
+                bytes += kRecordSize;
             }
         }
         ++yindex_;
-        return ok;
+        const auto count = static_cast<std::size_t>(bytes - records_.data()) / kRecordSize;
+        return writer_.write_records(records_.data(), count);
     }
 
 private:
     Writer& writer_;
+    std::vector<unsigned char> records_;  // the line's records, laid out as in the file
     int yindex_ = 0;
 };
+
+// The first colour in the block of `rows` lines and `across` columns from
+// column `first`, scanned column by column, each from its lowest row.
+std::uint8_t scan_block(const std::uint8_t* const* lines, int rows, int first, int across) {
+    for (int c = first; c < first + across; ++c) {
+        for (int j = 0; j < rows; ++j) {
+            if (lines[j][c] != BackGroundColor) return lines[j][c];
+        }
+    }
+    return BackGroundColor;
+}
 
 // Merges a block of `rows` input lines into one output line: each output
 // square takes the first colour met scanning its block column by column
 // from the left, and within a column from the lowest row.
 void Average(const std::vector<Line>& in, int rows, Line& out, int out_width) {
-    for (int k = 0; k < out_width; ++k) {
-        std::uint8_t colour = BackGroundColor;
-        for (int c = k * XScale; c < (k + 1) * XScale && colour == BackGroundColor; ++c) {
-            for (int j = 0; j < rows; ++j) {
-                if (in[j][c] != BackGroundColor) {
-                    colour = in[j][c];
-                    break;
-                }
-            }
-        }
-        out[k] = colour;
+    const int across = XScale;  // kept local, as the stores below might change it
+    const std::uint8_t* lines[kMaxScale];
+    for (int j = 0; j < rows; ++j) lines[j] = in[j].data();
+    const std::uint8_t* first_line = lines[0];
+    std::uint8_t* squares = out.data();
+    for (int k = 0, first = 0; k < out_width; ++k, first += across) {
+        std::uint8_t colour = first_line[first];  // the block's first square, usually coloured
+        if (colour == BackGroundColor) colour = scan_block(lines, rows, first, across);
+        squares[k] = colour;
     }
 }
 
 // Repeats each square XScale times across.
 void Widen(const Line& in, int in_width, Line& out) {
-    for (int i = 0; i < in_width; ++i) {
-        for (int r = 0; r < XScale; ++r) out[i * XScale + r] = in[i];
+    const int across = XScale;
+    const std::uint8_t* squares = in.data();
+    std::uint8_t* wide = out.data();
+    for (int i = 0; i < in_width; ++i, wide += across) {
+        for (int r = 0; r < across; ++r) wide[r] = squares[i];
     }
+}
+
+// Running maxima of 16-bit numbers, eight side by side.
+using Maxima = std::int16_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little,
+              "Maxima takes the file's little-endian numbers as they lie");
+
+// The maxima (from 0) of the columns and rows of the records from `bytes` on,
+// four records at a time while more than four are left before `end`:
+// sixteen bytes from a record hold its column and row in their numbers 0 and
+// 1 and those of the record after next in numbers 5 and 6 (the other numbers
+// are taken too but never used). `bytes` is moved past the records taken.
+Maxima maxima_of(const unsigned char*& bytes, const unsigned char* end) {
+    Maxima most = {};
+    const unsigned char* next = bytes;
+    for (; end - next > static_cast<std::ptrdiff_t>(4 * kRecordSize); next += 4 * kRecordSize) {
+        Maxima first, second;
+        std::memcpy(&first, next, sizeof first);
+        std::memcpy(&second, next + kRecordSize, sizeof second);
+        most = most > first ? most : first;
+        most = most > second ? most : second;
+    }
+    bytes = next;
+    return most;
+}
+
+// The largest column and row of the records left in the input (0 when none
+// is larger): the first pass.
+void find_extent(Reader& reader, int& max_x, int& max_y) {
+    int most_x = 0, most_y = 0;
+    const unsigned char* bytes = nullptr;
+    for (std::size_t count; (count = reader.take_records(bytes)) > 0;) {
+        const unsigned char* const end = bytes + count * kRecordSize;
+        const Maxima most = maxima_of(bytes, end);
+        most_x = std::max<int>({most_x, most[0], most[5]});
+        most_y = std::max<int>({most_y, most[1], most[6]});
+        for (; bytes != end; bytes += kRecordSize) {
+            const std::uint32_t position = position_word(bytes);
+            most_x = std::max<int>(most_x, static_cast<std::int16_t>(position));
+            most_y = std::max<int>(most_y, static_cast<std::int16_t>(position >> 16));
+        }
+    }
+    max_x = most_x;
+    max_y = most_y;
 }
 
 bool resolve_factors() {
@@ -237,14 +349,7 @@ int run(int argc, char** argv) {
 
     // First pass: the extent of the squares.
     int max_x = 0, max_y = 0;
-    const unsigned char* bytes = nullptr;
-    for (std::size_t count; (count = reader.take_records(bytes)) > 0;) {
-        for (std::size_t n = 0; n < count; ++n, bytes += morva::drawing::kRecordSize) {
-            const Record record = morva::drawing::decode_record(bytes);
-            max_x = std::max<int>(max_x, record.x);
-            max_y = std::max<int>(max_y, record.y);
-        }
-    }
+    find_extent(reader, max_x, max_y);
     const int in_width = max_x + 1;
     const int in_height = max_y + 1;
     reader.close();
@@ -261,10 +366,13 @@ int run(int argc, char** argv) {
         return 1;
     }
     std::vector<Line> LineIn, LineOut;
+    Writer writer;
+    LineWriter lines(writer);
     try {
         LineIn.assign(ScaleDown ? YScale : 1, Line(in_width, BackGroundColor));
         // One output line: an enlarged line is written YScale times over.
         LineOut.assign(1, Line(out_width, BackGroundColor));
+        lines.allocate(out_width);
     } catch (const std::bad_alloc&) {
         MESSAGE("Failed to allocate memory required, aborted\n");
         return 1;
@@ -278,7 +386,6 @@ int run(int argc, char** argv) {
         out_header.rows = in_height * YScale + 1;
         out_header.columns = in_width * XScale + 1;
     }
-    Writer writer;
     if (!writer.open(output_name)) {
         MESSAGE("Can't open drawing! ");
         return 1;
@@ -290,7 +397,6 @@ int run(int argc, char** argv) {
     }
 
     RecordStream records(reader);
-    LineWriter lines(writer);
     auto put = [&](const Line& line) {
         if (!lines.PutLine(line, out_width)) {
             MESSAGE("Error outputting file\n");
