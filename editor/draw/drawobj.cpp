@@ -12,7 +12,11 @@ constexpr short RECTANGLE_POINTS = 5;  // closed outline: the first corner again
 
 short drawobj(short shape, double* xs, double* ys) {
     // Two picks on the same square make no shape (the fill has one pick).
-    if (shape != TOOL_FILL && xs[1] == xs[0] && ys[1] == ys[0]) {
+    // A rectangle's second pick is its opposite corner P2: P1 shares the
+    // first corner's row and meets it whenever the rectangle is one column
+    // wide, which is still a shape.
+    const short picked = shape == SHAPE_RECTANGLE ? 2 : 1;
+    if (shape != TOOL_FILL && xs[picked] == xs[0] && ys[picked] == ys[0]) {
         return 0;
     }
     switch (shape) {
