@@ -125,6 +125,8 @@ static void show_number(short x, short right_edge, short limit, long value) {
     std::snprintf(number, sizeof number, "%ld", value);
     const short width = static_cast<short>(8 * std::strlen(number));
     const short right = std::min<short>(limit, std::max<short>(right_edge, x + width - 1));
+    _setcolor(1);  // the status bar beside the box, where a wider number may have been
+    _rectangle(_GFILLINTERIOR, static_cast<short>(right_edge + 1), 6, limit, 14);
     _setcolor(9);
     _rectangle(_GFILLINTERIOR, x, 6, right, 14);
     _setcolor(7);
