@@ -1,6 +1,7 @@
 // Every curve of the drawing tools in the three drawmodes on the chart as it
 // is shown: the preview drawn twice leaves the screen as it was, placing
 // paints the squares, erasing takes them off the screen but not off the sheet.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,6 +37,11 @@ struct CurveCase {
     short tool;
     double xs[4], ys[4];
 };
+
+// A case is shown by its name, not as a dump of its bytes.
+void PrintTo(const CurveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const CurveCase curves[] = {
     {"circle", SHAPE_CIRCLE, {30.5, 36.5}, {60.5, 60.5}},

@@ -1,5 +1,6 @@
 // The DRAW menu's tools in the running editor, driven by a script: each tool
 // once, a cancelled pick, a fill stopped with the right button, and text.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,6 +85,11 @@ struct ToolCase {
     std::vector<Square> off;  // squares it leaves empty
     std::size_t count;        // squares placed in all
 };
+
+// A case is shown by its name, not as a dump of its bytes.
+void PrintTo(const ToolCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<ToolCase> tool_cases() {
     return {

@@ -2,6 +2,7 @@
 // lays down.
 #include "draw/shapes.h"
 
+#include <ostream>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -19,6 +20,11 @@ struct ShapeCase {
     std::vector<double> points;  // x, y pairs of square centres, as picks give them
     Squares expected;
 };
+
+// A case is shown by its name, not as a dump of its bytes.
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<ShapeCase> shape_cases() {
     return {

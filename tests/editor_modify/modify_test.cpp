@@ -2,6 +2,7 @@
 // command builds from its points, applied to the list through the scratch
 // image, and the colour change.
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "list_fixture.h"
@@ -23,6 +24,11 @@ struct Case {
     short count;
     Squares after;
 };
+
+// A case is shown by its name, not as a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::function<short()> moving(double rx, double ry, double nx, double ny) {
     return [=] {
