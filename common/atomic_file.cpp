@@ -35,7 +35,9 @@ mode_t creation_mode() {
 
 }  // namespace
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 bool AtomicFile::open(const std::string& target, bool in_place) {
     discard();

@@ -15,7 +15,7 @@
 namespace morva {
 
 class AtomicFile {
-public:
+  public:
     AtomicFile() = default;
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -41,7 +41,7 @@ public:
     // Drops everything written so far; the target is untouched.
     void discard();
 
-private:
+  private:
     std::FILE* stream_ = nullptr;
     std::string target_;     // where the file ends up
     std::string temporary_;  // empty when writing in place

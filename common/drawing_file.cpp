@@ -7,15 +7,15 @@ namespace morva::drawing {
 
 namespace {
 
-constexpr std::size_t kReadBlock = 1 << 18;   // bytes read from the file at once
-constexpr std::size_t kPage = 4096;           // the read area begins on such a boundary
+constexpr std::size_t kReadBlock = 1 << 18;     // bytes read from the file at once
+constexpr std::size_t kPage = 4096;             // the read area begins on such a boundary
 constexpr std::size_t kHeldMost = kHeaderSize;  // bytes kept from one read to the next
-constexpr std::size_t kWriteBlock = 1 << 18;  // bytes of records written at once
+constexpr std::size_t kWriteBlock = 1 << 18;    // bytes of records written at once
 
 constexpr const char* kEditorNames[kColourCount] = {
-    "BLACK",    "BLUE",       "GREEN",     "CYAN",     "RED",          "MAGENTA",
-    "BROWN",    "WHITE",      "GRAY",      "LIGHTBLUE", "LIGHTGREEN",  "LIGHTCYAN",
-    "LIGHTRED", "LIGHTMAGENTA", "YELLOW",  "BRIGHTWHITE"};
+    "BLACK",    "BLUE",         "GREEN",  "CYAN",       "RED",        "MAGENTA",
+    "BROWN",    "WHITE",        "GRAY",   "LIGHTBLUE",  "LIGHTGREEN", "LIGHTCYAN",
+    "LIGHTRED", "LIGHTMAGENTA", "YELLOW", "BRIGHTWHITE"};
 
 // The standard 16-colour set in 6-bit red/green/blue.
 constexpr std::int32_t kStandardPalette[kColourCount] = {
@@ -24,7 +24,7 @@ constexpr std::int32_t kStandardPalette[kColourCount] = {
     rgb(21, 21, 21), rgb(21, 21, 63), rgb(21, 63, 21), rgb(21, 63, 63),
     rgb(63, 21, 21), rgb(63, 21, 63), rgb(63, 63, 21), rgb(63, 63, 63)};
 
-constexpr std::int16_t kEditorPatno[kColourCount] = {3, 1, 4, 0, 2, 5, 6, 7,
+constexpr std::int16_t kEditorPatno[kColourCount] = {3, 1, 4,  0,  2,  5,  6,  7,
                                                      8, 9, 10, 11, 12, 13, 14, 15};
 
 void put16(unsigned char* out, std::int16_t value) {
@@ -84,7 +84,9 @@ Header tool_default_header() {
     return header;
 }
 
-bool tag_ok(const char* tag) { return std::memcmp(tag, "MV1", 3) == 0; }
+bool tag_ok(const char* tag) {
+    return std::memcmp(tag, "MV1", 3) == 0;
+}
 
 void set_name(Header& header, int colour, std::string_view name) {
     char* field = header.names[colour];
@@ -129,7 +131,9 @@ Reader::Reader() : buffer_(kHeldMost + kPage + kReadBlock) {
     data_ = read_area_;
 }
 
-Reader::~Reader() { close(); }
+Reader::~Reader() {
+    close();
+}
 
 bool Reader::open(const std::string& path) {
     close();
@@ -207,7 +211,9 @@ bool Reader::read_header(Header& header) {
 
 Writer::Writer() : buffer_(kWriteBlock) {}
 
-Writer::~Writer() { discard(); }
+Writer::~Writer() {
+    discard();
+}
 
 bool Writer::open(const std::string& path, Mode mode) {
     discard();

@@ -15,15 +15,15 @@
 
 namespace morva::drawing {
 
-inline constexpr int kColourCount = 16;          // colours in the palette
-inline constexpr int kNameLength = 30;           // bytes of one colour-name field
-inline constexpr std::size_t kTagSize = 5;       // "MV1.4", no terminator
-inline constexpr std::size_t kPaletteSize = 64;  // 16 entries of 4 bytes
-inline constexpr std::size_t kPatnoSize = 32;    // 16 signed 16-bit numbers
-inline constexpr std::size_t kNamesSize = 480;   // 16 fields of 30 bytes
-inline constexpr std::size_t kHeaderSize = 589;  // tag .. columns
-inline constexpr std::size_t kRecordSize = 5;    // x, y, colour
-inline constexpr char kTag[] = "MV1.4";          // what writers always write
+inline constexpr int kColourCount = 16;              // colours in the palette
+inline constexpr int kNameLength = 30;               // bytes of one colour-name field
+inline constexpr std::size_t kTagSize = 5;           // "MV1.4", no terminator
+inline constexpr std::size_t kPaletteSize = 64;      // 16 entries of 4 bytes
+inline constexpr std::size_t kPatnoSize = 32;        // 16 signed 16-bit numbers
+inline constexpr std::size_t kNamesSize = 480;       // 16 fields of 30 bytes
+inline constexpr std::size_t kHeaderSize = 589;      // tag .. columns
+inline constexpr std::size_t kRecordSize = 5;        // x, y, colour
+inline constexpr char kTag[] = "MV1.4";              // what writers always write
 inline constexpr std::int16_t kMaxPosition = 32767;  // largest x or y a record holds
 
 // Byte offsets of the header fields.
@@ -34,12 +34,12 @@ inline constexpr std::size_t kRowsOffset = 581;
 inline constexpr std::size_t kColumnsOffset = 585;
 
 struct Header {
-    char tag[kTagSize];                           // as read; written as "MV1.4"
-    std::int32_t palette[kColourCount];           // 0x00BBGGRR, red/green/blue 0-63
-    std::int16_t patno[kColourCount];             // print symbol of each colour
-    char names[kColourCount][kNameLength];        // 0-terminated, rest of the field zero
-    std::int32_t rows;                            // sheet height (ALEN, `len`)
-    std::int32_t columns;                         // sheet width (AWID, `wid`)
+    char tag[kTagSize];                     // as read; written as "MV1.4"
+    std::int32_t palette[kColourCount];     // 0x00BBGGRR, red/green/blue 0-63
+    std::int16_t patno[kColourCount];       // print symbol of each colour
+    char names[kColourCount][kNameLength];  // 0-terminated, rest of the field zero
+    std::int32_t rows;                      // sheet height (ALEN, `len`)
+    std::int32_t columns;                   // sheet width (AWID, `wid`)
 };
 
 struct Record {
@@ -90,7 +90,7 @@ Header decode_header(const unsigned char* bytes);
 
 // Reads a drawing (or a headerless record file) in byte mode.
 class Reader {
-public:
+  public:
     Reader();
     ~Reader();
     Reader(const Reader&) = delete;
@@ -132,7 +132,7 @@ public:
         return count;
     }
 
-private:
+  private:
     bool refill(std::size_t wanted);
     bool take(unsigned char* out, std::size_t count);
 
@@ -147,7 +147,7 @@ private:
 // Writes a drawing. By default the file is built beside the target and renamed
 // over it by close(), so a drawing is written completely or not at all.
 class Writer {
-public:
+  public:
     enum class Mode {
         replace,   // beside the target, renamed into place by close()
         in_place,  // the target itself, created or truncated (scratch files)
@@ -196,7 +196,7 @@ public:
     // True once any write has failed.
     bool failed() const { return failed_; }
 
-private:
+  private:
     bool flush();
     bool put(const unsigned char* bytes, std::size_t count);
 

@@ -15,12 +15,12 @@
 inline constexpr short SCREEN_WIDTH = 640;
 inline constexpr short SCREEN_HEIGHT = 480;
 
-inline constexpr short _VRES16COLOR = 18;  // 640 x 480 in 16 colours
-inline constexpr short _DEFAULTMODE = -1;  // the mode in force at start-up
-inline constexpr short _GBORDER = 2;       // outline only
-inline constexpr short _GFILLINTERIOR = 3; // filled
-inline constexpr short _GPSET = 3;         // plain write / plain put
-inline constexpr short _GXOR = 4;          // exclusive-or write / put
+inline constexpr short _VRES16COLOR = 18;   // 640 x 480 in 16 colours
+inline constexpr short _DEFAULTMODE = -1;   // the mode in force at start-up
+inline constexpr short _GBORDER = 2;        // outline only
+inline constexpr short _GFILLINTERIOR = 3;  // filled
+inline constexpr short _GPSET = 3;          // plain write / plain put
+inline constexpr short _GXOR = 4;           // exclusive-or write / put
 inline constexpr short _GCLEARSCREEN = 0;
 
 short _setvideomode(short mode);
@@ -101,8 +101,8 @@ unsigned short _bios_disk_verify(unsigned drive);
 // DOS and run-time services.
 // ---------------------------------------------------------------------------
 
-unsigned _getdrive();      // 1 = A, 2 = B, 3 = C, ...
-int _chdrive(int drive);   // 0 when the drive exists
+unsigned _getdrive();     // 1 = A, 2 = B, 3 = C, ...
+int _chdrive(int drive);  // 0 when the drive exists
 std::string _fullpath(const std::string& path);
 
 inline constexpr unsigned _A_NORMAL = 0x00;

@@ -13,9 +13,9 @@ inline constexpr std::uint8_t CELL_OCCUPIED = 0x20;  // the square holds a colou
 inline constexpr std::uint8_t CELL_BIT6 = 0x40;      // always cleared on emptying
 
 // Sheet dimensions; whoever sets AWID or ALEN recomputes ASIZE and calls init_db.
-inline std::int32_t AWID = 100;    // columns
-inline std::int32_t ALEN = 200;    // rows
-inline std::int32_t ASIZE = 20000; // AWID * ALEN
+inline std::int32_t AWID = 100;     // columns
+inline std::int32_t ALEN = 200;     // rows
+inline std::int32_t ASIZE = 20000;  // AWID * ALEN
 
 // Storage. `sheet` and `edit` point into the vectors (null while none is held).
 inline std::vector<std::uint8_t> sheet1;
@@ -38,7 +38,9 @@ void setgmaxmin();
 void del_gp();
 void del_all_nodes();
 
-inline std::int32_t cell_index(std::int32_t x, std::int32_t y) { return y * AWID + x; }
+inline std::int32_t cell_index(std::int32_t x, std::int32_t y) {
+    return y * AWID + x;
+}
 inline bool on_sheet(std::int32_t x, std::int32_t y) {
     return x >= 0 && x < AWID && y >= 0 && y < ALEN;
 }

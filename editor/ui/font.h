@@ -8,7 +8,7 @@ extern const unsigned char ascii[FONT_CHARACTERS][8];
 // Icon codes.
 inline constexpr char ICON_TRACKING_ON = 11;
 inline constexpr char ICON_TRACKING_OFF = 12;
-inline constexpr char ICON_SUN = 15;       // colour-filter mark, Full
+inline constexpr char ICON_SUN = 15;  // colour-filter mark, Full
 inline constexpr char ICON_PAN = 18;
 inline constexpr char ICON_REDRAW = 19;
 inline constexpr char ICON_FILTER = 20;

@@ -4,16 +4,16 @@
 
 #include <vector>
 
-inline short mes_on = 1;   // the Prompts switch: messages are shown
-inline short messup = 0;   // 1 while a message is showing
+inline short mes_on = 1;  // the Prompts switch: messages are shown
+inline short messup = 0;  // 1 while a message is showing
 inline short imagex1 = 0, imagex2 = 0;
 inline std::vector<unsigned char> mesbuf;  // the screen under the message strip
 
 inline constexpr int NUM_STR_SIZE = 10;
 inline char num_str[NUM_STR_SIZE] = "";
 
-inline constexpr int MESSAGE_LIMIT = 78;        // characters the strip holds
-inline constexpr int GETRESP_LIMIT = 39;        // characters of a text field
+inline constexpr int MESSAGE_LIMIT = 78;  // characters the strip holds
+inline constexpr int GETRESP_LIMIT = 39;  // characters of a text field
 
 // Reserves the screen save of the message strip; false when none can be had.
 bool alloc_mesbuf();

@@ -5,21 +5,23 @@
 #include <vector>
 
 // Pointer state.
-inline short mx = 0, my = 0;        // position as last read (or placed by snapping)
-inline short buttons = 0;           // 1 left, 2 right, 3 both, 0 none
-inline short xo = 0, yo = 0;        // where the pointer was last shown
-inline short sim_button = 0;        // simulated button from a key, used by the next read
-inline short mouseinc = 1;          // keyboard step in grid squares, 1-10
-inline short c_off = 1;             // 1 while the pointer is hidden
-inline short mcur = 0;              // 1 while the driver's pointer is shown
-inline short func_key = 0;          // scan code of the last pointer-moving key
+inline short mx = 0, my = 0;  // position as last read (or placed by snapping)
+inline short buttons = 0;     // 1 left, 2 right, 3 both, 0 none
+inline short xo = 0, yo = 0;  // where the pointer was last shown
+inline short sim_button = 0;  // simulated button from a key, used by the next read
+inline short mouseinc = 1;    // keyboard step in grid squares, 1-10
+inline short c_off = 1;       // 1 while the pointer is hidden
+inline short mcur = 0;        // 1 while the driver's pointer is shown
+inline short func_key = 0;    // scan code of the last pointer-moving key
 
 // Pointer images, 21 x 21 saved screen images put with XOR at (x - 10, y - 10).
 inline std::vector<unsigned char> cursor1, pkcursor, ulcursor, lrcursor;
 inline const unsigned char* cursor = nullptr;  // the image in use
 
 // The pointer-image region: the drawing area and the strip around it.
-inline bool in_image_region(short x, short y) { return x > 102 && y > 26; }
+inline bool in_image_region(short x, short y) {
+    return x > 102 && y > 26;
+}
 
 short mouse(short function, short* button_state, short* x, short* y);
 short cmouse(short function, short bx, short cx, const unsigned short* shape);

@@ -5,10 +5,10 @@
 #include "colour/color.h"
 #include "morva.h"
 #include "platform/platform.h"
+#include "shell/later_commands.h"
 #include "ui/font.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "shell/later_commands.h"
 #include "view/graphout.h"
 #include "view/window.h"
 

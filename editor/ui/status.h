@@ -1,10 +1,10 @@
 // The status line: the fifteen buttons along the top and the switches they show.
 #pragma once
 
-inline short tracking = 1;   // edit commands show the list following the pointer
-inline short copies = 1;     // Copy asks for the number of copies
-inline short diskprint = 0;  // printing goes to a file
-inline short curr_color = 1; // the drawing colour
+inline short tracking = 1;    // edit commands show the list following the pointer
+inline short copies = 1;      // Copy asks for the number of copies
+inline short diskprint = 0;   // printing goes to a file
+inline short curr_color = 1;  // the drawing colour
 
 void status_line_print();
 void status_line_merge();

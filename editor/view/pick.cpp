@@ -3,8 +3,8 @@
 // loops, the second with a rubber-band preview of the shape being drawn.
 #include "view/pick.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 

@@ -18,4 +18,3 @@ void snap(double* x, double* y);
 void show_coords(short column, short row);
 short pickcoord(double* x, double* y, const unsigned char* image, double offset);
 short pickdcoord(double* xs, double* ys, const unsigned char* image, short shape, short index);
-

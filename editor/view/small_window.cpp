@@ -44,10 +44,10 @@ void update_small_win() {
     if (sheet == nullptr) {
         return;
     }
-    const std::int64_t first = std::max<std::int64_t>(
-        0, (world_whole(Wyb) - SMALL_ROW_REACH) * AWID);
-    const std::int64_t last = std::min<std::int64_t>(
-        ASIZE, (world_whole(Wyt) + SMALL_ROW_REACH) * AWID);
+    const std::int64_t first =
+        std::max<std::int64_t>(0, (world_whole(Wyb) - SMALL_ROW_REACH) * AWID);
+    const std::int64_t last =
+        std::min<std::int64_t>(ASIZE, (world_whole(Wyt) + SMALL_ROW_REACH) * AWID);
     if (first >= last) {
         return;
     }

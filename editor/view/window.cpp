@@ -3,7 +3,6 @@
 #include "view/window.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 #include "platform/platform.h"

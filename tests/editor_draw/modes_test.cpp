@@ -1,10 +1,10 @@
 // Every curve of the drawing tools in the three drawmodes on the chart as it
 // is shown: the preview drawn twice leaves the screen as it was, placing
 // paints the squares, erasing takes them off the screen but not off the sheet.
-#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The DRAW menu's tools in the running editor, driven by a script: each tool
 // once, a cancelled pick, a fill stopped with the right button, and text.
-#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>

@@ -2,9 +2,9 @@
 // lays down.
 #include "draw/shapes.h"
 
-#include <ostream>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 

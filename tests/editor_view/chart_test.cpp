@@ -172,10 +172,8 @@ TEST_F(ChartTest, ReadOutOfFiveDigitsLeavesNoStaleDigitsAndSparesItsNeighbours) 
     show_coords(0, 0);          // "1": the wide numbers must be gone
     // The boxes are as wide as ever again and the bar beside them is back.
     for (int y = 6; y <= 14; ++y) {
-        for (int x = 605; x <= 634; ++x)
-            ASSERT_EQ(pixel(x, y), x <= 631 ? 9 : 1) << x << ", " << y;
-        for (int x = 536; x <= 565; ++x)
-            ASSERT_EQ(pixel(x, y), x <= 562 ? 9 : 1) << x << ", " << y;
+        for (int x = 605; x <= 634; ++x) ASSERT_EQ(pixel(x, y), x <= 631 ? 9 : 1) << x << ", " << y;
+        for (int x = 536; x <= 565; ++x) ASSERT_EQ(pixel(x, y), x <= 562 ? 9 : 1) << x << ", " << y;
     }
     EXPECT_EQ(pixel(635, 10), 4) << "the status bar's bevel";
     EXPECT_EQ(pixel(566, 10), 4) << "the COL label";

@@ -28,7 +28,7 @@ const std::string kHelp =
 const std::string kArgumentError = "\nThere is an error in the program arguments:\n" + kHelp;
 
 class Chartscale : public ::testing::Test {
-protected:
+  protected:
     Result chartscale(std::vector<std::string> args, const tool_test::RunOptions& options = {}) {
         return tool_test::run(CHARTSCALE_PATH, args, dir.path(), options);
     }
@@ -58,9 +58,11 @@ std::vector<Square> full(int columns, int rows, int colour = -1) {
 std::vector<Square> irregular(int columns, int rows) {
     std::vector<Square> squares;
     for (int y = 0; y < rows; ++y) {
-        if (y % 37 == 5) continue;
+        if (y % 37 == 5)
+            continue;
         for (int x = 0; x < columns; ++x) {
-            if ((x * 7 + y * 3) % 11 == 0 && x != columns - 1) continue;
+            if ((x * 7 + y * 3) % 11 == 0 && x != columns - 1)
+                continue;
             squares.push_back({x, y, (x * 5 + y) % 16});
         }
     }
@@ -82,7 +84,8 @@ std::vector<Square> shrunk(const std::vector<Square>& squares, int columns, int 
                     colour = grid[j * columns + c];
                 }
             }
-            if (colour >= 0) result.push_back({k, r, colour});
+            if (colour >= 0)
+                result.push_back({k, r, colour});
         }
     }
     return result;
@@ -98,7 +101,9 @@ struct ResizeCase {
     std::string out;  // standard output
 };
 
-void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ChartscaleResize : public Chartscale, public ::testing::WithParamInterface<ResizeCase> {};
 
@@ -115,7 +120,8 @@ TEST_P(ChartscaleResize, WritesTheResizedDrawing) {
     EXPECT_EQ(r.err.find("skipped"), std::string::npos) << "records in order are all used";
     const std::string drawing = output();
     ASSERT_GE(drawing.size(), 589u);
-    EXPECT_EQ(drawing.substr(0, 581), header_bytes(0, 0).substr(0, 581)) << "palette, symbols, names";
+    EXPECT_EQ(drawing.substr(0, 581), header_bytes(0, 0).substr(0, 581))
+        << "palette, symbols, names";
     EXPECT_EQ(tool_test::rows_of(drawing), c.out_rows);
     EXPECT_EQ(tool_test::columns_of(drawing), c.out_columns);
     EXPECT_EQ(tool_test::records_of(drawing), c.expected);
@@ -125,44 +131,141 @@ TEST_P(ChartscaleResize, WritesTheResizedDrawing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChartscaleResize,
     ::testing::Values(
-        ResizeCase{"no options shrinks by 2 both ways", {}, 4, 4, full(4, 4), 2, 2,
-                   {{0, 0, 0}, {1, 0, 2}, {0, 1, 2}, {1, 1, 4}}, ""},
-        ResizeCase{"five rows by 2: the third row comes from row 4 alone", {"-y", "2"}, 5, 1,
-                   {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}, 2, 1,
-                   {{0, 0, 1}, {0, 1, 3}, {0, 2, 5}}, ""},
-        ResizeCase{"four rows by 2: exactly two rows", {"-y", "2"}, 4, 1,
-                   {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, 2, 1, {{0, 0, 1}, {0, 1, 3}}, ""},
-        ResizeCase{"width 5 by 2: column 4 is dropped", {"-x", "2"}, 1, 5,
-                   {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}, {4, 0, 5}}, 1, 2,
-                   {{0, 0, 1}, {1, 0, 3}}, ""},
-        ResizeCase{"the lower column of a block wins over the lower row", {}, 2, 2,
-                   {{1, 0, 7}, {0, 1, 9}}, 1, 1, {{0, 0, 9}}, ""},
-        ResizeCase{"the first square of a block wins", {}, 2, 2,
-                   {{0, 0, 3}, {1, 0, 7}, {0, 1, 9}}, 1, 1, {{0, 0, 3}}, ""},
-        ResizeCase{"empty rows and blocks stay empty", {}, 6, 4, {{3, 5, 6}}, 3, 2,
-                   {{1, 2, 6}}, ""},
-        ResizeCase{"a drawing without squares shrinks to a bare header", {}, 10, 10, {}, 5, 5, {},
+        ResizeCase{"no options shrinks by 2 both ways",
+                   {},
+                   4,
+                   4,
+                   full(4, 4),
+                   2,
+                   2,
+                   {{0, 0, 0}, {1, 0, 2}, {0, 1, 2}, {1, 1, 4}},
                    ""},
+        ResizeCase{"five rows by 2: the third row comes from row 4 alone",
+                   {"-y", "2"},
+                   5,
+                   1,
+                   {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}},
+                   2,
+                   1,
+                   {{0, 0, 1}, {0, 1, 3}, {0, 2, 5}},
+                   ""},
+        ResizeCase{"four rows by 2: exactly two rows",
+                   {"-y", "2"},
+                   4,
+                   1,
+                   {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}},
+                   2,
+                   1,
+                   {{0, 0, 1}, {0, 1, 3}},
+                   ""},
+        ResizeCase{"width 5 by 2: column 4 is dropped",
+                   {"-x", "2"},
+                   1,
+                   5,
+                   {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}, {4, 0, 5}},
+                   1,
+                   2,
+                   {{0, 0, 1}, {1, 0, 3}},
+                   ""},
+        ResizeCase{"the lower column of a block wins over the lower row",
+                   {},
+                   2,
+                   2,
+                   {{1, 0, 7}, {0, 1, 9}},
+                   1,
+                   1,
+                   {{0, 0, 9}},
+                   ""},
+        ResizeCase{"the first square of a block wins",
+                   {},
+                   2,
+                   2,
+                   {{0, 0, 3}, {1, 0, 7}, {0, 1, 9}},
+                   1,
+                   1,
+                   {{0, 0, 3}},
+                   ""},
+        ResizeCase{
+            "empty rows and blocks stay empty", {}, 6, 4, {{3, 5, 6}}, 3, 2, {{1, 2, 6}}, ""},
+        ResizeCase{
+            "a drawing without squares shrinks to a bare header", {}, 10, 10, {}, 5, 5, {}, ""},
         ResizeCase{"a drawing without squares enlarged by 2", {"-u"}, 10, 10, {}, 3, 3, {}, ""},
-        ResizeCase{"enlarging repeats squares across and rows down", {"-u", "-x", "2", "-y", "3"},
-                   9, 9, {{0, 0, 1}, {1, 1, 2}}, 2 * 3 + 1, 2 * 2 + 1,
-                   {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}, {0, 2, 1}, {1, 2, 1},
-                    {2, 3, 2}, {3, 3, 2}, {2, 4, 2}, {3, 4, 2}, {2, 5, 2}, {3, 5, 2}}, ""},
-        ResizeCase{"-x 3 alone: 3 across, 1 down", {"-x", "3"}, 2, 3,
-                   {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {0, 1, 4}}, 2, 1, {{0, 0, 1}, {0, 1, 4}}, ""},
-        ResizeCase{"-y 2 alone: 1 across, 2 down", {"-y", "2"}, 2, 2, {{1, 0, 5}, {0, 1, 4}}, 1, 2,
-                   {{0, 0, 4}, {1, 0, 5}}, ""},
-        ResizeCase{"-s 3 with -x 2: 2 across, 3 down", {"-s", "3", "-x", "2"}, 3, 2,
-                   {{1, 2, 8}}, 1, 1, {{0, 0, 8}}, ""},
-        ResizeCase{"-d wins over -u", {"-u", "-d"}, 2, 2, {{0, 0, 1}, {1, 1, 2}}, 1, 1,
-                   {{0, 0, 1}}, ""},
-        ResizeCase{"-u- turns enlarging off again", {"-u-"}, 2, 2, {{0, 0, 1}, {1, 1, 2}}, 1, 1,
-                   {{0, 0, 1}}, ""},
-        ResizeCase{"factor 17 across is taken as 16", {"-x", "17"}, 1, 40,
-                   {{20, 0, 2}, {31, 0, 3}}, 1, 2, {{1, 0, 2}},
+        ResizeCase{"enlarging repeats squares across and rows down",
+                   {"-u", "-x", "2", "-y", "3"},
+                   9,
+                   9,
+                   {{0, 0, 1}, {1, 1, 2}},
+                   2 * 3 + 1,
+                   2 * 2 + 1,
+                   {{0, 0, 1},
+                    {1, 0, 1},
+                    {0, 1, 1},
+                    {1, 1, 1},
+                    {0, 2, 1},
+                    {1, 2, 1},
+                    {2, 3, 2},
+                    {3, 3, 2},
+                    {2, 4, 2},
+                    {3, 4, 2},
+                    {2, 5, 2},
+                    {3, 5, 2}},
+                   ""},
+        ResizeCase{"-x 3 alone: 3 across, 1 down",
+                   {"-x", "3"},
+                   2,
+                   3,
+                   {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {0, 1, 4}},
+                   2,
+                   1,
+                   {{0, 0, 1}, {0, 1, 4}},
+                   ""},
+        ResizeCase{"-y 2 alone: 1 across, 2 down",
+                   {"-y", "2"},
+                   2,
+                   2,
+                   {{1, 0, 5}, {0, 1, 4}},
+                   1,
+                   2,
+                   {{0, 0, 4}, {1, 0, 5}},
+                   ""},
+        ResizeCase{"-s 3 with -x 2: 2 across, 3 down",
+                   {"-s", "3", "-x", "2"},
+                   3,
+                   2,
+                   {{1, 2, 8}},
+                   1,
+                   1,
+                   {{0, 0, 8}},
+                   ""},
+        ResizeCase{
+            "-d wins over -u", {"-u", "-d"}, 2, 2, {{0, 0, 1}, {1, 1, 2}}, 1, 1, {{0, 0, 1}}, ""},
+        ResizeCase{"-u- turns enlarging off again",
+                   {"-u-"},
+                   2,
+                   2,
+                   {{0, 0, 1}, {1, 1, 2}},
+                   1,
+                   1,
+                   {{0, 0, 1}},
+                   ""},
+        ResizeCase{"factor 17 across is taken as 16",
+                   {"-x", "17"},
+                   1,
+                   40,
+                   {{20, 0, 2}, {31, 0, 3}},
+                   1,
+                   2,
+                   {{1, 0, 2}},
                    "XScale too big, maximum scale selected instead (16)\n"},
-        ResizeCase{"factor 20 down is taken as 16", {"-u", "-y", "20"}, 1, 1, {{0, 0, 2}}, 17, 2,
-                   full(1, 16, 2), "YScale too big, maximum scale selected instead (16)\n"}),
+        ResizeCase{"factor 20 down is taken as 16",
+                   {"-u", "-y", "20"},
+                   1,
+                   1,
+                   {{0, 0, 2}},
+                   17,
+                   2,
+                   full(1, 16, 2),
+                   "YScale too big, maximum scale selected instead (16)\n"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Chartscale, WritesTagMV14AndCopiesAnyMV1Tag) {
@@ -228,7 +331,8 @@ TEST_F(Chartscale, InputThatIsNoDrawingEndsWithStatus1) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(name);
-        if (!c.bytes.empty()) tool_test::write_file(name, c.bytes);
+        if (!c.bytes.empty())
+            tool_test::write_file(name, c.bytes);
         Result r = chartscale({name, out()});
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.out, c.message) << c.what;
@@ -245,7 +349,8 @@ TEST_F(Chartscale, OutputThatCannotBeCreatedStopsTheRun) {
 }
 
 TEST_F(Chartscale, TrailingFragmentIsIgnored) {
-    tool_test::write_file(in(), header_bytes(2, 2) + record_bytes({{0, 0, 1}, {1, 1, 2}}) + "\x01\x00");
+    tool_test::write_file(in(),
+                          header_bytes(2, 2) + record_bytes({{0, 0, 1}, {1, 1, 2}}) + "\x01\x00");
     ASSERT_EQ(chartscale({"-u", "-s", "1", in(), out()}).status, 0);
     EXPECT_EQ(tool_test::records_of(output()), (std::vector<Square>{{0, 0, 1}, {1, 1, 2}}));
 }
@@ -255,7 +360,8 @@ TEST_F(Chartscale, RecordsOutOfOrderAreSkippedAndCounted) {
     write_input(3, 3, {{0, 1, 4}, {0, 0, 1}, {1, 1, 5}, {1, 1, 6}, {-1, 2, 7}, {2, 2, 8}});
     Result r = chartscale({"-u", "-s", "1", in(), out()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(tool_test::records_of(output()), (std::vector<Square>{{0, 1, 4}, {1, 1, 5}, {2, 2, 8}}));
+    EXPECT_EQ(tool_test::records_of(output()),
+              (std::vector<Square>{{0, 1, 4}, {1, 1, 5}, {2, 2, 8}}));
     EXPECT_NE(r.err.find("\n3 records out of order or repeated were skipped\n"), std::string::npos)
         << r.err;
 }

@@ -1,12 +1,13 @@
 // The drawing file as bytes: header layout, defaults, records, the reader's
 // limits and the writer's write-beside-then-rename.
+#include "common/drawing_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "common/drawing_file.h"
 #include "tool_run.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST(DrawingTag, FirstThreeCharactersDecide) {
 }
 
 class DrawingFiles : public ::testing::Test {
-protected:
+  protected:
     std::string path(const char* name = "d.pat") const { return dir / name; }
     ScratchDirectory dir;
 };

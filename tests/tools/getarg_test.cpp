@@ -1,5 +1,7 @@
 // The option-string parser: flags, values, lists, free arguments, its error
 // numbers and tokens, its fixed limits and the usage line.
+#include "getarg.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "getarg.h"
-
 // A failed allocation returns null here instead of stopping the test program,
 // so that the parser's own answer to it can be seen.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
 // An argument vector exactly as long as the arguments, with no terminating
 // null entry, so reading past it is caught by the address sanitizer.
 class Arguments {
-public:
+  public:
     Arguments(std::initializer_list<const char*> words) {
         for (const char* w : words) texts_.emplace_back(w);
         vector_ = std::make_unique<char*[]>(texts_.size());
@@ -27,7 +29,7 @@ public:
     int argc() const { return static_cast<int>(texts_.size()); }
     char** argv() { return vector_.get(); }
 
-private:
+  private:
     std::vector<std::string> texts_;
     std::unique_ptr<char*[]> vector_;
 };
@@ -143,7 +145,8 @@ TEST(GetArgs, OptionalParameterThatDoesNotConvert) {
     EXPECT_STREQ(file[0], "rest");
 
     Arguments end{"p", "-n"};
-    ASSERT_EQ(GAGetArgs(end.argc(), end.argv(), "P n%-N%d Rest!*s", &flag, &n, &files, &file), ga_ok);
+    ASSERT_EQ(GAGetArgs(end.argc(), end.argv(), "P n%-N%d Rest!*s", &flag, &n, &files, &file),
+              ga_ok);
     EXPECT_EQ(n, 42);
     EXPECT_EQ(files, 0);
 }
@@ -169,17 +172,18 @@ TEST(GetArgs, ConversionLetters) {
         const char* s = nullptr;
     } v;
     int flags[11] = {};
-    Arguments a{"p", "-d", "-5",  "-u", "65535",  "-x", "ff",  "-o", "17",  "-D", "-100000",
-                "-U", "4000000000", "-X", "fffff", "-O", "777", "-f", "1.5", "-F", "2.25",
-                "-s", "text", "-z", "9"};
-    const char* control = "P d%-V!d u%-V!u x%-V!x o%-V!o D%-V!D U%-V!U X%-V!X O%-V!O f%-V!f "
-                          "F%-V!F s%-V!s z%-V%q";
+    Arguments a{"p",   "-d",      "-5",   "-u",         "65535", "-x",    "ff", "-o",  "17",
+                "-D",  "-100000", "-U",   "4000000000", "-X",    "fffff", "-O", "777", "-f",
+                "1.5", "-F",      "2.25", "-s",         "text",  "-z",    "9"};
+    const char* control =
+        "P d%-V!d u%-V!u x%-V!x o%-V!o D%-V!D U%-V!U X%-V!X O%-V!O f%-V!f "
+        "F%-V!F s%-V!s z%-V%q";
     std::int16_t untouched = 3;
-    ASSERT_EQ(GAGetArgs(a.argc(), a.argv(), control, &flags[0], &v.d, &flags[1], &v.u, &flags[2],
-                        &v.x, &flags[3], &v.o, &flags[4], &v.D, &flags[5], &v.U, &flags[6], &v.X,
-                        &flags[7], &v.O, &flags[8], &v.f, &flags[9], &v.F, &flags[10], &v.s,
-                        &flags[0], &untouched),
-              ga_ok);
+    ASSERT_EQ(
+        GAGetArgs(a.argc(), a.argv(), control, &flags[0], &v.d, &flags[1], &v.u, &flags[2], &v.x,
+                  &flags[3], &v.o, &flags[4], &v.D, &flags[5], &v.U, &flags[6], &v.X, &flags[7],
+                  &v.O, &flags[8], &v.f, &flags[9], &v.F, &flags[10], &v.s, &flags[0], &untouched),
+        ga_ok);
     EXPECT_EQ(v.d, -5);
     EXPECT_EQ(v.u, 65535);
     EXPECT_EQ(v.x, 0xff);
@@ -264,9 +268,9 @@ TEST(GetArgs, FixedTablesAreNeverOverrun) {
     for (auto& w : words) argv.push_back(w.data());
     int flag = 0, count = 0;
     void** values = nullptr;
-    EXPECT_EQ(GAGetArgs(static_cast<int>(argv.size()), argv.data(), "P l%-L%*d", &flag, &count,
-                        &values),
-              ga_too_many_values);
+    EXPECT_EQ(
+        GAGetArgs(static_cast<int>(argv.size()), argv.data(), "P l%-L%*d", &flag, &count, &values),
+        ga_too_many_values);
     EXPECT_STREQ(GAErrorToken, "-l");
     EXPECT_EQ(GAGetArgs(static_cast<int>(argv.size()) - 1, argv.data(), "P l%-L%*d", &flag, &count,
                         &values),

@@ -18,14 +18,16 @@ const std::string kHelp =
     "* -h        print this message!\n\n";
 
 // 6-bit palette entry as it stands in the drawing.
-std::uint32_t entry(int red, int green, int blue) { return red | green << 8 | blue << 16; }
+std::uint32_t entry(int red, int green, int blue) {
+    return red | green << 8 | blue << 16;
+}
 std::uint32_t grey_ramp(int i) {
     int grey = 4 * (i + 1) - 1;
     return entry(grey, grey, grey);
 }
 
 class Picconv : public ::testing::Test {
-protected:
+  protected:
     Result picconv(const std::vector<std::string>& args) {
         return tool_test::run(PICCONV_PATH, args, dir.path());
     }
@@ -123,10 +125,10 @@ TEST_F(Picconv, TwoColoursKeepTheirNumbersAndPalette) {
 TEST_F(Picconv, SixteenColoursScaledToSixBits) {
     std::ostringstream text;
     text << "screen width 4\nscreen height 4\nscreen map\n";
-    const int values[16][3] = {{0, 0, 0},     {255, 255, 255}, {128, 64, 32}, {100, 200, 250},
-                               {1, 4, 5},     {254, 253, 252}, {10, 20, 30},  {40, 50, 60},
-                               {70, 80, 90},  {110, 120, 130}, {140, 150, 160}, {170, 180, 190},
-                               {200, 210, 220}, {230, 240, 250}, {3, 2, 1},    {255, 0, 255}};
+    const int values[16][3] = {{0, 0, 0},       {255, 255, 255}, {128, 64, 32},   {100, 200, 250},
+                               {1, 4, 5},       {254, 253, 252}, {10, 20, 30},    {40, 50, 60},
+                               {70, 80, 90},    {110, 120, 130}, {140, 150, 160}, {170, 180, 190},
+                               {200, 210, 220}, {230, 240, 250}, {3, 2, 1},       {255, 0, 255}};
     for (int i = 0; i < 16; ++i) {
         text << "rgb " << values[i][0] << ' ' << values[i][1] << ' ' << values[i][2] << " is "
              << static_cast<char>('a' + i) << '\n';
@@ -202,9 +204,10 @@ TEST_F(Picconv, GreyLevelsWeighRedGreenAndBlue) {
 }
 
 std::string nine_rows(bool interlaced) {
-    return std::string("screen width 3\nscreen height 9\nscreen map\n"
-                       "rgb 0 0 0 is a\nrgb 255 255 255 is b\nrgb 255 0 0 is c\nrgb 0 255 0 is d\n"
-                       "end\nimage\n") +
+    return std::string(
+               "screen width 3\nscreen height 9\nscreen map\n"
+               "rgb 0 0 0 is a\nrgb 255 255 255 is b\nrgb 255 0 0 is c\nrgb 0 255 0 is d\n"
+               "end\nimage\n") +
            (interlaced ? "image interlaced\n" : "") +
            "image bits 3 by 9\naab\nabc\nacd\nada\nbaa\nbbb\nbcc\nbdd\ncab\n";
 }
@@ -213,8 +216,8 @@ TEST_F(Picconv, InterlacedAndPlainCopiesGiveTheSameDrawing) {
     const std::string plain = convert(gif(nine_rows(false), "plain.gif"));
     const std::string plain_progress = last.err;
     const std::string interlaced = convert(gif(nine_rows(true), "interlaced.gif"));
-    EXPECT_EQ(picture_of(plain), (std::vector<std::string>{"001", "012", "023", "030", "100",
-                                                           "111", "122", "133", "201"}));
+    EXPECT_EQ(picture_of(plain), (std::vector<std::string>{"001", "012", "023", "030", "100", "111",
+                                                           "122", "133", "201"}));
     EXPECT_EQ(interlaced, plain);
     // The interlaced passes (rows 0, 8, 4, 2, 6, 1, 3, 5, 7) count their lines
     // 0 to 8 like the plain image.
@@ -297,10 +300,11 @@ TEST_F(Picconv, ImagesOutsideTheDrawingAreRefused) {
 TEST_F(Picconv, GifWithoutAnyColourMapTakesTheGreyRamp) {
     // Laid out by hand: a 2 x 2 image with indices 0 1 / 2 3 and no colour
     // map at all (each LZW code after a clear code, 3 bits each).
-    const std::string bytes("GIF89a\x02\x00\x02\x00\x00\x00\x00"
-                            "\x2c\x00\x00\x00\x00\x02\x00\x02\x00\x00"
-                            "\x02\x04\x04\x43\x71\x05\x00\x3b",
-                            31);
+    const std::string bytes(
+        "GIF89a\x02\x00\x02\x00\x00\x00\x00"
+        "\x2c\x00\x00\x00\x00\x02\x00\x02\x00\x00"
+        "\x02\x04\x04\x43\x71\x05\x00\x3b",
+        31);
     tool_test::write_file(dir / "nomap.gif", bytes);
     const std::string drawing = convert(dir / "nomap.gif");
     EXPECT_EQ(picture_of(drawing), (std::vector<std::string>{"01", "23"}));
@@ -377,7 +381,8 @@ TEST_F(Picconv, RecordsThatCannotBeWrittenFailTheRun) {
     // Room for the header only.
     tool_test::RunOptions disk_nearly_full;
     disk_nearly_full.file_size_limit = 600;
-    Result r = tool_test::run(PICCONV_PATH, {gif(kTwoColours), out()}, dir.path(), disk_nearly_full);
+    Result r =
+        tool_test::run(PICCONV_PATH, {gif(kTwoColours), out()}, dir.path(), disk_nearly_full);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error writing the data to the morvane file!\n\n");
     EXPECT_FALSE(std::filesystem::exists(out()));
@@ -390,7 +395,8 @@ TEST_F(Picconv, ScreenTooLargeForMemory) {
         "rgb 255 255 255 is b\nend\nimage\nimage bits 2 by 1\nab\n";
     tool_test::RunOptions little_memory;
 #if defined(__SANITIZE_ADDRESS__)
-    little_memory.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"};
+    little_memory.environment = {
+        "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"};
 #else
     little_memory.memory_limit = 256L << 20;
 #endif

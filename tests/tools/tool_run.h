@@ -35,8 +35,8 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
 
 struct RunOptions {
     std::string stdin_path = "/dev/null";
-    long file_size_limit = -1;      // bytes a file may grow to; -1 for no limit
-    long memory_limit = -1;         // bytes of address space; -1 for no limit
+    long file_size_limit = -1;             // bytes a file may grow to; -1 for no limit
+    long memory_limit = -1;                // bytes of address space; -1 for no limit
     std::vector<std::string> environment;  // NAME=value entries added for the program
 };
 
@@ -57,7 +57,8 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
         int in = open(options.stdin_path.c_str(), O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
+        if (in < 0 || out < 0 || err < 0)
+            _exit(127);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
@@ -89,10 +90,11 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class ScratchDirectory {
-public:
+  public:
     ScratchDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "morva-tools-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
         path_ = pattern;
     }
     ~ScratchDirectory() { std::filesystem::remove_all(path_); }
@@ -108,7 +110,7 @@ public:
         return names;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -165,7 +167,9 @@ inline std::vector<Square> records_of(const std::string& drawing) {
     return squares;
 }
 
-inline int rows_of(const std::string& drawing) { return static_cast<int>(get_le(drawing, 581, 4)); }
+inline int rows_of(const std::string& drawing) {
+    return static_cast<int>(get_le(drawing, 581, 4));
+}
 inline int columns_of(const std::string& drawing) {
     return static_cast<int>(get_le(drawing, 585, 4));
 }

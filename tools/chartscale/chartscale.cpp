@@ -23,7 +23,7 @@ using morva::drawing::Writer;
 
 constexpr const char* kControl =
     "Chartscale s%-Scale!d x%-XScale!d y%-YScale!d u%- d%- h%- GifFile!*s";
-constexpr int kMaxScale = 16;                 // line buffers kept for one block
+constexpr int kMaxScale = 16;                               // line buffers kept for one block
 constexpr int kMaxSide = morva::drawing::kMaxPosition + 1;  // squares a record can address
 constexpr std::uint8_t BackGroundColor = 20;  // a square without colour in the line buffers
 
@@ -59,7 +59,9 @@ void PrintHowTo() {
     MESSAGE("\n* -h : print this message.\n\n");
 }
 
-void progress(int count) { std::fprintf(stderr, "\b\b\b\b%-4d", count); }
+void progress(int count) {
+    std::fprintf(stderr, "\b\b\b\b%-4d", count);
+}
 
 // Opens the drawing and reads its header; false (with the reason shown) when
 // the file cannot be opened or is shorter than a header.
@@ -105,7 +107,8 @@ std::size_t place_run(const unsigned char* records, std::size_t most, int row, i
             (position_word(records + kRecordSize) ^ (expected + n + 1)) |
             (position_word(records + 2 * kRecordSize) ^ (expected + n + 2)) |
             (position_word(records + 3 * kRecordSize) ^ (expected + n + 3));
-        if (wrong != 0) break;
+        if (wrong != 0)
+            break;
         for (int k = 0; k < 4; ++k) squares[first + n + k] = records[k * kRecordSize + 4] & 0x0F;
     }
     for (; n < most && position_word(records) == expected + n; ++n, records += kRecordSize) {
@@ -116,7 +119,7 @@ std::size_t place_run(const unsigned char* records, std::size_t most, int row, i
 
 // Reads the input's records in row order, a line at a time.
 class RecordStream {
-public:
+  public:
     explicit RecordStream(Reader& reader) : reader_(reader) {}
 
     // Builds the line of row `row` of `width` squares: each square takes the
@@ -132,7 +135,8 @@ public:
             if (next == end_) {
                 next_ = next;
                 if (!fetch()) {
-                    if (i == 0) return false;
+                    if (i == 0)
+                        return false;
                     break;
                 }
                 next = next_;
@@ -142,7 +146,8 @@ public:
             const std::size_t placed = place_run(next, most, row, i, squares);
             next += placed * kRecordSize;
             i += static_cast<int>(placed);
-            if (placed == most) continue;
+            if (placed == most)
+                continue;
 
             const int x = static_cast<std::int16_t>(next[0] | (next[1] << 8));
             const int y = static_cast<std::int16_t>(next[2] | (next[3] << 8));
@@ -151,27 +156,32 @@ public:
                 next += kRecordSize;
                 continue;
             }
-            if (y != row || x >= width) break;  // nothing more on this row
-            if (x > i) std::memset(squares + i, BackGroundColor, x - i);
+            if (y != row || x >= width)
+                break;  // nothing more on this row
+            if (x > i)
+                std::memset(squares + i, BackGroundColor, x - i);
             squares[x] = next[4] & 0x0F;
             next += kRecordSize;
             i = x + 1;
         }
         next_ = next;
-        if (i < width) std::memset(squares + i, BackGroundColor, width - i);
+        if (i < width)
+            std::memset(squares + i, BackGroundColor, width - i);
         return true;
     }
 
     long skipped() const { return skipped_; }
 
-private:
+  private:
     // The next block of records; false at the end of the data.
     bool fetch() {
-        if (ended_) return false;
+        if (ended_)
+            return false;
         const unsigned char* block = nullptr;
         const std::size_t count = reader_.take_records(block);
         ended_ = count == 0;
-        if (ended_) return false;
+        if (ended_)
+            return false;
         next_ = block;
         end_ = block + count * kRecordSize;
         return true;
@@ -186,7 +196,7 @@ private:
 
 // Writes one line as records on row `yindex`, which then grows by one.
 class LineWriter {
-public:
+  public:
     explicit LineWriter(Writer& writer) : writer_(writer) {}
 
     // Room for the records of a line of `width` squares; throws bad_alloc.
@@ -209,7 +219,7 @@ public:
         return writer_.write_records(records_.data(), count);
     }
 
-private:
+  private:
     Writer& writer_;
     std::vector<unsigned char> records_;  // the line's records, laid out as in the file
     int yindex_ = 0;
@@ -220,7 +230,8 @@ private:
 std::uint8_t scan_block(const std::uint8_t* const* lines, int rows, int first, int across) {
     for (int c = first; c < first + across; ++c) {
         for (int j = 0; j < rows; ++j) {
-            if (lines[j][c] != BackGroundColor) return lines[j][c];
+            if (lines[j][c] != BackGroundColor)
+                return lines[j][c];
         }
     }
     return BackGroundColor;
@@ -237,7 +248,8 @@ void Average(const std::vector<Line>& in, int rows, Line& out, int out_width) {
     std::uint8_t* squares = out.data();
     for (int k = 0, first = 0; k < out_width; ++k, first += across) {
         std::uint8_t colour = first_line[first];  // the block's first square, usually coloured
-        if (colour == BackGroundColor) colour = scan_block(lines, rows, first, across);
+        if (colour == BackGroundColor)
+            colour = scan_block(lines, rows, first, across);
         squares[k] = colour;
     }
 }
@@ -297,11 +309,15 @@ void find_extent(Reader& reader, int& max_x, int& max_y) {
 }
 
 bool resolve_factors() {
-    if (UpFlag) ScaleDown = 0;
-    if (DownFlag) ScaleDown = 1;
+    if (UpFlag)
+        ScaleDown = 0;
+    if (DownFlag)
+        ScaleDown = 1;
     if (ScaleFlag) {
-        if (!XScaleFlag) XScale = Scale;
-        if (!YScaleFlag) YScale = Scale;
+        if (!XScaleFlag)
+            XScale = Scale;
+        if (!YScaleFlag)
+            YScale = Scale;
     } else if (XScaleFlag && !YScaleFlag) {
         YScale = 1;
     } else if (YScaleFlag && !XScaleFlag) {
@@ -311,9 +327,9 @@ bool resolve_factors() {
 }
 
 int run(int argc, char** argv) {
-    int error = GAGetArgs(argc, argv, kControl, &ScaleFlag, &Scale, &XScaleFlag, &XScale,
-                          &YScaleFlag, &YScale, &UpFlag, &DownFlag, &HelpFlag, &NumFiles,
-                          &FileName);
+    int error =
+        GAGetArgs(argc, argv, kControl, &ScaleFlag, &Scale, &XScaleFlag, &XScale, &YScaleFlag,
+                  &YScale, &UpFlag, &DownFlag, &HelpFlag, &NumFiles, &FileName);
     if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
         MESSAGE("\nThere is an error in the program arguments:\n");
         PrintHowTo();
@@ -407,7 +423,8 @@ int run(int argc, char** argv) {
     if (ScaleDown) {
         for (int consumed = 0;; consumed += YScale) {
             progress(consumed);
-            if (!records.GetGLine(LineIn[0], consumed, in_width)) break;
+            if (!records.GetGLine(LineIn[0], consumed, in_width))
+                break;
             for (int j = 1; j < YScale; ++j) {
                 if (!records.GetGLine(LineIn[j], consumed + j, in_width)) {
                     LineIn[j].assign(in_width, BackGroundColor);  // past the data
@@ -419,7 +436,8 @@ int run(int argc, char** argv) {
     } else {
         for (int row = 0;; ++row) {
             progress(row);
-            if (!records.GetGLine(LineIn[0], row, in_width)) break;
+            if (!records.GetGLine(LineIn[0], row, in_width))
+                break;
             Widen(LineIn[0], in_width, LineOut[0]);
             for (int j = 0; j < YScale; ++j) put(LineOut[0]);
         }
@@ -440,4 +458,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}

@@ -12,9 +12,13 @@ namespace {
 
 // Blanks, control characters and (compared as signed bytes) every byte of
 // 128 or more end a token of the control string; so does its terminator.
-bool is_separator(char c) { return static_cast<signed char>(c) <= ' '; }
+bool is_separator(char c) {
+    return static_cast<signed char>(c) <= ' ';
+}
 
-bool is_marker(char c) { return c == '%' || c == '!'; }
+bool is_marker(char c) {
+    return c == '%' || c == '!';
+}
 
 // Addresses taken by the control string before `end`: one per % or !, two
 // when it is followed by * (a list's count and array).
@@ -32,10 +36,21 @@ int addresses_before(const char* control, std::size_t end) {
 // converts (and for s, whose values are the arguments themselves).
 std::size_t cell_size(char letter) {
     switch (letter) {
-        case 'd': case 'u': case 'x': case 'o': return 2;
-        case 'D': case 'U': case 'X': case 'O': case 'f': return 4;
-        case 'F': return 8;
-        default: return 0;
+        case 'd':
+        case 'u':
+        case 'x':
+        case 'o':
+            return 2;
+        case 'D':
+        case 'U':
+        case 'X':
+        case 'O':
+        case 'f':
+            return 4;
+        case 'F':
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -48,15 +63,23 @@ bool convert(char letter, const char* text, void* out) {
     switch (letter) {
         case 'd':
         case 'D':
-            if (std::sscanf(text, "%lld", &wide) != 1) return false;
-            if (letter == 'd') *static_cast<std::int16_t*>(out) = static_cast<std::int16_t>(wide);
-            else *static_cast<std::int32_t*>(out) = static_cast<std::int32_t>(wide);
+            if (std::sscanf(text, "%lld", &wide) != 1)
+                return false;
+            if (letter == 'd')
+                *static_cast<std::int16_t*>(out) = static_cast<std::int16_t>(wide);
+            else
+                *static_cast<std::int32_t*>(out) = static_cast<std::int32_t>(wide);
             return true;
-        case 'u': case 'x': case 'o':
-        case 'U': case 'X': case 'O': {
+        case 'u':
+        case 'x':
+        case 'o':
+        case 'U':
+        case 'X':
+        case 'O': {
             const char lower = static_cast<char>(letter | 0x20);
             const char* format = lower == 'u' ? "%llu" : lower == 'x' ? "%llx" : "%llo";
-            if (std::sscanf(text, format, &unsigned_wide) != 1) return false;
+            if (std::sscanf(text, format, &unsigned_wide) != 1)
+                return false;
             if (letter == lower) {
                 *static_cast<std::uint16_t*>(out) = static_cast<std::uint16_t>(unsigned_wide);
             } else {
@@ -66,13 +89,15 @@ bool convert(char letter, const char* text, void* out) {
         }
         case 'f': {
             float value;
-            if (std::sscanf(text, "%f", &value) != 1) return false;
+            if (std::sscanf(text, "%f", &value) != 1)
+                return false;
             *static_cast<float*>(out) = value;
             return true;
         }
         case 'F': {
             double value;
-            if (std::sscanf(text, "%lf", &value) != 1) return false;
+            if (std::sscanf(text, "%lf", &value) != 1)
+                return false;
             *static_cast<double*>(out) = value;
             return true;
         }
@@ -97,14 +122,16 @@ struct Parse {
     int remaining;  // arguments left from `next` on
 
     void store_int(int value) {
-        if (index < address_count) *static_cast<int*>(addresses[index]) = value;
+        if (index < address_count)
+            *static_cast<int*>(addresses[index]) = value;
         ++index;
     }
     void* next_address() { return index < address_count ? addresses[index++] : (++index, nullptr); }
 
     bool option_ahead() const {
         for (int i = next; i < next + remaining; ++i) {
-            if (argv[i][0] == '-') return true;
+            if (argv[i][0] == '-')
+                return true;
         }
         return false;
     }
@@ -156,7 +183,8 @@ int Parse::update_from_option() {
         if (copy[spec + 1] == '*') {
             const char list_letter = copy[spec + 2];
             int error = read_list(option, list_letter, mandatory);
-            if (error != ga_ok) return error;
+            if (error != ga_ok)
+                return error;
             spec += list_letter == '\0' ? 2 : 3;
             continue;
         }
@@ -183,10 +211,12 @@ int Parse::read_list(const char* option, char letter, bool mandatory) {
         const char* text = argv[next];
         void* value = nullptr;
         if (letter == 's') {
-            if (text[0] == '-') break;
+            if (text[0] == '-')
+                break;
             value = const_cast<char*>(text);
         } else {
-            if (size == 0) break;
+            if (size == 0)
+                break;
             value = MyMalloc(size);
             if (!convert(letter, text, value)) {
                 std::free(value);
@@ -194,9 +224,11 @@ int Parse::read_list(const char* option, char letter, bool mandatory) {
             }
         }
         if (static_cast<int>(values.size()) == ga_max_items) {
-            if (letter != 's') std::free(value);
+            if (letter != 's')
+                std::free(value);
             for (void* cell : values) {
-                if (letter != 's') std::free(cell);
+                if (letter != 's')
+                    std::free(cell);
             }
             GAErrorToken = option;
             return ga_too_many_values;
@@ -210,7 +242,8 @@ int Parse::read_list(const char* option, char letter, bool mandatory) {
 
     void* count_address = next_address();
     void* array_address = next_address();
-    if (count_address != nullptr) *static_cast<int*>(count_address) = static_cast<int>(values.size());
+    if (count_address != nullptr)
+        *static_cast<int*>(count_address) = static_cast<int>(values.size());
     if (array_address != nullptr) {
         *static_cast<void***>(array_address) = array;
     } else {
@@ -232,12 +265,15 @@ void Parse::finish_free_arguments() {
     std::size_t first_end = 0;
     while (control[first_end] != '\0' && is_separator(control[first_end])) ++first_end;
     while (!is_separator(control[first_end])) ++first_end;
-    if (end == start || start < first_end) return;  // only the program name
-    if (end - start >= 2 && is_marker(control[start + 1])) return;  // an option
+    if (end == start || start < first_end)
+        return;  // only the program name
+    if (end - start >= 2 && is_marker(control[start + 1]))
+        return;  // an option
     index = addresses_before(control, start);
     store_int(remaining);
     void* position = next_address();
-    if (position != nullptr) *static_cast<char***>(position) = argv + next;
+    if (position != nullptr)
+        *static_cast<char***>(position) = argv + next;
 }
 
 }  // namespace
@@ -270,7 +306,8 @@ int GAGetArgs(int argc, char** argv, const char* control, ...) {
     // must be one too.
     while (parse.remaining > 0 && parse.option_ahead()) {
         int error = parse.update_from_option();
-        if (error != ga_ok) return error;
+        if (error != ga_ok)
+            return error;
     }
 
     parse.finish_free_arguments();
@@ -300,7 +337,8 @@ void GAPrintHowTo(const char* control) {
 
     while (true) {
         while (*p != '\0' && is_separator(*p)) ++p;
-        if (*p == '\0') break;
+        if (*p == '\0')
+            break;
         const char* token = p;
         while (!is_separator(*p)) ++p;
         const char* token_end = p;
@@ -309,7 +347,8 @@ void GAPrintHowTo(const char* control) {
             const bool optional = token[1] == '%';
             std::fprintf(stderr, optional ? " [-%c" : " -%c", token[0]);
             const char* q = token + 2;
-            if (q < token_end && *q == '-') ++q;
+            if (q < token_end && *q == '-')
+                ++q;
             if (q < token_end && !is_marker(*q)) {
                 std::fputc(' ', stderr);
                 for (; q < token_end && !is_marker(*q); ++q) {
@@ -317,9 +356,11 @@ void GAPrintHowTo(const char* control) {
                 }
             }
             for (; q < token_end; ++q) {
-                if (*q == '*') std::fputs("...", stderr);
+                if (*q == '*')
+                    std::fputs("...", stderr);
             }
-            if (optional) std::fputc(']', stderr);
+            if (optional)
+                std::fputc(']', stderr);
         } else {
             std::fputc(' ', stderr);
             for (const char* q = token; q < token_end && !is_marker(*q); ++q) {

@@ -30,7 +30,7 @@ enum {
 };
 
 inline constexpr std::size_t ga_max_control_length = 1024;  // bytes, terminator included
-inline constexpr int ga_max_items = 100;                     // addresses; values in one list
+inline constexpr int ga_max_items = 100;                    // addresses; values in one list
 
 // After an error: the offending argument, or "-x" for a missing mandatory
 // option x.

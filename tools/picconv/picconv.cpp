@@ -59,7 +59,8 @@ void message(const char* text) {
 
 ColourTable copy_map(const ColorMapObject* map) {
     ColourTable table;
-    if (map == nullptr) return table;
+    if (map == nullptr)
+        return table;
     table.present = true;
     for (int i = 0; i < map->ColorCount; ++i) {
         table.entries.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
@@ -69,12 +70,14 @@ ColourTable copy_map(const ColorMapObject* map) {
 
 // The screen: one byte row per screen row, top row first.
 class ScreenBuffer {
-public:
+  public:
     bool allocate(int width, int height, int background) {
         width_ = width;
         height_ = height;
-        pixels_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * height + 1]);
-        if (!pixels_) return false;
+        pixels_.reset(new (std::nothrow)
+                          std::uint8_t[static_cast<std::size_t>(width) * height + 1]);
+        if (!pixels_)
+            return false;
         std::memset(pixels_.get(), background, static_cast<std::size_t>(width) * height);
         return true;
     }
@@ -82,7 +85,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     std::unique_ptr<std::uint8_t[]> pixels_;
     int width_ = 0;
     int height_ = 0;
@@ -154,13 +157,17 @@ bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* n
             for (int x = 0; x < width; ++x) seen[row[x]] = true;
         }
         for (int i = 0; i < 256; ++i) {
-            if (!seen[i]) continue;
-            if (intensity[i] < smallest) smallest = intensity[i];
-            if (intensity[i] > largest) largest = intensity[i];
+            if (!seen[i])
+                continue;
+            if (intensity[i] < smallest)
+                smallest = intensity[i];
+            if (intensity[i] > largest)
+                largest = intensity[i];
         }
         const std::int32_t step = (largest - smallest) / 16 + 1;
         for (int i = 0; i < 256; ++i) {
-            if (seen[i]) grey[i] = static_cast<std::uint8_t>((intensity[i] - smallest) / step);
+            if (seen[i])
+                grey[i] = static_cast<std::uint8_t>((intensity[i] - smallest) / step);
         }
     }
 
@@ -184,7 +191,8 @@ bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* n
             // An index past a small map is kept to the 16 colours of a drawing.
             const std::uint8_t colour = keep_indices ? (row[x] & 0x0F) : grey[row[x]];
             ok = writer.write_record(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                                     colour) && ok;
+                                     colour) &&
+                 ok;
         }
         if (!ok) {
             message("Error writing the data to the morvane file!\n\n");
@@ -193,7 +201,8 @@ bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* n
     }
     // A drawing that could not be written completely is not put in place.
     if (!writer.close()) {
-        if (!reported) message("Error writing the data to the morvane file!\n\n");
+        if (!reported)
+            message("Error writing the data to the morvane file!\n\n");
         return false;
     }
     return true;
@@ -215,7 +224,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (HelpFlag) {
-        std::fprintf(stderr, "%s: converts a GIF image into a Morvane drawing, one square a pixel\n",
+        std::fprintf(stderr,
+                     "%s: converts a GIF image into a Morvane drawing, one square a pixel\n",
                      kProgramName);
         PrintHowTo();
         return 0;
@@ -295,4 +305,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}

@@ -8,7 +8,8 @@
 inline bool gif_noisy_print = true;  // false silences gif_quiet_print
 
 inline void gif_quiet_print(const char* format, ...) {
-    if (!gif_noisy_print) return;
+    if (!gif_noisy_print)
+        return;
     va_list list;
     va_start(list, format);
     std::vfprintf(stderr, format, list);
