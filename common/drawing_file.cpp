@@ -1,5 +1,9 @@
 #include "common/drawing_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -279,6 +283,60 @@ bool Writer::flush() {
     std::size_t count = used_;
     used_ = 0;
     return count == 0 || put(buffer_.data(), count);
+}
+
+bool Writer::can_rewrite() const {
+    if (!file_.is_open()) {
+        return false;
+    }
+    const int descriptor = fileno(file_.stream());
+    struct stat info;
+    return fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+           (fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDWR;
+}
+
+// Walks the records from `first` on a block at a time, keeps those not
+// dropped in place, one after the other, and cuts the file after the last.
+bool Writer::remove_records(std::size_t first, const std::function<bool(const Record&)>& drop) {
+    if (!flush() || !can_rewrite()) {
+        failed_ = true;
+        return false;
+    }
+    const int descriptor = fileno(file_.stream());
+    const off_t start = static_cast<off_t>(kHeaderSize + first * kRecordSize);
+    off_t read_at = start, write_at = start;
+    const std::size_t block = buffer_.size() / kRecordSize * kRecordSize;
+    for (;;) {
+        const ssize_t got = pread(descriptor, buffer_.data(), block, read_at);
+        if (got < 0) {
+            failed_ = true;
+            return false;
+        }
+        const std::size_t count = static_cast<std::size_t>(got) / kRecordSize;
+        if (count == 0) {
+            break;
+        }
+        read_at += static_cast<off_t>(count * kRecordSize);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned char* bytes = buffer_.data() + i * kRecordSize;
+            if (!drop(decode_record(bytes))) {
+                std::memmove(buffer_.data() + kept * kRecordSize, bytes, kRecordSize);
+                ++kept;
+            }
+        }
+        const std::size_t size = kept * kRecordSize;
+        if (pwrite(descriptor, buffer_.data(), size, write_at) != static_cast<ssize_t>(size)) {
+            failed_ = true;
+            return false;
+        }
+        write_at += static_cast<off_t>(size);
+    }
+    if (ftruncate(descriptor, write_at) != 0 || std::fseek(file_.stream(), 0, SEEK_END) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool Writer::close() {

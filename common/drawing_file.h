@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,6 +185,15 @@ class Writer {
     // into the same blocks as one write_record() each would be; false when a
     // block that this call sent could not be written completely.
     bool write_records(const unsigned char* bytes, std::size_t count);
+
+    // True when the file written can be read back and rewritten before
+    // close(): a regular file, not a device or a pipe.
+    bool can_rewrite() const;
+
+    // Before close(): removes the records from record `first` on (counted
+    // from 0 after the header) for which `drop` is true and closes the gap.
+    // False, and the writer has failed, when the file cannot be rewritten.
+    bool remove_records(std::size_t first, const std::function<bool(const Record&)>& drop);
 
     // Writes what is left and puts the file in place. False when anything
     // written since open() failed; the target is then left as it was (in

@@ -421,6 +421,44 @@ TEST_F(Chartscale, FailedWriteLeavesTheOldDrawingAndFailsTheRun) {
     EXPECT_NE(r.err.find("\b\b\b\b40  "), std::string::npos);
 }
 
+// The width that decides the last partial block of columns is known only at
+// the end of the input: a skipped record there still widens the drawing.
+TEST_F(Chartscale, LastRecordDecidesTheLastBlockOfColumns) {
+    const std::vector<Square> three_wide = {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {0, 1, 4}};
+    write_input(2, 3, three_wide);
+    ASSERT_EQ(chartscale({"-x", "2", in(), out()}).status, 0);
+    EXPECT_EQ(tool_test::records_of(output()), (std::vector<Square>{{0, 0, 1}, {0, 1, 4}}));
+
+    std::vector<Square> four_wide = three_wide;
+    four_wide.push_back({3, 0, 5});  // behind row 1: skipped, but column 3 exists
+    write_input(2, 3, four_wide);
+    Result r = chartscale({"-x", "2", in(), out()});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("\n1 records out of order or repeated were skipped\n"), std::string::npos);
+    EXPECT_EQ(tool_test::records_of(output()),
+              (std::vector<Square>{{0, 0, 1}, {1, 0, 3}, {0, 1, 4}}));
+}
+
+// The shrunk drawing is written as its rows are read, before the width is
+// known; a disk with room for exactly the result must still take it.
+TEST_F(Chartscale, DiskWithRoomForExactlyTheResultTakesIt) {
+    write_input(400, 201, full(201, 400));
+    const long result_size = 589 + 100 * 400 * 5;  // column 100 is dropped
+    tool_test::RunOptions room;
+    room.file_size_limit = result_size;
+    Result r = chartscale({"-x", "2", in(), out()}, room);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(static_cast<long>(output().size()), result_size);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\b'), 4 * 401) << "each count shown once";
+
+    room.file_size_limit = result_size - 1;
+    r = chartscale({"-x", "2", in(), out()}, room);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error outputting file\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\b'), 4 * 401);
+}
+
 TEST_F(Chartscale, EnlargingPastTheLargestPositionIsRefused) {
     // 2049 columns by 16 would need column 32783; 2048 by 16 just fit.
     write_input(1, 2049, {{2048, 0, 1}});

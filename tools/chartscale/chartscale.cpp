@@ -122,27 +122,29 @@ class RecordStream {
   public:
     explicit RecordStream(Reader& reader) : reader_(reader) {}
 
-    // Builds the line of row `row` of `width` squares: each square takes the
-    // colour of its record, squares without one are background. A record
-    // behind the square being built (out of order, or a second one for a
-    // square) is skipped, so the run always ends. False when the data had
-    // already ended before the line began (the line is then left as it was).
-    bool GetGLine(Line& line, int row, int width) {
+    // Builds the line of row `row`: each square up to the last one with a
+    // record takes the colour of its record, the squares between are
+    // background. A record behind the square being built (out of order, or a
+    // second one for a square) is skipped, so the run always ends. Returns the
+    // number of squares set (0 for a row without records), or -1 when the
+    // data had already ended before the line began (the line is left as it was).
+    int GetGLine(Line& line, int row) {
         std::uint8_t* squares = line.data();
         const unsigned char* next = next_;  // kept local: this loop runs once a square
         int i = 0;
-        while (i < width) {
+        while (i < kMaxSide) {
             if (next == end_) {
                 next_ = next;
                 if (!fetch()) {
                     if (i == 0)
-                        return false;
+                        return -1;
                     break;
                 }
                 next = next_;
             }
             // The common case: records for the very squares being built.
-            const std::size_t most = std::min<std::size_t>((end_ - next) / kRecordSize, width - i);
+            const std::size_t most =
+                std::min<std::size_t>((end_ - next) / kRecordSize, kMaxSide - i);
             const std::size_t placed = place_run(next, most, row, i, squares);
             next += placed * kRecordSize;
             i += static_cast<int>(placed);
@@ -153,10 +155,11 @@ class RecordStream {
             const int y = static_cast<std::int16_t>(next[2] | (next[3] << 8));
             if (y < row || (y == row && x < i)) {
                 ++skipped_;
+                most_skipped_ = std::max(most_skipped_, x);
                 next += kRecordSize;
                 continue;
             }
-            if (y != row || x >= width)
+            if (y != row)
                 break;  // nothing more on this row
             if (x > i)
                 std::memset(squares + i, BackGroundColor, x - i);
@@ -165,12 +168,15 @@ class RecordStream {
             i = x + 1;
         }
         next_ = next;
-        if (i < width)
-            std::memset(squares + i, BackGroundColor, width - i);
-        return true;
+        most_placed_ = std::max(most_placed_, i - 1);
+        return i;
     }
 
     long skipped() const { return skipped_; }
+
+    // The largest column of the records used up or skipped so far (0 when
+    // none is larger): once the data has ended, the input width less 1.
+    int most_column() const { return std::max(most_placed_, most_skipped_); }
 
   private:
     // The next block of records; false at the end of the data.
@@ -192,6 +198,8 @@ class RecordStream {
     const unsigned char* end_ = nullptr;   // past the records taken from the reader
     bool ended_ = false;
     long skipped_ = 0;
+    int most_placed_ = 0;   // largest column given a square
+    int most_skipped_ = 0;  // largest column of a skipped record
 };
 
 // Writes one line as records on row `yindex`, which then grows by one.
@@ -202,6 +210,15 @@ class LineWriter {
     // Room for the records of a line of `width` squares; throws bad_alloc.
     void allocate(int width) { records_.resize(static_cast<std::size_t>(width) * kRecordSize); }
 
+    // Starts again from row 0, for a file written anew.
+    void restart() {
+        yindex_ = 0;
+        written_ = 0;
+        widest_ = -1;
+        widest_first_ = 0;
+    }
+
+    // Writes the squares of `line` left of `width`.
     bool PutLine(const Line& line, int width) {
         const std::uint8_t* squares = line.data();
         unsigned char* bytes = records_.data();
@@ -216,13 +233,29 @@ class LineWriter {
         }
         ++yindex_;
         const auto count = static_cast<std::size_t>(bytes - records_.data()) / kRecordSize;
+        if (count > 0) {
+            const int last = bytes[-kRecordSize] | bytes[-kRecordSize + 1] << 8;
+            if (last > widest_) {
+                widest_ = last;
+                widest_first_ = written_ + count - 1;
+            }
+        }
+        written_ += count;
         return writer_.write_records(records_.data(), count);
     }
+
+    // The largest column written (-1 before any record) and the number of
+    // the first record written in it.
+    int widest() const { return widest_; }
+    std::size_t widest_first() const { return widest_first_; }
 
   private:
     Writer& writer_;
     std::vector<unsigned char> records_;  // the line's records, laid out as in the file
     int yindex_ = 0;
+    std::size_t written_ = 0;  // records handed to the writer
+    int widest_ = -1;
+    std::size_t widest_first_ = 0;
 };
 
 // The first colour in the block of `rows` lines and `across` columns from
@@ -363,32 +396,45 @@ int run(int argc, char** argv) {
         return 1;
     }
 
-    // First pass: the extent of the squares.
-    int max_x = 0, max_y = 0;
-    find_extent(reader, max_x, max_y);
-    const int in_width = max_x + 1;
-    const int in_height = max_y + 1;
-    reader.close();
-    if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
-        MESSAGE("%s is not a Morvane file!\n", input_name);
-        return 1;
-    }
-
-    const int out_width = ScaleDown ? in_width / XScale : in_width * XScale;
-    // Records hold positions up to 32767: a larger result would wrap round.
-    if (!ScaleDown && (out_width > kMaxSide || in_height * YScale > kMaxSide)) {
-        MESSAGE("Resized drawing would be larger than %d x %d squares, aborted\n", kMaxSide,
-                kMaxSide);
-        return 1;
+    // The extent of the squares, from a first pass over the records; the
+    // input is then opened again for the lines.
+    int in_width = 0, in_height = 0;
+    bool measured = false;
+    auto measure = [&] {
+        int max_x = 0, max_y = 0;
+        find_extent(reader, max_x, max_y);
+        in_width = max_x + 1;
+        in_height = max_y + 1;
+        measured = true;
+        reader.close();
+        if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
+            MESSAGE("%s is not a Morvane file!\n", input_name);
+            return false;
+        }
+        return true;
+    };
+    // Enlarging needs the extent before anything is written: for the
+    // header, and because records hold positions up to 32767 only, so a
+    // larger result would wrap round.
+    if (!ScaleDown) {
+        if (!measure())
+            return 1;
+        if (in_width * XScale > kMaxSide || in_height * YScale > kMaxSide) {
+            MESSAGE("Resized drawing would be larger than %d x %d squares, aborted\n", kMaxSide,
+                    kMaxSide);
+            return 1;
+        }
     }
     std::vector<Line> LineIn, LineOut;
     Writer writer;
     LineWriter lines(writer);
     try {
-        LineIn.assign(ScaleDown ? YScale : 1, Line(in_width, BackGroundColor));
+        // Lines for the widest drawing; an input line has room to fill a
+        // last block of columns out to the factor.
+        LineIn.assign(ScaleDown ? YScale : 1, Line(kMaxSide + kMaxScale, BackGroundColor));
         // One output line: an enlarged line is written YScale times over.
-        LineOut.assign(1, Line(out_width, BackGroundColor));
-        lines.allocate(out_width);
+        LineOut.assign(1, Line(kMaxSide, BackGroundColor));
+        lines.allocate(kMaxSide);
     } catch (const std::bad_alloc&) {
         MESSAGE("Failed to allocate memory required, aborted\n");
         return 1;
@@ -406,54 +452,130 @@ int run(int argc, char** argv) {
         MESSAGE("Can't open drawing! ");
         return 1;
     }
-    bool write_failed = false;
-    if (!writer.write_header(out_header)) {
-        MESSAGE("Error writing file!");
-        write_failed = true;
-    }
+    // Shrinking reads the records once: the width only decides whether a
+    // last partial block of columns is dropped, and those squares are taken
+    // out of the written file at the end. A device or a pipe cannot be
+    // rewritten, so there the extent is measured first.
+    if (!measured && !writer.can_rewrite() && !measure())
+        return 1;
 
-    RecordStream records(reader);
-    auto put = [&](const Line& line) {
-        if (!lines.PutLine(line, out_width)) {
+    // Writes the resized drawing: 0 when it is in place, 1 when it failed,
+    // -1 when a write failed before the width was known. The file may then
+    // have held squares of a dropped last block, so which lines the disk
+    // would have taken without them is unknown: the caller writes it again.
+    int shown = -1;  // the last progress count shown
+    auto resize = [&]() -> int {
+        bool write_failed = false;
+        bool again = false;
+        auto failed = [&](const char* text) {
+            again = !measured;
+            if (!again)
+                MESSAGE("%s", text);
+            write_failed = true;
+        };
+        auto show = [&](int count) {
+            if (count > shown) {
+                progress(count);
+                shown = count;
+            }
+        };
+        auto put = [&](const Line& line, int width) {
+            if (!lines.PutLine(line, width))
+                failed("Error outputting file\n");
+        };
+        lines.restart();
+        if (!writer.write_header(out_header))
+            failed("Error writing file!");
+        if (again)
+            return -1;
+
+        RecordStream records(reader);
+        if (ScaleDown) {
+            // Output squares of a line: as far as its rows have colours, and
+            // within the whole blocks of the width when it is known.
+            const int most_blocks = measured ? in_width / XScale : kMaxSide;
+            int filled[kMaxScale];
+            for (int consumed = 0;; consumed += YScale) {
+                show(consumed);
+                filled[0] = records.GetGLine(LineIn[0], consumed);
+                if (filled[0] < 0)
+                    break;
+                int extent = filled[0];
+                for (int j = 1; j < YScale; ++j) {
+                    // A line past the data is all background.
+                    filled[j] = std::max(records.GetGLine(LineIn[j], consumed + j), 0);
+                    extent = std::max(extent, filled[j]);
+                }
+                const int blocks = std::min((extent + XScale - 1) / XScale, most_blocks);
+                for (int j = 0; j < YScale; ++j) {
+                    if (filled[j] < blocks * XScale) {
+                        std::memset(LineIn[j].data() + filled[j], BackGroundColor,
+                                    blocks * XScale - filled[j]);
+                    }
+                }
+                Average(LineIn, YScale, LineOut[0], blocks);
+                put(LineOut[0], blocks);
+                if (again)
+                    return -1;
+            }
+        } else {
+            for (int row = 0;; ++row) {
+                show(row);
+                const int filled = records.GetGLine(LineIn[0], row);
+                if (filled < 0)
+                    break;
+                Widen(LineIn[0], filled, LineOut[0]);
+                for (int j = 0; j < YScale; ++j) put(LineOut[0], filled * XScale);
+            }
+        }
+
+        // Read once, a shrunk drawing may hold squares of a last partial
+        // block of columns, which is dropped: they are its widest column.
+        if (!measured) {
+            const int width = records.most_column() + 1;
+            const int partial = width / XScale;
+            if (width % XScale != 0 && lines.widest() == partial &&
+                !writer.remove_records(lines.widest_first(),
+                                       [partial](const morva::drawing::Record& record) {
+                                           return record.x == partial;
+                                       })) {
+                return -1;
+            }
+        }
+        reader.close();
+        if (records.skipped() > 0) {
+            std::fprintf(stderr, "\n%ld records out of order or repeated were skipped\n",
+                         records.skipped());
+        }
+        // A drawing that could not be written completely is not put in place.
+        if (!writer.close() && !write_failed) {
             MESSAGE("Error outputting file\n");
             write_failed = true;
         }
+        return write_failed ? 1 : 0;
     };
 
-    if (ScaleDown) {
-        for (int consumed = 0;; consumed += YScale) {
-            progress(consumed);
-            if (!records.GetGLine(LineIn[0], consumed, in_width))
-                break;
-            for (int j = 1; j < YScale; ++j) {
-                if (!records.GetGLine(LineIn[j], consumed + j, in_width)) {
-                    LineIn[j].assign(in_width, BackGroundColor);  // past the data
-                }
-            }
-            Average(LineIn, YScale, LineOut[0], out_width);
-            put(LineOut[0]);
+    int status = resize();
+    if (status < 0) {
+        // The disk filled up: the drawing is written again with the width
+        // measured first, so the disk is asked for exactly its bytes and
+        // each line that does not fit is reported as it is written. The
+        // progress already shown is not shown twice.
+        writer.discard();
+        reader.close();
+        if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
+            MESSAGE("%s is not a Morvane file!\n", input_name);
+            return 1;
         }
-    } else {
-        for (int row = 0;; ++row) {
-            progress(row);
-            if (!records.GetGLine(LineIn[0], row, in_width))
-                break;
-            Widen(LineIn[0], in_width, LineOut[0]);
-            for (int j = 0; j < YScale; ++j) put(LineOut[0]);
+        if (!measure())
+            return 1;
+        if (!writer.open(output_name)) {
+            MESSAGE("Can't open drawing! ");
+            return 1;
         }
+        status = resize();
     }
-    reader.close();
-
-    if (records.skipped() > 0) {
-        std::fprintf(stderr, "\n%ld records out of order or repeated were skipped\n",
-                     records.skipped());
-    }
-    // A drawing that could not be written completely is not put in place.
-    if (!writer.close() && !write_failed) {
-        MESSAGE("Error outputting file\n");
-        write_failed = true;
-    }
-    return write_failed ? 1 : 0;
+    return status;
 }
 
 }  // namespace
