@@ -175,20 +175,21 @@ int Parse::update_from_option() {
     index = addresses_before(control, at);
     store_int(flag);
 
-    // Skip the display names, then read one parameter per specification.
-    std::size_t spec = at + 3;
-    while (!is_separator(copy[spec]) && !is_marker(copy[spec])) ++spec;
-    while (is_marker(copy[spec])) {
-        const bool mandatory = copy[spec] == '!';
-        if (copy[spec + 1] == '*') {
-            const char list_letter = copy[spec + 2];
+    // Skip the display names, then read one parameter for each conversion
+    // code (`!d`, `%f`, `!*s`, ...) that follows them.
+    std::size_t code = at + 3;
+    while (!is_separator(copy[code]) && !is_marker(copy[code])) ++code;
+    while (is_marker(copy[code])) {
+        const bool mandatory = copy[code] == '!';
+        if (copy[code + 1] == '*') {
+            const char list_letter = copy[code + 2];
             int error = read_list(option, list_letter, mandatory);
             if (error != ga_ok)
                 return error;
-            spec += list_letter == '\0' ? 2 : 3;
+            code += list_letter == '\0' ? 2 : 3;
             continue;
         }
-        const char single_letter = copy[spec + 1];
+        const char single_letter = copy[code + 1];
         void* address = next_address();
         bool converted = false;
         if (remaining > 0) {
@@ -199,7 +200,7 @@ int Parse::update_from_option() {
             GAErrorToken = option;
             return ga_no_conversion;
         }
-        spec += single_letter == '\0' ? 1 : 2;
+        code += single_letter == '\0' ? 1 : 2;
     }
     return ga_ok;
 }
