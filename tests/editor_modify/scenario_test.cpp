@@ -231,17 +231,6 @@ TEST(EditListScenario, ColourFilterWarnsAndKeepsFilteredColoursOut) {
               (std::vector<Cell>{{10, L1}, {11, L1}, {12, UNLISTED_4}, {13, UNLISTED_4}}));
 }
 
-// The pixels of the message strip's row band (0, 0)-(639, 20) that differ.
-int strip_difference(const Image& a, const Image& b) {
-    int differing = 0;
-    for (int y = 0; y <= 20; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            differing += a.at(x, y) != b.at(x, y);
-        }
-    }
-    return differing;
-}
-
 TEST(EditListScenario, WithPromptsOffTheListIsNotHighlighted) {
     Script script;
     script.paint_row(10, 14, 5).toggle("p").toggle("t").screenshot("before.png");
@@ -262,7 +251,8 @@ TEST(EditListScenario, WithPromptsOffTheListIsNotHighlighted) {
     // strip from x 116 to 524 in colour 9 with white text.
     EXPECT_GT(morva_test::count_colour(second, 120, 2, 520, 18, 9), 2000);
     EXPECT_EQ(square_colour(added, 10, 5), 1) << "not highlighted";
-    EXPECT_EQ(strip_difference(before, added), 0) << "the message is gone";
+    EXPECT_EQ(morva_test::differing_pixels(before, added, 0, 0, 639, 20), 0)
+        << "the message is gone";
     EXPECT_EQ(occupied_in_row(read_dump(run.file("added.dump")), 5),
               (std::vector<Cell>{{10, L1}, {11, L1}, {12, L1}, {13, L1}, {14, L1}}));
 

@@ -25,7 +25,7 @@ namespace {
 
 // The first steps of a script are taken by the reads of the start-up; four
 // moves to where the pointer starts let the editor reach its event wait.
-const std::string START = "move 320 240\nmove 320 240\nmove 320 240\nmove 320 240\n";
+const std::string START = morva_test::settle(320, 240);
 
 // Pixels of `text` in the editor's font at (x, y) that do not match: a set bit
 // must show `colour`, a clear bit anything else.

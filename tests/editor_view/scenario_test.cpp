@@ -11,30 +11,12 @@ namespace {
 
 using morva_test::colour_at;
 using morva_test::count_colour;
+using morva_test::expect_colours;
 using morva_test::Image;
 using morva_test::read_dump;
 using morva_test::read_png;
 using morva_test::run_morva;
-
-// At start and after each command the event wait reads the pointer a few
-// times (until no button is held) before it snaps the pointer and takes
-// clicks again; four plain moves let it settle.
-const std::string settle(int x, int y) {
-    const std::string move = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return move + move + move + move;
-}
-
-struct Point {
-    int x, y;
-    int colour;
-    const char* what;
-};
-
-void expect_colours(const Image& picture, std::initializer_list<Point> points) {
-    for (const Point& p : points) {
-        EXPECT_EQ(colour_at(picture, p.x, p.y), p.colour) << p.what << " at " << p.x << ", " << p.y;
-    }
-}
+using morva_test::settle;
 
 TEST(ChartScenario, StartScreenShowsTheDefaultSheetInItsBaseView) {
     // The pointer waits over the menu panel, away from the chart.

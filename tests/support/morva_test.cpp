@@ -3,6 +3,7 @@
 #include "morva_test.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
@@ -255,6 +256,25 @@ Dump read_dump(const fs::path& path) {
     dump.cells.assign(bytes.begin() + 8, bytes.end());
     dump.valid = true;
     return dump;
+}
+
+std::string settle(int x, int y) {
+    const std::string move = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return move + move + move + move;
+}
+
+int differing_pixels(const Image& a, const Image& b, int x1, int y1, int x2, int y2) {
+    int count = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) count += a.at(x, y) != b.at(x, y);
+    return count;
+}
+
+void expect_colours(const Image& picture, std::initializer_list<Point> points,
+                    const Palette& palette) {
+    for (const Point& p : points)
+        EXPECT_EQ(colour_at(picture, p.x, p.y, palette), p.colour)
+            << p.what << " at " << p.x << ", " << p.y;
 }
 
 }  // namespace morva_test

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,5 +82,22 @@ struct Dump {
     std::uint8_t cell(int x, int y) const { return cells[static_cast<std::size_t>(y) * awid + x]; }
 };
 Dump read_dump(const std::filesystem::path& path);
+
+// Script lines: at start and after each command the event wait reads the
+// pointer a few times (until no button is held) before it snaps the pointer
+// and takes clicks again; four plain moves to one place let it settle there.
+std::string settle(int x, int y);
+
+// How many pixels of the rectangle (corners included) differ between two pictures.
+int differing_pixels(const Image& a, const Image& b, int x1, int y1, int x2, int y2);
+
+// Expected colours at named points of a picture, each checked with EXPECT_EQ.
+struct Point {
+    int x, y;
+    int colour;
+    const char* what;
+};
+void expect_colours(const Image& picture, std::initializer_list<Point> points,
+                    const Palette& palette = standard_palette());
 
 }  // namespace morva_test
