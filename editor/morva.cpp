@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <vector>
 
+#include "common/atomic_file.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
@@ -47,33 +48,17 @@ const char* const usage_text =
 }
 
 // Writes the sheet for the script's `dump`: AWID and ALEN as little-endian
-// 32-bit numbers, then the cell bytes. Written beside and renamed over.
+// 32-bit numbers, then the cell bytes, completely or not at all.
 bool dump_sheet(const std::string& path) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (std::int32_t value : {AWID, ALEN}) {
-            const auto bits = static_cast<std::uint32_t>(value);
-            const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8),
-                                   static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
-            out.write(bytes, 4);
-        }
-        if (sheet != nullptr && ASIZE > 0)
-            out.write(reinterpret_cast<const char*>(sheet), ASIZE);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
+    std::vector<unsigned char> bytes;
+    for (std::int32_t value : {AWID, ALEN}) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<unsigned char>(bits >> shift));
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (sheet != nullptr && ASIZE > 0)
+        bytes.insert(bytes.end(), sheet, sheet + ASIZE);
+    return morva::write_file_atomically(path, bytes.data(), bytes.size());
 }
 
 // The start directory and drive, put back at the end because the file

@@ -2,13 +2,13 @@
 // mode's `screenshot` command.
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 
@@ -53,23 +53,17 @@ bool write_screenshot(const std::string& path, std::string& error) {
         rgb[3 * i + 2] = static_cast<png_byte>(palette_component_8bit(value >> 16 & 0x3F));
     }
 
-    std::string temporary = path + ".part" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
+    morva::AtomicFile file;
+    if (!file.open(path)) {
         error = std::strerror(errno);
         return false;
     }
-    bool written = write_png(file, rgb, error);
-    if (std::fclose(file) != 0 && written) {
+    if (!write_png(file.stream(), rgb, error)) {
+        return false;  // the temporary file goes with `file`
+    }
+    if (!file.commit()) {
         error = std::strerror(errno);
-        written = false;
+        return false;
     }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        written = false;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-    }
-    return written;
+    return true;
 }

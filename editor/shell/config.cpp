@@ -1,9 +1,6 @@
 // The settings file "morva.cfg": 610 bytes, little-endian, no gaps, no tag.
 #include "shell/config.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +10,7 @@
 #include <string>
 
 #include "colour/color.h"
+#include "common/atomic_file.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "shell/errors.h"
@@ -108,63 +106,6 @@ bool usable_dimensions(std::int32_t columns, std::int32_t rows) {
     return columns >= 1 && columns <= 32767 && rows >= 1 && rows <= 32767;
 }
 
-// The temporary file that "Keep setup" writes beside morva.cfg; removed
-// unless it has been renamed over morva.cfg.
-class TemporaryConfig {
-  public:
-    explicit TemporaryConfig(std::string path) : path_(std::move(path)) {
-        descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    }
-    ~TemporaryConfig() {
-        close();
-        if (!committed_)
-            ::unlink(path_.c_str());
-    }
-    TemporaryConfig(const TemporaryConfig&) = delete;
-    TemporaryConfig& operator=(const TemporaryConfig&) = delete;
-
-    bool is_open() const { return descriptor_ >= 0; }
-
-    bool write_all(const unsigned char* bytes, std::size_t size) {
-        while (size > 0) {
-            const ssize_t written = ::write(descriptor_, bytes, size);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0) {
-                if (written == 0)
-                    errno = EIO;
-                return false;
-            }
-            bytes += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-
-    // Makes the bytes durable and puts the file in place of `target`.
-    bool commit(const char* target) {
-        if (::fsync(descriptor_) != 0 || !close())
-            return false;
-        if (std::rename(path_.c_str(), target) != 0)
-            return false;
-        committed_ = true;
-        return true;
-    }
-
-  private:
-    bool close() {
-        if (descriptor_ < 0)
-            return true;
-        const int result = ::close(descriptor_);
-        descriptor_ = -1;
-        return result == 0;
-    }
-
-    std::string path_;
-    int descriptor_ = -1;
-    bool committed_ = false;
-};
-
 }  // namespace
 
 std::vector<unsigned char> encode_config() {
@@ -247,17 +188,19 @@ short load_config() {
 short save_config() {
     // Written beside morva.cfg and renamed over it only when complete, so a
     // failed "Keep setup" never leaves a damaged file behind.
-    TemporaryConfig file(std::string(CONFIG_FILE_NAME) + ".tmp");
-    if (!file.is_open()) {
+    morva::AtomicFile file;
+    if (!file.open(CONFIG_FILE_NAME)) {
         check_device_error(errno, true);
         message("Can't open configuration file! (hit any key...)");
         waitforkey();
         clear_mes();
         return 0;
     }
+    file.set_durable(true);
     message("*** Saving configuration, please wait... ***");
     const std::vector<unsigned char> bytes = encode_config();
-    if (!file.write_all(bytes.data(), bytes.size()) || !file.commit(CONFIG_FILE_NAME)) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) == bytes.size();
+    if (!written || !file.commit()) {
         check_device_error(errno, true);
         clear_mes();
         alert("Error writing configuration file", "Continue", "Continue");

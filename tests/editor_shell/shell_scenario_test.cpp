@@ -96,6 +96,16 @@ RunResult run_wrapped(const std::string& prelude, const std::string& launch,
     return run;
 }
 
+// Files beside morva.cfg whose names start with it ("morva.cfg.XXXXXX"):
+// what a "Keep setup" could leave behind.
+int temporary_settings_files(const fs::path& directory) {
+    int count = 0;
+    const std::string prefix = std::string(CONFIG_FILE_NAME) + ".";
+    for (const auto& entry : fs::directory_iterator(directory))
+        count += entry.path().filename().string().rfind(prefix, 0) == 0;
+    return count;
+}
+
 class ShellScenario : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -291,7 +301,7 @@ TEST_F(ShellScenario, KeepSetupIsReadBackAtTheNextStart) {
     EXPECT_EQ(saved.substr(576, 8),
               std::string("\x78\0\0\0\x50\0\0\0", 8));        // 120 columns, 80 rows
     EXPECT_EQ(saved.substr(598, 2), std::string("\0\0", 2));  // tracking off
-    EXPECT_FALSE(fs::exists(directory / "morva.cfg.tmp"));
+    EXPECT_EQ(temporary_settings_files(directory), 0) << "no temporary file is left";
 
     RunOptions again = in_directory();
     RunResult second = run_morva(START + "screenshot second.png\ndump second.dump\n", again);
@@ -402,7 +412,7 @@ TEST_F(ShellScenario, AFailedKeepSetupLeavesTheOldFileWhole) {
                     START + "key s\nkey t\nkey g\nkey u\nkey k\nkey c\nkey g\n", options);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(directory / CONFIG_FILE_NAME), original);
-    EXPECT_FALSE(fs::exists(directory / "morva.cfg.tmp"));
+    EXPECT_EQ(temporary_settings_files(directory), 0) << "no temporary file is left";
 }
 
 TEST_F(ShellScenario, ADeviceFailureShowsItsMessageAndReturnsToTheLoop) {
