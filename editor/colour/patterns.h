@@ -1,0 +1,29 @@
+// The print symbols in use: the table the symbol charts print from and the
+// symbol editor changes, and its saved copy.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/symbols.h"
+
+inline constexpr int PATTERN_COUNT = morva::symbols::kSymbolCount;
+inline constexpr int PATTERN_BYTES = morva::symbols::kSymbolBytes;
+inline constexpr int PATTERN_TABLE_SIZE = PATTERN_COUNT * PATTERN_BYTES;  // 128
+
+using PatternTable = std::array<std::uint8_t, PATTERN_TABLE_SIZE>;
+
+// The built-in symbols as one table of 128 bytes.
+constexpr PatternTable default_pattern_table() {
+    PatternTable table{};
+    for (int p = 0; p < PATTERN_COUNT; ++p)
+        for (int k = 0; k < PATTERN_BYTES; ++k)
+            table[p * PATTERN_BYTES + k] = morva::symbols::kDefaultTable[p][k];
+    return table;
+}
+
+// Symbol p is bytes 8p to 8p + 7: one byte per dot column from the left, bit 7
+// the top dot. The built-in symbols until the symbol file replaces them.
+inline PatternTable pattern = default_pattern_table();
+// The copy read from the symbol file, and the copy kept while the editor runs.
+inline PatternTable patternsav = {};
