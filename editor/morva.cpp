@@ -15,6 +15,7 @@
 #include "shell/errors.h"
 #include "shell/later_commands.h"
 #include "shell/menus.h"
+#include "ui/file_picker.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "view/graphout.h"

@@ -12,7 +12,8 @@
 // either case, "*.*" matches every name, "name.*" also matches "name").
 // A name longer than 12 characters cannot be held by a search result and is
 // skipped, as are hidden names (starting with a full stop) except "." and
-// "..". Names come sorted, "." and ".." first.
+// "..". Names come sorted, "." and ".." first. The file picker lists with
+// its own search (list_picker_directory), which keeps every name.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -214,9 +215,62 @@ unsigned _dos_findnext(find_t* found) {
     return 0;
 }
 
+bool dos_name_matches(const std::string& pattern, const std::string& name) {
+    return dos_match(pattern, name);
+}
+
+bool list_picker_directory(const std::string& directory, const std::string& pattern,
+                           std::vector<std::string>& directories, std::vector<std::string>& files) {
+    directories.clear();
+    files.clear();
+    const fs::path where = directory.empty() ? fs::path(".") : fs::path(directory);
+    std::error_code error;
+    fs::directory_iterator it(where, error);
+    if (error) {
+        return false;
+    }
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') {
+            continue;
+        }
+        std::error_code type_error;
+        fs::file_status status = it->status(type_error);  // links are followed
+        if (fs::is_directory(status)) {
+            directories.push_back(std::move(name));
+        } else if (fs::is_regular_file(status) && dos_match(pattern, name)) {
+            files.push_back(std::move(name));
+        }
+    }
+    std::sort(directories.begin(), directories.end());
+    std::sort(files.begin(), files.end());
+    bool root = fs::equivalent(where, "/", error);
+    if (!root) {
+        directories.insert(directories.begin(), "..");
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------
+
+bool plain_file_opens(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(file);
+    return regular;
+}
 
 unsigned _dos_open(const char* path, unsigned, int* handle) {
     *handle = -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Graphics library. Every rectangle is given by two corners, both included.
@@ -115,6 +116,20 @@ struct find_t {
 };
 unsigned _dos_findfirst(const char* pattern, unsigned attributes, find_t* found);
 unsigned _dos_findnext(find_t* found);
+
+// The file picker's own listing of a directory, which has no name limit:
+// its sub-directories (".." first, unless it is the root) and its regular
+// files whose names match the pattern as a DOS search does, each sorted by
+// name. Hidden names (starting with a full stop) are left out; symbolic
+// links count as what they point to. False when the directory cannot be read.
+bool list_picker_directory(const std::string& directory, const std::string& pattern,
+                           std::vector<std::string>& directories, std::vector<std::string>& files);
+// The DOS name match: '*' and '?', letters in either case, "*.*" every name,
+// "name.*" also "name".
+bool dos_name_matches(const std::string& pattern, const std::string& name);
+// A regular file that opens for reading; a directory, a device or a pipe is
+// never opened (a pipe would wait for a writer).
+bool plain_file_opens(const std::string& path);
 
 // Opens an existing file read-only, as DOS does: a directory does not open.
 // 0 on success, else the DOS error (2 file not found, 5 access denied).

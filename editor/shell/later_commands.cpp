@@ -8,9 +8,6 @@ short read_patterns() {
 short set_up_printer() {
     return 0;
 }
-short readdrives() {
-    return 0;
-}
 
 short newfile() {
     return 1;

@@ -4,10 +4,9 @@
 // Until then each one does nothing, so that no menu item loops or fails.
 #pragma once
 
-// Start-up: the symbol-pattern file, the printer set-up, the file picker's drives.
+// Start-up: the symbol-pattern file and the printer set-up.
 short read_patterns();
 short set_up_printer();
-short readdrives();
 
 // FILE menu (and the merge button of the status line).
 short newfile();

@@ -1,0 +1,216 @@
+// The file picker run on a script inside the test: pages of the list, a typed
+// pattern, moving through directories and back with Cancel, typed paths, long
+// and unusual names, and clicks below the last entry.
+#include "ui/file_picker.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "morva.h"
+#include "platform/platform.h"
+#include "ui/font.h"
+#include "ui_scenario.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace ui_scenario;
+
+constexpr const char* CANCELLED = "(cancelled)";
+
+// Where to rest the pointer for a screenshot: its cross then covers no text.
+const std::string REST = settle(232, 296);
+
+// The pixel rows of the row r of the list, and of the text on it.
+int row_text_y(int r) {
+    return 155 + 10 * r;
+}
+std::string click_row(int r) {
+    return click(300, row_text_y(r) + 2);
+}
+const std::string OK = click(260, 280);
+
+// How many pixels of the text's glyphs at (x, y) are not in the colour.
+int text_misses(const Image& image, int x, int y, const std::string& text, int colour) {
+    int misses = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto* glyph = ascii[static_cast<unsigned char>(text[i]) & 0x7F];
+        for (int row = 0; row < 8; ++row)
+            for (int bit = 0; bit < 8; ++bit)
+                if ((glyph[row] & (0x80 >> bit)) != 0 &&
+                    colour_at(image, x + 8 * static_cast<int>(i) + bit, y + row) != colour)
+                    ++misses;
+    }
+    return misses;
+}
+
+struct PickerRun {
+    std::vector<std::string> chosen;  // each get_file's result, CANCELLED for none
+    std::vector<fs::path> directory;  // the current directory after each
+};
+
+class FilePicker : public ::testing::Test {
+  protected:
+    fs::path directory;  // the script, the screenshots
+    fs::path top;        // the files to pick from
+
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        directory = fs::temp_directory_path() / (std::string("morva-picker-") + test->name() + "-" +
+                                                 std::to_string(::getpid()));
+        top = directory / "top";
+        fs::create_directories(top);
+    }
+    void TearDown() override {
+        platform_stop();
+        fs::current_path(fs::temp_directory_path());
+        if (std::getenv("MORVA_KEEP_TEST_DIRS") == nullptr)
+            fs::remove_all(directory);
+    }
+    void make_file(const std::string& name) const { std::ofstream(top / name) << "x"; }
+    void make_dir(const std::string& name) const { fs::create_directories(top / name); }
+
+    // Starts the editor's screen on the script and runs the picker again and
+    // again, starting in `top`, until the script ends.
+    PickerRun run(const std::string& script) {
+        std::ofstream(directory / "script.txt") << begin_at(232, 296) << script;
+        fs::current_path(directory);
+        std::string reason;
+        EXPECT_TRUE(platform_start({true, (directory / "script.txt").string()}, reason)) << reason;
+        PickerRun result;
+        try {
+            _setvideomode(_VRES16COLOR);
+            init_all();
+            fs::current_path(top);
+            for (;;) {
+                const char* name = get_file();
+                result.chosen.emplace_back(name != nullptr ? name : CANCELLED);
+                result.directory.push_back(fs::current_path());
+            }
+        } catch (const EndProgram&) {
+        }
+        return result;
+    }
+    Image shot(const std::string& name) const { return read_png(directory / name); }
+};
+
+TEST_F(FilePicker, TwentyFiveEntriesShowInPagesOfTenTenAndFive) {
+    // C:, "..", then 23 files: 25 entries.
+    for (int i = 1; i <= 23; ++i) make_file((i < 10 ? "f0" : "f") + std::to_string(i) + ".pat");
+    const PickerRun run = this->run(REST + "screenshot p1.png\n" +                 //
+                                    "key PgDn\n" + REST + "screenshot p2.png\n" +  //
+                                    "key PgDn\n" + REST + "screenshot p3.png\n" +  //
+                                    "key PgDn\n" + REST + "screenshot p3_again.png\n" +
+                                    // Below the fifth and last row of the third page.
+                                    click_row(8) + REST + "screenshot below.png\n" + OK +
+                                    // Again, from the first page: the strip below
+                                    // the tenth row holds the next page's first.
+                                    REST + click(300, 255) + OK);
+    ASSERT_EQ(run.chosen, (std::vector<std::string>{"f23.pat", "f09.pat"}));
+
+    const Image p1 = shot("p1.png"), p2 = shot("p2.png"), p3 = shot("p3.png");
+    ASSERT_FALSE(p1.empty() || p2.empty() || p3.empty());
+    expect_colours(p1, {{350, 158, 9, "the drive's highlight"},
+                        {242, 210, 7, "the list's inside"},
+                        {380, 205, 15, "no page label at opening"}});
+    EXPECT_EQ(text_misses(p1, 248, row_text_y(0), "C:", 15), 0);
+    EXPECT_EQ(text_misses(p1, 248, row_text_y(1), "..", 9), 0) << "directories in colour 9";
+    EXPECT_EQ(text_misses(p1, 248, row_text_y(9), "f08.pat", 1), 0) << "files in colour 1";
+    EXPECT_EQ(text_misses(p1, 245, 127, "C:", 9), 0) << "the name field";
+
+    EXPECT_EQ(text_misses(p2, 370, 200, "(2)", 0), 0);
+    EXPECT_EQ(colour_at(p2, 350, 158), 1) << "a file's highlight";
+    EXPECT_EQ(text_misses(p2, 248, row_text_y(0), "f09.pat", 15), 0);
+    EXPECT_EQ(text_misses(p2, 248, row_text_y(9), "f18.pat", 1), 0);
+
+    EXPECT_EQ(text_misses(p3, 370, 200, "(3)", 0), 0);
+    EXPECT_EQ(text_misses(p3, 248, row_text_y(4), "f23.pat", 1), 0);
+    EXPECT_EQ(count_colour(p3, 241, 203, 361, 257, 1), 0) << "rows 5 to 9 are empty";
+    EXPECT_EQ(text_misses(p3, 245, 127, "f19.pat", 1), 0);
+    EXPECT_EQ(differing_pixels(p3, shot("p3_again.png"), 230, 100, 410, 302), 0)
+        << "a third PgDn keeps the third page";
+    EXPECT_EQ(text_misses(shot("below.png"), 248, row_text_y(4), "f23.pat", 15), 0)
+        << "the last entry is highlighted";
+}
+
+TEST_F(FilePicker, TypedPatternListsTheMatchingFilesUntilThePickerClosesAgain) {
+    for (const char* name : {"a.pat", "b.pat", "c.txt", "d.TXT"}) make_file(name);
+    make_dir("sub");
+    const PickerRun run =
+        this->run("type *.txt\nkey Enter\n" + REST + "screenshot typed.png\n" + click_row(4) + OK +
+                  REST + "screenshot again.png\n" + "key Escape\n" + REST);
+    ASSERT_EQ(run.chosen, (std::vector<std::string>{"d.TXT", CANCELLED}));
+    const Image typed = shot("typed.png");
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(text_misses(typed, 248, row_text_y(2), "sub", 9), 0) << "directories stay";
+    EXPECT_EQ(text_misses(typed, 248, row_text_y(3), "c.txt", 1), 0);
+    EXPECT_EQ(text_misses(typed, 248, row_text_y(4), "d.TXT", 1), 0) << "either case matches";
+    EXPECT_EQ(count_colour(typed, 241, 203, 361, 257, 1), 0) << "nothing else";
+    EXPECT_EQ(text_misses(shot("again.png"), 248, row_text_y(3), "a.pat", 1), 0)
+        << "every file the next time";
+}
+
+TEST_F(FilePicker, DirectoriesAreEnteredAndCancelReturns) {
+    make_dir("sub/deeper");
+    make_file("sub/inner.pat");
+    make_file("top.pat");
+    // top: C:, .., sub, top.pat; sub: C:, .., deeper, inner.pat.
+    const PickerRun run = this->run(
+        // Into sub and deeper, a look at the drive, then Cancel.
+        click_row(2) + OK + click_row(2) + OK + click_row(0) + OK + "key Escape\n" +
+        // Into sub, choose inner.pat.
+        REST + click_row(2) + OK + click_row(3) + OK +
+        // Typed: a directory, a relative path to a file, the root and back.
+        REST + "type deeper\nkey Enter\n" + REST + "type ../../top.pat\nkey Enter\n" + REST +
+        "type /\nkey Enter\n" + REST + "screenshot root.png\nkey Escape\n" + REST);
+    const std::vector<std::string> expected = {CANCELLED, "inner.pat", "top.pat", CANCELLED};
+    ASSERT_EQ(run.chosen, expected);
+    const fs::path base = fs::canonical(top);
+    EXPECT_EQ(run.directory[0], base) << "Cancel goes back";
+    EXPECT_EQ(run.directory[1], base / "sub");
+    EXPECT_EQ(run.directory[2], base) << "a chosen path's directory becomes the current one";
+    EXPECT_EQ(run.directory[3], base);
+    EXPECT_EQ(text_misses(shot("root.png"), 240, 110, "/", 4), 0) << "the path shown";
+    EXPECT_NE(text_misses(shot("root.png"), 248, row_text_y(1), "..", 9), 0)
+        << "the root has no parent entry";
+}
+
+TEST_F(FilePicker, LongAndUnusualNamesAreListedAndReturnedWhole) {
+    const std::string long_name = "a_drawing_whose_name_has_forty_chars.pat";
+    ASSERT_EQ(long_name.size(), 40u);
+    for (const std::string& name : {long_name, std::string("caf\xc3\xa9.pat"),
+                                    std::string("Zebra.pat"), std::string(".hidden.pat")})
+        make_file(name);
+    for (const char* name : {"zdir", "Adir", ".git"}) make_dir(name);
+    // C:, .., Adir, zdir, Zebra.pat, the long name, café.pat.
+    const PickerRun run =
+        this->run(click_row(5) + REST + "screenshot long.png\n" + OK + click_row(6) + OK);
+    ASSERT_EQ(run.chosen, (std::vector<std::string>{long_name, "caf\xc3\xa9.pat"}));
+    const Image image = shot("long.png");
+    ASSERT_FALSE(image.empty());
+    EXPECT_EQ(text_misses(image, 248, row_text_y(2), "Adir", 9), 0);
+    EXPECT_EQ(text_misses(image, 248, row_text_y(3), "zdir", 9), 0);
+    EXPECT_EQ(text_misses(image, 248, row_text_y(4), "Zebra.pat", 1), 0);
+    EXPECT_EQ(text_misses(image, 248, row_text_y(5), long_name.substr(0, 14), 15), 0)
+        << "as much as the row holds";
+    EXPECT_EQ(text_misses(image, 245, 127, long_name.substr(0, 18), 1), 0)
+        << "as much as the field holds";
+    EXPECT_EQ(count_colour(image, 389, 126, 396, 136, 1), 0) << "and no more";
+    EXPECT_EQ(text_misses(image, 248, row_text_y(6), "caf??.pat", 1), 0);
+    EXPECT_EQ(count_colour(image, 241, 223, 361, 257, 1), 0) << "no hidden names";
+}
+
+TEST(FilePickerNames, BytesWithoutAGlyphShowAsQuestionMarks) {
+    EXPECT_EQ(shown_name("caf\xc3\xa9.pat", 20), "caf??.pat");
+    EXPECT_EQ(shown_name("tab\there", 20), "tab?here");
+    EXPECT_EQ(shown_name("abcdef", 4), "abcd");
+}
+
+}  // namespace
