@@ -225,6 +225,11 @@ bool list_picker_directory(const std::string& directory, const std::string& patt
     files.clear();
     const fs::path where = directory.empty() ? fs::path(".") : fs::path(directory);
     std::error_code error;
+    // The way up stays even where the names cannot be read.
+    if (!fs::equivalent(where, "/", error)) {
+        directories.push_back("..");
+    }
+    const auto parents = static_cast<std::ptrdiff_t>(directories.size());
     fs::directory_iterator it(where, error);
     if (error) {
         return false;
@@ -242,12 +247,8 @@ bool list_picker_directory(const std::string& directory, const std::string& patt
             files.push_back(std::move(name));
         }
     }
-    std::sort(directories.begin(), directories.end());
+    std::sort(directories.begin() + parents, directories.end());
     std::sort(files.begin(), files.end());
-    bool root = fs::equivalent(where, "/", error);
-    if (!root) {
-        directories.insert(directories.begin(), "..");
-    }
     return true;
 }
 

@@ -303,6 +303,15 @@ int filegadget(std::vector<std::string>& table, int count, int folders) {
     Lit lit = Lit::none;
     int result = -2;
     while (result == -2) {
+        // Each PgUp and PgDn turns a page, also when several were typed
+        // ahead (the key loop below takes every waiting pointer key at once).
+        if (const unsigned short waiting = bioskey(1);
+            (waiting & 0xFF) == 0 && ((waiting >> 8) == SCAN_PGUP || (waiting >> 8) == SCAN_PGDN)) {
+            bioskey(0);
+            check_move_keys(static_cast<short>(waiting >> 8));
+            gadget.scroll(func_key == SCAN_PGUP ? -1 : 1);
+            continue;
+        }
         if (bioskey(1) != 0) {
             func_key = 0;
             const short key = processkey(0);

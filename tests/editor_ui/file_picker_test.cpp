@@ -4,8 +4,10 @@
 #include "ui/file_picker.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +142,25 @@ TEST_F(FilePicker, TwentyFiveEntriesShowInPagesOfTenTenAndFive) {
         << "the last entry is highlighted";
 }
 
+TEST_F(FilePicker, ThreeThousandFilesAreListedWhole) {
+    char name[16];
+    for (int i = 1; i <= 3000; ++i) {
+        std::snprintf(name, sizeof name, "n%04d.pat", i);
+        make_file(name);
+    }
+    std::string pages;
+    for (int i = 0; i < 300; ++i) pages += "key PgDn\n";
+    // C:, "..", 3000 files: the 301st page holds the last two.
+    const PickerRun run =
+        this->run(pages + REST + "screenshot last.png\n" + click_row(1) + OK + REST);
+    ASSERT_EQ(run.chosen, (std::vector<std::string>{"n3000.pat"}));
+    const Image last = shot("last.png");
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(text_misses(last, 366, 200, "(301)", 0), 0) << "kept inside the box";
+    EXPECT_EQ(text_misses(last, 248, row_text_y(0), "n2999.pat", 15), 0);
+    EXPECT_EQ(text_misses(last, 248, row_text_y(1), "n3000.pat", 1), 0);
+}
+
 TEST_F(FilePicker, TypedPatternListsTheMatchingFilesUntilThePickerClosesAgain) {
     for (const char* name : {"a.pat", "b.pat", "c.txt", "d.TXT"}) make_file(name);
     make_dir("sub");
@@ -189,9 +210,11 @@ TEST_F(FilePicker, LongAndUnusualNamesAreListedAndReturnedWhole) {
                                     std::string("Zebra.pat"), std::string(".hidden.pat")})
         make_file(name);
     for (const char* name : {"zdir", "Adir", ".git"}) make_dir(name);
+    ASSERT_EQ(::mkfifo((top / "pipe.pat").c_str(), 0600), 0) << "no plain file: not listed";
     // C:, .., Adir, zdir, Zebra.pat, the long name, café.pat.
-    const PickerRun run =
-        this->run(click_row(5) + REST + "screenshot long.png\n" + OK + click_row(6) + OK);
+    const PickerRun run = this->run(click_row(5) + REST + "screenshot long.png\n" + OK +
+                                    // A pipe typed in is no file to choose (nor waited on).
+                                    "type pipe.pat\nkey Enter\n" + click_row(6) + OK);
     ASSERT_EQ(run.chosen, (std::vector<std::string>{long_name, "caf\xc3\xa9.pat"}));
     const Image image = shot("long.png");
     ASSERT_FALSE(image.empty());
