@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "colour/patterns.h"
 #include "common/atomic_file.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"

@@ -3,6 +3,7 @@
 // that honour it.
 #include "colour/color.h"
 
+#include "colour/boxes.h"
 #include "platform/platform.h"
 #include "ui/font.h"
 #include "ui/io.h"
@@ -25,14 +26,6 @@ void picker_swatch(short grid_x, short grid_y, short colour, short style) {
     const short y = static_cast<short>(grid_y + SWATCH * (colour % 4));
     raised_rect(x, y, static_cast<short>(x + SWATCH), static_cast<short>(y + SWATCH), colour, style,
                 0, 0);
-}
-
-short hold_inside(short value, short low, short high) {
-    if (value <= low)
-        return static_cast<short>(low + 2);
-    if (value >= high)
-        return static_cast<short>(high - 2);
-    return value;
 }
 
 // The colour filter box.
@@ -110,11 +103,8 @@ short pickcolor() {
     clearmouse();
     short result = -2;
     while (result == -2) {
-        if (bioskey(1) != 0)
-            processkey(0);
-        mouse(3, &buttons, &mx, &my);
-        mx = hold_inside(mx, x, static_cast<short>(x + GRID_SPAN));
-        my = hold_inside(my, y, static_cast<short>(y + GRID_SPAN));
+        read_pointer_inside(x, y, static_cast<short>(x + GRID_SPAN),
+                            static_cast<short>(y + GRID_SPAN));
         if (buttons == 1) {
             result = picker_colour_at(mx, my, x, y);
         } else if (buttons == 2) {

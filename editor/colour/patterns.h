@@ -27,3 +27,17 @@ constexpr PatternTable default_pattern_table() {
 inline PatternTable pattern = default_pattern_table();
 // The copy read from the symbol file, and the copy kept while the editor runs.
 inline PatternTable patternsav = {};
+
+// Reads "morvpat.cfg" from the current directory, else along PATH (then
+// path): 1 when its 128 bytes replaced the symbols, 0 when they stay.
+short read_patterns();
+// Writes the symbols into "morvpat.cfg" in the current directory, completely
+// or not at all; 0 after telling the user that it failed.
+short save_patterns();
+// Draws symbol `number` at its natural size in the current colour: bit l of
+// byte k is the pixel (x + k, y + 7 - l); 0-bits leave the screen as it was.
+void outpat(short x, short y, short number);
+// Shows symbol `number` magnified in the symbol editor's dot area.
+void outeditpat(short number);
+// The symbol editor ("Edit patrn"): 1 when left with "OK!", else 0.
+short edit_pattern();

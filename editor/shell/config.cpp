@@ -10,6 +10,7 @@
 #include <string>
 
 #include "colour/color.h"
+#include "colour/palette.h"
 #include "common/atomic_file.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
@@ -179,8 +180,7 @@ short load_config() {
         AWID = 100;
         ALEN = 200;
     }
-    std::memcpy(old_pal, cur_pal, sizeof old_pal);
-    _remapallpalette(cur_pal);
+    use_palette(cur_pal);
     ASIZE = AWID * ALEN;
     return 1;
 }

@@ -3,9 +3,12 @@
 #include <iterator>
 
 #include "colour/color.h"
+#include "colour/palette.h"
+#include "colour/patterns.h"
 #include "draw/shapes.h"
 #include "modify/modify.h"
 #include "morva.h"
+#include "print/symbol_panels.h"
 #include "sheet/editlist.h"
 #include "shell/config.h"
 #include "shell/later_commands.h"

@@ -2,9 +2,6 @@
 // them deletes its line here and defines it in its own file.
 #include "shell/later_commands.h"
 
-short read_patterns() {
-    return 0;
-}
 short set_up_printer() {
     return 0;
 }
@@ -41,24 +38,12 @@ short printpattern(short) {
     return 0;
 }
 
-short modpattern() {
-    return -1;
-}
-short edit_pattern() {
-    return 0;
-}
 // Reports success so that "Resize drw" does not repeat itself.
 short resize() {
     return 1;
 }
-short modcolor() {
-    return 0;
-}
 short renamedrawing() {
     return 1;
-}
-short setcolornames() {
-    return 0;
 }
 short setprintwidth() {
     return 0;

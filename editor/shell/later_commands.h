@@ -4,8 +4,7 @@
 // Until then each one does nothing, so that no menu item loops or fails.
 #pragma once
 
-// Start-up: the symbol-pattern file and the printer set-up.
-short read_patterns();
+// Start-up: the printer set-up.
 short set_up_printer();
 
 // FILE menu (and the merge button of the status line).
@@ -22,11 +21,7 @@ short printrowcol();
 short printheader();
 short printpattern(short mode);
 
-// SWITCH and SETUP menus (and the palette button of the status line).
-short modpattern();
-short edit_pattern();
+// SETUP menu.
 short resize();
-short modcolor();
 short renamedrawing();
-short setcolornames();
 short setprintwidth();

@@ -3,6 +3,7 @@
 #include "ui/status.h"
 
 #include "colour/color.h"
+#include "colour/palette.h"
 #include "morva.h"
 #include "platform/platform.h"
 #include "shell/later_commands.h"

@@ -34,6 +34,8 @@ struct TemporaryDirectory {
 };
 
 bool write_file(const fs::path& path, const std::string& content) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
     std::ofstream out(path, std::ios::binary);
     out << content;
     return static_cast<bool>(out);
@@ -261,6 +263,14 @@ Dump read_dump(const fs::path& path) {
 std::string settle(int x, int y) {
     const std::string move = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
     return move + move + move + move;
+}
+
+std::string click(int x, int y) {
+    return "click " + std::to_string(x) + " " + std::to_string(y) + "\n" + settle(x, y);
+}
+
+Image picture(const RunResult& run, const std::string& name) {
+    return read_png(run.file(name));
 }
 
 int differing_pixels(const Image& a, const Image& b, int x1, int y1, int x2, int y2) {

@@ -27,7 +27,8 @@ struct RunOptions {
     // The directory to run in; empty: a new temporary directory, removed when
     // the last RunResult that holds it goes (set MORVA_KEEP_TEST_DIRS to keep it).
     std::filesystem::path directory;
-    // Files written into the directory before the run: name, content.
+    // Files written into the directory before the run: name, content. A name
+    // may start with folders ("lib/a.cfg"); they are made.
     std::vector<std::pair<std::string, std::string>> files;
     // Environment variables set (or replaced) for the run: name, value.
     std::vector<std::pair<std::string, std::string>> environment;
@@ -87,6 +88,10 @@ Dump read_dump(const std::filesystem::path& path);
 // pointer a few times (until no button is held) before it snaps the pointer
 // and takes clicks again; four plain moves to one place let it settle there.
 std::string settle(int x, int y);
+// A click at (x, y), then time for the editor to settle there before the next one.
+std::string click(int x, int y);
+// The picture of a `screenshot NAME` of the run.
+Image picture(const RunResult& run, const std::string& name);
 
 // How many pixels of the rectangle (corners included) differ between two pictures.
 int differing_pixels(const Image& a, const Image& b, int x1, int y1, int x2, int y2);
