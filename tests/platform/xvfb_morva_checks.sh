@@ -1,6 +1,7 @@
 # The editor's checks for xvfb_window_test.sh (sourced in mode morva): the
 # start screen, a square painted with a real click, a menu item chosen with
-# the pointer, a hot key, and the quit question when the window is closed.
+# the pointer, a hot key, a palette change shown at once, and the quit
+# question when the window is closed.
 [ "$title" = "morva - untitled.pat" ] || fail "title is \"$title\""
 expect_pixel 110 300 "$BLUE_LIGHT" "the drawing area left of the sheet"
 expect_pixel 50 200 "$BLUE" "the menu panel"
@@ -35,6 +36,21 @@ for _ in $(seq 40); do
 done
 [ -n "$gone" ] || fail "the grid lines are still there ($grid pixels) after Switches and l"
 expect_pixel 303 296 "$BLUE" "the painted square after the redraw"
+
+# SETUP, "Mod colors": the red knob of colour 1 dragged 30 pixels to the
+# right gives it red 30 at once (the menu panel shows it); Escape puts it back.
+key g
+key u
+point 60 230
+key m
+point 262 250
+xdotool mousedown 1
+for step in $(seq 2 2 30); do point $((262 + step)) 250; done
+xdotool mouseup 1
+point 300 200
+expect_pixel 7 150 "#7900AA" "the menu panel while red is dragged to 30"
+key Escape
+expect_pixel 7 150 "$BLUE" "the menu panel after Escape in the palette box"
 
 # Closing the window asks the quit question; q answers it and the editor ends.
 point 60 230
