@@ -14,6 +14,7 @@
 #include "sheet/dbase.h"
 #include "shell/config.h"
 #include "shell/errors.h"
+#include "print/printer.h"
 #include "shell/later_commands.h"
 #include "shell/menus.h"
 #include "ui/file_picker.h"

@@ -94,6 +94,8 @@ inline constexpr unsigned _PRINTER_STATUS = 2;
 inline constexpr unsigned _COM_SEND = 1;
 
 unsigned short _bios_printer(unsigned service, unsigned port, unsigned data);
+// The device path of port 0-5 (LPT1-LPT3, COM1-COM3), as the variables set it.
+std::string port_device_path(unsigned port);
 unsigned short _bios_serialcom(unsigned service, unsigned port, unsigned data);
 // Disk verify of a drive (0 = A); bit 0x80 of the result: not ready.
 unsigned short _bios_disk_verify(unsigned drive);

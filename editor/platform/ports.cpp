@@ -81,6 +81,11 @@ bool send_byte(int& file, const std::string& path, unsigned data) {
 
 }  // namespace
 
+std::string port_device_path(unsigned port) {
+    return port < PORTS ? device_path("LPT", "/dev/lp", port)
+                        : device_path("COM", "/dev/ttyS", port - PORTS);
+}
+
 void close_ports() {
     for (unsigned port = 0; port < PORTS; ++port) {
         for (int* file : {&printer_files[port], &serial_files[port]}) {

@@ -11,6 +11,7 @@
 #include "print/symbol_panels.h"
 #include "sheet/editlist.h"
 #include "shell/config.h"
+#include "print/print.h"
 #include "shell/later_commands.h"
 #include "shell/menus.h"
 #include "ui/io.h"

@@ -2,9 +2,6 @@
 // them deletes its line here and defines it in its own file.
 #include "shell/later_commands.h"
 
-short set_up_printer() {
-    return 0;
-}
 
 short newfile() {
     return 1;
@@ -31,12 +28,6 @@ short load_offset() {
 short printrowcol() {
     return 0;
 }
-short printheader() {
-    return 0;
-}
-short printpattern(short) {
-    return 0;
-}
 
 // Reports success so that "Resize drw" does not repeat itself.
 short resize() {
@@ -44,7 +35,4 @@ short resize() {
 }
 short renamedrawing() {
     return 1;
-}
-short setprintwidth() {
-    return 0;
 }

@@ -4,9 +4,6 @@
 // Until then each one does nothing, so that no menu item loops or fails.
 #pragma once
 
-// Start-up: the printer set-up.
-short set_up_printer();
-
 // FILE menu (and the merge button of the status line).
 short newfile();
 short loadfile(short mode);
@@ -18,10 +15,7 @@ short load_offset();
 
 // PRINT menu.
 short printrowcol();
-short printheader();
-short printpattern(short mode);
 
 // SETUP menu.
 short resize();
 short renamedrawing();
-short setprintwidth();

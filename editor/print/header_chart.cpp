@@ -1,0 +1,75 @@
+// The header chart: a miniature of a range of rows with one dot per occupied
+// square, whatever its colour. Sheet rows run across the paper from the start
+// row at the left, columns down the page from column 0 at the top, eight
+// columns per printed band.
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "print/band.h"
+#include "print/channel.h"
+#include "print/output.h"
+#include "print/print.h"
+#include "print/printer.h"
+#include "print/rows.h"
+#include "sheet/dbase.h"
+#include "ui/status.h"
+
+namespace {
+
+// Bit 7 is column 8 * band, bit 0 column 8 * band + 7; only existing columns.
+unsigned char column_byte(int y, int band) {
+    unsigned char byte = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const int x = band * 8 + bit;
+        if (x < AWID && (sheet[cell_index(x, y)] & CELL_OCCUPIED) != 0)
+            byte |= static_cast<unsigned char>(0x80 >> bit);
+    }
+    return byte;
+}
+
+// The bands of rows first to first + width - 1.
+void print_bands(int first, int width) {
+    const int bands = AWID / 8 + (AWID % 8 != 0 ? 1 : 0);
+    for (int band = 0; band < bands && print_going(); ++band) {
+        printer_family().header_band();
+        prn_width[current_line] = MAX_BAND_ROWS;
+        for (int y = first; y < first + width; ++y) print_buffer(column_byte(y, band));
+        graphics_out(0);
+        reset_band();
+    }
+}
+
+}  // namespace
+
+short printheader() {
+    reset_band();
+    if (!diskprint && !PrtReady()) {
+        printer_not_ready();
+        return 0;
+    }
+    // With Disk print on the chart goes into a print file, as the other charts do.
+    PrintSession session;
+    RowRange rows;
+    if (!open_chart_output("Starting at row ...", "Ending at row...", rows))
+        return 0;
+    printer_family().set_up();
+
+    const int width = static_cast<int>(rows.end - rows.start) + 1;
+    str_prn(Prn_Init);
+    vertical_space(MAX_BAND_ROWS);
+    // A picture wider than one band line holds is printed in pieces, one below
+    // the other.
+    bool printed = width >= 1;
+    for (int done = 0; done < width && printed; done += MAX_DOT_WIDTH) {
+        const int piece = std::min(width - done, MAX_DOT_WIDTH);
+        if (!alloc_band_buffer(piece)) {
+            printed = false;
+            break;
+        }
+        print_bands(rows.first + done, piece);
+    }
+    if (printed)
+        str_prn(Prn_NL);
+    free_band_buffer();
+    return static_cast<short>(close_print() != 0 && printed);
+}
