@@ -3,8 +3,10 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps release test-build install bench clean
+.PHONY: run test deps release test-build fuzz-build fuzz install bench clean
 
 run: deps release
 	@if [ -x $(RELEASE_DIR)/editor/morva ]; then \
@@ -14,8 +16,9 @@ run: deps release
 		$(RELEASE_DIR)/tools/chartscale/chartscale -h; \
 	fi
 
-test: deps test-build
+test: deps test-build fuzz-build
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
 
 deps:
 	@./scripts/install-deps
@@ -27,6 +30,17 @@ release:
 test-build:
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVA_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+# The fuzzing harnesses of fuzz/, built with clang in a configuration of their own.
+fuzz-build:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DMORVA_FUZZ=ON -DMORVA_TESTS=OFF -DMORVA_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Each harness searches for FUZZ_SECONDS; inputs that fail are kept in fuzz/crashes/.
+fuzz: deps fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run-all $(FUZZ_DIR)
 
 install: release
 	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)

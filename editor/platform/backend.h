@@ -28,6 +28,9 @@ inline const BackEnd* back_end = nullptr;  // null before platform_start
 
 bool window_back_end_start(std::string& reason);
 bool script_back_end_start(const std::string& path, std::string& reason);
+// The number of steps one script line stands for (the line without its
+// leading blanks); -1 when it is not a command.
+long script_line_steps(const std::string& line);
 
 // The mouse driver's state.
 inline short pointer_x = SCREEN_WIDTH / 2;  // position in screen pixels

@@ -282,6 +282,11 @@ const BackEnd SCRIPT_BACK_END = {script_read, nullptr, nullptr, nullptr, script_
 
 }  // namespace
 
+long script_line_steps(const std::string& line) {
+    std::deque<Step> line_steps;
+    return parse_line(line, line_steps) ? static_cast<long>(line_steps.size()) : -1;
+}
+
 bool script_back_end_start(const std::string& path, std::string& reason) {
     if (path == "-") {
         script = &std::cin;

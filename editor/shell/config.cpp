@@ -170,7 +170,10 @@ short load_config() {
         return 0;
     unsigned char bytes[CONFIG_FILE_SIZE];
     file.read(reinterpret_cast<char*>(bytes), CONFIG_FILE_SIZE);  // bytes beyond 610 are ignored
-    const auto size = static_cast<std::size_t>(file.gcount());
+    return apply_config(bytes, static_cast<std::size_t>(file.gcount()));
+}
+
+short apply_config(const unsigned char* bytes, std::size_t size) {
     if (!decode_config(bytes, size))
         return 0;
 

@@ -234,7 +234,8 @@ class LineWriter {
         ++yindex_;
         const auto count = static_cast<std::size_t>(bytes - records_.data()) / kRecordSize;
         if (count > 0) {
-            const int last = bytes[-kRecordSize] | bytes[-kRecordSize + 1] << 8;
+            const unsigned char* final_record = bytes - kRecordSize;
+            const int last = final_record[0] | final_record[1] << 8;
             if (last > widest_) {
                 widest_ = last;
                 widest_first_ = written_ + count - 1;

@@ -216,6 +216,8 @@ struct GifCloser {
     }
 };
 
+int convert(GifFileType* opened, const char* drawing_name);
+
 int run(int argc, char** argv) {
     int error = GAGetArgs(argc, argv, kControl, &HelpFlag, &NumFiles, &FileName);
     if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
@@ -232,7 +234,13 @@ int run(int argc, char** argv) {
     }
 
     int gif_error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(FileName[0], &gif_error));
+    return convert(DGifOpenFileName(FileName[0], &gif_error), FileName[1]);
+}
+
+// Lays every image of the open GIF onto its screen and writes the screen as
+// the drawing `drawing_name`; closes the GIF. Returns the exit status.
+int convert(GifFileType* opened, const char* drawing_name) {
+    std::unique_ptr<GifFileType, GifCloser> gif(opened);
     if (!gif) {
         message("\nUnable to open the GIF file!\n");
         return kStatusGifFailure;
@@ -294,8 +302,9 @@ int run(int argc, char** argv) {
     } while (record != TERMINATE_RECORD_TYPE);
 
     const ColourTable& map = last_local_map.present ? last_local_map : global_map;
-    const bool written = DumpScreen2Grid(screen, map, FileName[1]);
+    const bool written = DumpScreen2Grid(screen, map, drawing_name);
 
+    int gif_error = 0;
     if (DGifCloseFile(gif.release(), &gif_error) == GIF_ERROR) {
         message("\nAn error occurred while closing the GIF file!\n");
         return kStatusGifFailure;
