@@ -44,10 +44,12 @@ void update_small_win() {
     if (sheet == nullptr) {
         return;
     }
-    const std::int64_t first =
-        std::max<std::int64_t>(0, (world_whole(Wyb) - SMALL_ROW_REACH) * AWID);
+    // Rows are kept to the sheet before they are turned into squares, so a
+    // huge window cannot overflow the product.
+    auto sheet_row = [](std::int64_t row) { return std::clamp<std::int64_t>(row, 0, ALEN); };
+    const std::int64_t first = sheet_row(world_whole(Wyb) - SMALL_ROW_REACH) * AWID;
     const std::int64_t last =
-        std::min<std::int64_t>(ASIZE, (world_whole(Wyt) + SMALL_ROW_REACH) * AWID);
+        std::min<std::int64_t>(ASIZE, sheet_row(world_whole(Wyt) + SMALL_ROW_REACH) * AWID);
     if (first >= last) {
         return;
     }
