@@ -1,0 +1,92 @@
+// Charts as PDF pages or PNG pictures: the symbol, colour, block, header and
+// listing charts of a drawing, laid out for a stitcher. The editor and the
+// chartprint tool both hand a drawing and the choices below to write_chart(),
+// which draws the document with cairo and passes its bytes to a sink (a file,
+// a printer port, a command).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/symbols.h"
+
+namespace morva::chart {
+
+inline constexpr int kColourCount = 16;
+inline constexpr std::uint8_t kCellColour = 0x0F;    // colour field of a cell byte
+inline constexpr std::uint8_t kCellOccupied = 0x20;  // the square holds a colour
+
+enum class Kind {
+    symbol,   // each coloured square shows its colour's symbol, black on white
+    colour,   // the symbol over the square filled with its colour
+    block,    // squares filled with their colour
+    header,   // one small square per occupied square, on one page
+    listing,  // the row/column listing text
+};
+
+enum class Paper { a4, letter };
+
+// What the chart shows: the sheet and the drawing's colours. `cells` holds
+// columns × rows cell bytes, row 0 (the bottom row) first, each row from the
+// left: bits 0-3 the colour, 0x20 set when the square is occupied.
+struct Drawing {
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    const std::uint8_t* cells = nullptr;
+    std::array<std::int32_t, kColourCount> palette{};  // 0x00BBGGRR, 0-63 each
+    std::array<std::int16_t, kColourCount> patno{};    // symbol of each colour
+    std::array<std::string, kColourCount> names;       // colour names
+    symbols::Table symbols = symbols::kDefaultTable;
+    std::array<bool, kColourCount> shown{};  // the colour filter: false leaves a colour out
+    bool columns_from_left = true;           // column numbers count from the left edge
+    std::string name;                        // the drawing's name
+    std::string date;                        // MM/DD/YY
+    std::string time;                        // HH:MM:SS
+};
+
+struct Options {
+    Kind kind = Kind::symbol;
+    Paper paper = Paper::a4;
+    double square_mm = 3;        // square size on paper, 2 to 10
+    int overlap = 2;             // squares repeated on neighbouring pages, 0 to 5
+    std::int32_t first_row = 0;  // printed rows, 0-based, inclusive
+    std::int32_t last_row = -1;  // -1: up to the top row
+    bool png = false;            // a PNG picture instead of PDF pages
+    bool png_pages = false;      // with png: one picture per page
+    int png_square_pixels = 12;  // square size of a one-picture PNG
+};
+
+inline constexpr double kMinSquareMm = 2;
+inline constexpr double kMaxSquareMm = 10;
+inline constexpr int kMaxOverlap = 5;
+inline constexpr int kMinSquarePixels = 2;
+inline constexpr int kMaxSquarePixels = 64;
+
+// Receives the document's bytes; false when they could not be taken. With
+// PNG pages every page is a separate picture: `page` counts them from 1
+// (0 for a PDF document or a single picture).
+using Sink = std::function<bool(int page, const unsigned char* bytes, std::size_t size)>;
+
+// Asked between pages and rows of squares: true stops the chart.
+using StopCheck = std::function<bool()>;
+
+enum class Result {
+    done,
+    stopped,      // the stop check asked for it
+    write_error,  // the sink refused bytes
+    too_large,    // the picture is larger than a PNG can be drawn
+    failed,       // cairo could not draw (out of memory)
+};
+
+// The paper size in the locale's settings (LC_PAPER): Letter where it says so,
+// else A4.
+Paper locale_paper();
+
+// Draws the chart and hands its bytes to `sink`.
+Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,
+                   const StopCheck& stop = {});
+
+}  // namespace morva::chart

@@ -1,0 +1,542 @@
+// The pages of a chart and where they go: a PDF document, one PNG picture
+// per page, or the whole chart as one picture.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <memory>
+
+#include "common/chart/chart.h"
+#include "common/chart/draw.h"
+#include "common/chart/listing.h"
+#include "common/chart/symbol_font.h"
+#include "common/chart/tiles.h"
+
+namespace morva::chart {
+
+using namespace detail;
+
+namespace {
+
+constexpr double kMargin = 10 * kPointsPerMm;  // around every page
+constexpr double kBand = 16;                   // the page's top line: name, page number
+constexpr double kBandText = 8;
+constexpr double kInfoLine = 13;    // the lines about the drawing on a first page
+constexpr double kListingSize = 9;  // the listing's monospaced text
+constexpr double kListingLine = 11;
+constexpr double kPageDpi = 150;           // PNG pages
+constexpr int kMaxPicture = 32767;         // pixels along a side that cairo can draw
+constexpr int kPictureListingWidth = 100;  // characters of a listing line in a picture
+
+struct PageSize {
+    double width, height;
+};
+
+PageSize paper_size(Paper paper) {
+    return paper == Paper::letter ? PageSize{8.5 * 72, 11 * 72}
+                                  : PageSize{210 * kPointsPerMm, 297 * kPointsPerMm};
+}
+
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+struct ContextRelease {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using Context = std::unique_ptr<cairo_t, ContextRelease>;
+
+// Bytes from cairo on their way to the sink.
+struct Stream {
+    const Sink& sink;
+    int page = 0;
+    bool refused = false;  // the sink failed, or the chart was stopped
+
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* stream = static_cast<Stream*>(closure);
+        if (stream->refused || !stream->sink(stream->page, data, length)) {
+            stream->refused = true;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
+
+std::int32_t widest_number(const Drawing& drawing) {
+    return std::max(drawing.columns, drawing.rows);
+}
+
+// The lines about the drawing that every chart's first page carries.
+std::vector<std::string> info_lines(const Chart& chart) {
+    const Drawing& d = chart.drawing;
+    return {
+        "Drawing: " + d.name,
+        "Size: " + std::to_string(d.columns) + " x " + std::to_string(d.rows) +
+            " squares (columns x rows)",
+        "Rows printed: " + std::to_string(chart.first_row + 1) + " to " +
+            std::to_string(chart.last_row + 1),
+        "Created on " + d.date + " at " + d.time,
+    };
+}
+
+// Title and info lines from `top`; returns the height used.
+double draw_info(cairo_t* cr, const Chart& chart, double left, double top, double line) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    set_font(cr, line * 1.3, true);
+    show_text(cr, chart_title(chart.kind), left, top + line * 1.3);
+    double y = top + line * 2.4;
+    set_font(cr, line * 0.8);
+    for (const std::string& text : info_lines(chart)) {
+        show_text(cr, text, left, y);
+        y += line;
+    }
+    return y - top;
+}
+
+// The listing as lines of at most `width` characters; a longer line goes on
+// in the next, indented under its first column number.
+std::vector<std::string> listing_lines(const Chart& chart, std::size_t width) {
+    const std::string text = listing_text(chart.drawing, chart.first_row, chart.last_row);
+    std::vector<std::string> lines;
+    const std::string indent(12, ' ');
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
+        while (line.size() > width) {
+            std::size_t cut = line.rfind(' ', width);
+            if (cut == std::string::npos || cut <= indent.size()) {
+                cut = width;
+            }
+            lines.push_back(line.substr(0, cut));
+            line = indent + line.substr(cut);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+// Every page of a chart, drawn on demand.
+class Pages {
+  public:
+    Pages(const Chart& chart, const Options& options)
+        : chart_(chart), options_(options), size_(paper_size(options.paper)) {
+        if (chart.kind == Kind::listing) {
+            plan_listing();
+        } else if (chart.kind == Kind::header) {
+            count_ = 1;
+        } else {
+            plan_tiles();
+        }
+    }
+
+    int count() const { return count_; }
+    PageSize size() const { return size_; }
+
+    // Draws page `index` (from 0); false when the stop check stopped it.
+    bool draw(cairo_t* cr, int index, const StopCheck& stop) const {
+        draw_band(cr, index);
+        if (chart_.kind == Kind::listing) {
+            draw_listing_page(cr, index);
+            return true;
+        }
+        if (chart_.kind == Kind::header) {
+            draw_header_page(cr);
+            return true;
+        }
+        if (index == 0) {
+            draw_cover(cr);
+            return true;
+        }
+        if (index == count_ - 1) {
+            draw_key_page(cr);
+            return true;
+        }
+        return draw_tile(cr, index - 1, stop);
+    }
+
+  private:
+    void plan_tiles() {
+        style_ = page_style(options_.square_mm, widest_number(chart_.drawing));
+        grid_left_ = kMargin + style_.gutter_x;
+        grid_top_ = kMargin + kBand + style_.gutter_y;
+        const double width = size_.width - 2 * grid_left_;
+        const double height = size_.height - kMargin - style_.gutter_y - grid_top_;
+        const auto across = static_cast<std::int32_t>(std::floor(width / style_.square + 1e-9));
+        const auto down = static_cast<std::int32_t>(std::floor(height / style_.square + 1e-9));
+        across_ = plan_spans(chart_.drawing.columns, across, options_.overlap);
+        down_ = plan_spans(chart_.printed_rows(), down, options_.overlap);
+        count_ = static_cast<int>(across_.size() * down_.size()) + 2;  // cover, tiles, key
+    }
+
+    void plan_listing() {
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t* cr = cairo_create(scratch);
+        set_font(cr, kListingSize, false, true);
+        const double advance = text_width(cr, "0");
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch);
+        const auto width =
+            static_cast<std::size_t>((size_.width - 2 * kMargin) / std::max(advance, 1.0));
+        lines_ = listing_lines(chart_, std::max<std::size_t>(width, 20));
+        const double body = size_.height - 2 * kMargin - kBand;
+        lines_per_page_ = std::max(1, static_cast<int>(body / kListingLine));
+        first_page_lines_ = std::max(1, static_cast<int>((body - info_height()) / kListingLine));
+        const auto rest = std::max<std::ptrdiff_t>(
+            0, static_cast<std::ptrdiff_t>(lines_.size()) - first_page_lines_);
+        count_ = 1 + static_cast<int>((rest + lines_per_page_ - 1) / lines_per_page_);
+    }
+
+    static double info_height() { return kInfoLine * 2.4 + 4 * kInfoLine + kInfoLine; }
+
+    // The top line of every page: the drawing and the chart, "page N of M".
+    void draw_band(cairo_t* cr, int index) const {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        set_font(cr, kBandText);
+        const double baseline = kMargin + kBandText;
+        show_text(cr, chart_.drawing.name + " - " + chart_title(chart_.kind), kMargin, baseline);
+        show_text(cr, "page " + std::to_string(index + 1) + " of " + std::to_string(count_),
+                  size_.width - kMargin, baseline, Align::right);
+    }
+
+    void draw_cover(cairo_t* cr) const {
+        const double top = kMargin + kBand;
+        double y = top + draw_info(cr, chart_, kMargin, top, kInfoLine);
+        set_font(cr, kInfoLine * 0.8);
+        show_text(cr,
+                  std::to_string(across_.size() * down_.size()) + " pages of squares (" +
+                      std::to_string(across_.size()) + " across, " + std::to_string(down_.size()) +
+                      " down), the key on page " + std::to_string(count_),
+                  kMargin, y);
+        y += kInfoLine * 2;
+        set_font(cr, kInfoLine, true);
+        show_text(cr, "Page map", kMargin, y);
+        y += kInfoLine * 0.8;
+        draw_page_map(cr, kMargin, y, size_.width - 2 * kMargin, size_.height - kMargin - y);
+    }
+
+    // The whole chart in small, each tile outlined with the number of its page.
+    void draw_page_map(cairo_t* cr, double left, double top, double width, double height) const {
+        if (across_.empty() || down_.empty()) {
+            return;
+        }
+        const double scale =
+            std::min(width / chart_.drawing.columns, height / chart_.printed_rows());
+        const double map_width = scale * chart_.drawing.columns;
+        left += (width - map_width) / 2;
+        cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+        cairo_rectangle(cr, left, top, map_width, scale * chart_.printed_rows());
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 0.8);
+        for (const Span& row : down_) {
+            for (const Span& column : across_) {
+                cairo_rectangle(cr, left + column.start * scale, top + row.start * scale,
+                                column.count * scale, row.count * scale);
+            }
+        }
+        cairo_stroke(cr);
+        // One size for all the page numbers, to fit the smallest tile.
+        double smallest = 1e9;
+        for (const Span& row : down_) {
+            for (const Span& column : across_) {
+                smallest = std::min<double>(smallest, std::min(column.count, row.count) * scale);
+            }
+        }
+        const double size = std::clamp(smallest * 0.5, 4.0, 24.0);
+        set_font(cr, size);
+        int page = 2;
+        for (const Span& row : down_) {
+            for (const Span& column : across_) {
+                show_text(cr, std::to_string(page++),
+                          left + (column.start + column.count / 2.0) * scale,
+                          top + (row.start + row.count / 2.0) * scale + size * 0.36, Align::centre);
+            }
+        }
+    }
+
+    bool draw_tile(cairo_t* cr, int tile, const StopCheck& stop) const {
+        const std::size_t row = tile / across_.size();
+        const std::size_t column = tile % across_.size();
+        Area area;
+        area.columns = across_[column];
+        area.rows = down_[row];
+        area.shared_columns = shared_squares(across_, column);
+        area.shared_rows = shared_squares(down_, row);
+        area.left = grid_left_;
+        area.top = grid_top_;
+        return draw_area(cr, chart_, style_, area, stop);
+    }
+
+    void draw_key_page(cairo_t* cr) const {
+        double top = kMargin + kBand;
+        set_font(cr, kInfoLine * 1.3, true);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        show_text(cr, "Key", kMargin, top + kInfoLine * 1.3);
+        top += kInfoLine * 2.4;
+        draw_key(cr, chart_, kMargin, top, 8 * kPointsPerMm, 120 * kPointsPerMm);
+    }
+
+    // The miniature: a black square for every occupied square, whatever its
+    // colour and the colour filter, scaled into what is left of the page.
+    void draw_header_page(cairo_t* cr) const {
+        const double top = kMargin + kBand;
+        const double y = top + draw_info(cr, chart_, kMargin, top, kInfoLine);
+        draw_miniature(cr, kMargin, y, size_.width - 2 * kMargin, size_.height - kMargin - y);
+    }
+
+  public:
+    void draw_miniature(cairo_t* cr, double left, double top, double width, double height) const {
+        const Drawing& d = chart_.drawing;
+        if (d.columns <= 0 || chart_.printed_rows() <= 0) {
+            return;
+        }
+        const double scale = std::min(width / d.columns, height / chart_.printed_rows());
+        left += (width - scale * d.columns) / 2;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (std::int32_t t = 0; t < chart_.printed_rows(); ++t) {
+            const std::int32_t y = chart_.last_row - t;
+            const std::uint8_t* cells = d.cells + static_cast<std::size_t>(y) * d.columns;
+            for (std::int32_t x = 0; x < d.columns; ++x) {
+                if ((cells[x] & kCellOccupied) == 0) {
+                    continue;
+                }
+                std::int32_t run = 1;
+                while (x + run < d.columns && (cells[x + run] & kCellOccupied) != 0) {
+                    ++run;
+                }
+                cairo_rectangle(cr, left + x * scale, top + t * scale, run * scale, scale);
+                x += run - 1;
+            }
+        }
+        cairo_fill(cr);
+        cairo_set_line_width(cr, std::max(0.5, scale / 8));
+        cairo_rectangle(cr, left, top, scale * d.columns, scale * chart_.printed_rows());
+        cairo_stroke(cr);
+    }
+
+  private:
+    void draw_listing_page(cairo_t* cr, int index) const {
+        double top = kMargin + kBand;
+        std::size_t first = 0;
+        std::size_t count = first_page_lines_;
+        if (index == 0) {
+            top += draw_info(cr, chart_, kMargin, top, kInfoLine) + kInfoLine;
+        } else {
+            first = first_page_lines_ + static_cast<std::size_t>(index - 1) * lines_per_page_;
+            count = lines_per_page_;
+        }
+        set_font(cr, kListingSize, false, true);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (std::size_t i = first; i < std::min(lines_.size(), first + count); ++i) {
+            top += kListingLine;
+            show_text(cr, lines_[i], kMargin, top);
+        }
+    }
+
+    const Chart& chart_;
+    const Options& options_;
+    PageSize size_;
+    int count_ = 0;
+    Style style_;
+    double grid_left_ = 0, grid_top_ = 0;
+    std::vector<Span> across_, down_;
+    std::vector<std::string> lines_;
+    int lines_per_page_ = 1, first_page_lines_ = 1;
+};
+
+Result status_of(cairo_status_t status, const Stream& stream, bool stopped) {
+    if (stopped) {
+        return Result::stopped;
+    }
+    if (stream.refused || status == CAIRO_STATUS_WRITE_ERROR) {
+        return Result::write_error;
+    }
+    return status == CAIRO_STATUS_SUCCESS ? Result::done : Result::failed;
+}
+
+Result write_pdf(const Chart& chart, const Pages& pages, const Sink& sink, const StopCheck& stop) {
+    Stream stream{sink};
+    Surface surface(cairo_pdf_surface_create_for_stream(&Stream::write, &stream, pages.size().width,
+                                                        pages.size().height));
+    cairo_pdf_surface_set_metadata(
+        surface.get(), CAIRO_PDF_METADATA_TITLE,
+        printable(chart.drawing.name + " - " + chart_title(chart.kind)).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "morva");
+    bool stopped = false;
+    {
+        Context cr(cairo_create(surface.get()));
+        for (int page = 0; page < pages.count() && !stream.refused; ++page) {
+            if ((stop && stop()) || !pages.draw(cr.get(), page, stop)) {
+                stopped = true;
+                break;
+            }
+            cairo_show_page(cr.get());
+            if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+                break;
+            }
+        }
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            return status_of(cairo_status(cr.get()), stream, stopped);
+        }
+    }
+    stream.refused |= stopped;  // nothing more goes to the sink
+    cairo_surface_finish(surface.get());
+    return status_of(cairo_surface_status(surface.get()), stream, stopped);
+}
+
+Result write_picture(cairo_surface_t* picture, const Sink& sink, int page) {
+    Stream stream{sink, page};
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(picture, &Stream::write, &stream);
+    return status_of(status, stream, false);
+}
+
+Result write_png_pages(const Pages& pages, const Sink& sink, const StopCheck& stop) {
+    const double scale = kPageDpi / 72;
+    const int width = static_cast<int>(std::ceil(pages.size().width * scale));
+    const int height = static_cast<int>(std::ceil(pages.size().height * scale));
+    for (int page = 0; page < pages.count(); ++page) {
+        if (stop && stop()) {
+            return Result::stopped;
+        }
+        Surface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        Context cr(cairo_create(picture.get()));
+        cairo_scale(cr.get(), scale, scale);
+        if (!pages.draw(cr.get(), page, stop)) {
+            return Result::stopped;
+        }
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            return Result::failed;
+        }
+        cairo_surface_flush(picture.get());
+        if (const Result result = write_picture(picture.get(), sink, page + 1);
+            result != Result::done) {
+            return result;
+        }
+    }
+    return Result::done;
+}
+
+// The whole chart as one picture: a title, the squares with their numbers,
+// the key below.
+Result write_one_picture(const Chart& chart, const Options& options, const Pages& pages,
+                         const Sink& sink, const StopCheck& stop) {
+    const Drawing& d = chart.drawing;
+    const double pad = 12;
+    const double line = 18;
+    const double title = line * 2.4 + 4 * line;
+    double width = 0, height = 0;
+    Style style;
+    std::vector<std::string> lines;
+    double pixels = 0;
+    if (chart.kind == Kind::listing) {
+        lines = listing_lines(chart, kPictureListingWidth);
+        width = 2 * pad + kPictureListingWidth * 8.0;
+        height = 2 * pad + title + line + lines.size() * 15.0;
+    } else if (chart.kind == Kind::header) {
+        pixels = std::max(1, options.png_square_pixels / 4);
+        width = 2 * pad + std::max(d.columns * pixels, 400.0);
+        height = 2 * pad + title + chart.printed_rows() * pixels;
+    } else {
+        style = picture_style(options.png_square_pixels, widest_number(d));
+        width = 2 * (pad + style.gutter_x) + d.columns * style.square;
+        width = std::max(width, 2 * pad + 420);
+        height = 2 * pad + title + 2 * style.gutter_y + chart.printed_rows() * style.square + line +
+                 key_height(chart, 2 * line);
+    }
+    if (width > kMaxPicture || height > kMaxPicture) {
+        return Result::too_large;
+    }
+    Surface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
+                                               static_cast<int>(height)));
+    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) {
+        return Result::failed;
+    }
+    Context cr(cairo_create(picture.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    const double top = pad + draw_info(cr.get(), chart, pad, pad, line);
+    if (chart.kind == Kind::listing) {
+        set_font(cr.get(), 12, false, true);
+        double y = top + line;
+        for (const std::string& text : lines) {
+            show_text(cr.get(), text, pad, y);
+            y += 15;
+        }
+    } else if (chart.kind == Kind::header) {
+        pages.draw_miniature(cr.get(), pad, top, d.columns * pixels, chart.printed_rows() * pixels);
+    } else {
+        Area area;
+        area.columns = {0, d.columns};
+        area.rows = {0, chart.printed_rows()};
+        area.left = pad + style.gutter_x;
+        area.top = top + style.gutter_y;
+        if (!draw_area(cr.get(), chart, style, area, stop)) {
+            return Result::stopped;
+        }
+        const double key_top = area.top + area.rows.count * style.square + style.gutter_y + line;
+        draw_key(cr.get(), chart, pad, key_top, 2 * line, 400);
+    }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        return Result::failed;
+    }
+    cairo_surface_flush(picture.get());
+    return write_picture(picture.get(), sink, 0);
+}
+
+}  // namespace
+
+Paper locale_paper() {
+    // The paper height in millimetres, from LC_PAPER: 279 is US Letter.
+    std::setlocale(LC_PAPER, "");
+    const auto height = reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT));
+    return static_cast<int>(height & 0xFFFFFFFF) == 279 ? Paper::letter : Paper::a4;
+}
+
+Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,
+                   const StopCheck& stop) {
+    // The font caches that cairo and fontconfig keep are handed back when the
+    // program ends, so that a leak checker sees only real leaks.
+    static const bool release_at_exit = std::atexit([] {
+                                            cairo_debug_reset_static_data();
+                                            FcFini();
+                                        }) == 0;
+    (void)release_at_exit;
+    FontFace symbols = symbol_font(drawing.symbols);
+    Options clamped = options;
+    clamped.square_mm = std::clamp(options.square_mm, kMinSquareMm, kMaxSquareMm);
+    clamped.overlap = std::clamp(options.overlap, 0, kMaxOverlap);
+    clamped.png_square_pixels =
+        std::clamp(options.png_square_pixels, kMinSquarePixels, kMaxSquarePixels);
+    clamped.first_row = std::clamp(options.first_row, 0, std::max(drawing.rows - 1, 0));
+    clamped.last_row =
+        options.last_row < 0 ? drawing.rows - 1 : std::min(options.last_row, drawing.rows - 1);
+    if (drawing.columns <= 0 || drawing.rows <= 0) {
+        clamped.first_row = 0;
+        clamped.last_row = -1;
+    }
+    const Chart chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols.get()};
+    const Pages pages(chart, clamped);
+    if (!options.png) {
+        return write_pdf(chart, pages, sink, stop);
+    }
+    return options.png_pages ? write_png_pages(pages, sink, stop)
+                             : write_one_picture(chart, clamped, pages, sink, stop);
+}
+
+}  // namespace morva::chart

@@ -1,0 +1,446 @@
+#include "common/chart/draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace morva::chart::detail {
+
+namespace {
+
+// Every tenth grid line, counted from where the numbers start, is bold.
+constexpr int kBoldEvery = 10;
+constexpr double kShade = 0.16;  // darkening of the squares repeated on a neighbouring page
+
+struct Rectangle {
+    double x, y, width, height;
+};
+
+// Glyphs of one ink colour, shown in one go; each glyph stands for a blank
+// in the page's text, so that copying text from a chart gives no symbols.
+struct GlyphRun {
+    std::vector<cairo_glyph_t> glyphs;
+
+    void show(cairo_t* cr) const {
+        if (glyphs.empty()) {
+            return;
+        }
+        const std::string blanks(glyphs.size(), ' ');
+        std::vector<cairo_text_cluster_t> clusters(glyphs.size(), cairo_text_cluster_t{1, 1});
+        cairo_show_text_glyphs(cr, blanks.data(), static_cast<int>(blanks.size()), glyphs.data(),
+                               static_cast<int>(glyphs.size()), clusters.data(),
+                               static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+    }
+};
+
+void fill_rectangles(cairo_t* cr, const std::vector<Rectangle>& rectangles) {
+    if (rectangles.empty()) {
+        return;
+    }
+    for (const Rectangle& r : rectangles) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_fill(cr);
+}
+
+void set_rgb(cairo_t* cr, Rgb colour) {
+    cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+}
+
+// Colour fills (colour and block charts) and symbols (symbol and colour
+// charts) of the squares of `area`, one row at a time.
+bool draw_squares(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
+                  const StopCheck& stop) {
+    const bool fill = chart.kind == Kind::colour || chart.kind == Kind::block;
+    const bool symbols = chart.kind == Kind::symbol || chart.kind == Kind::colour;
+    std::array<std::vector<Rectangle>, kColourCount> fills;
+    GlyphRun black, white;
+    const double s = style.square;
+    for (std::int32_t t = 0; t < area.rows.count; ++t) {
+        if (stop && t % 16 == 0 && stop()) {
+            return false;
+        }
+        const std::int32_t y = chart.last_row - (area.rows.start + t);
+        const double top = area.top + t * s;
+        for (std::int32_t i = 0; i < area.columns.count; ++i) {
+            const std::int32_t x = area.columns.start + i;
+            const int colour = chart.colour_at(x, y);
+            if (colour < 0) {
+                continue;
+            }
+            const double left = area.left + i * s;
+            if (fill) {
+                // Neighbours of one colour become one rectangle.
+                std::int32_t run = 1;
+                while (!symbols && i + run < area.columns.count &&
+                       chart.colour_at(x + run, y) == colour) {
+                    ++run;
+                }
+                fills[colour].push_back({left, top, run * s, s});
+                if (!symbols) {
+                    i += run - 1;
+                    continue;
+                }
+            }
+            const bool on_dark =
+                chart.kind == Kind::colour && dark(palette_colour(chart.drawing, colour));
+            const int symbol = chart.drawing.patno[colour] & (symbols::kSymbolCount - 1);
+            (on_dark ? white : black)
+                .glyphs.push_back({static_cast<unsigned long>(symbol), left, top + s});
+        }
+    }
+    for (int colour = 0; colour < kColourCount; ++colour) {
+        if (!fills[colour].empty()) {
+            set_rgb(cr, palette_colour(chart.drawing, colour));
+            fill_rectangles(cr, fills[colour]);
+        }
+    }
+    if (symbols) {
+        cairo_set_font_face(cr, chart.symbols);
+        cairo_set_font_size(cr, s);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        black.show(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        white.show(cr);
+    }
+    return true;
+}
+
+// The bands of squares that the neighbouring tiles repeat.
+void draw_shading(cairo_t* cr, const Style& style, const Area& area) {
+    const double s = style.square;
+    const double width = area.columns.count * s;
+    const double height = area.rows.count * s;
+    cairo_set_source_rgba(cr, 0, 0, 0, kShade);
+    cairo_rectangle(cr, area.left, area.top, area.shared_columns.before * s, height);
+    cairo_rectangle(cr, area.left + width - area.shared_columns.after * s, area.top,
+                    area.shared_columns.after * s, height);
+    cairo_rectangle(cr, area.left, area.top, width, area.shared_rows.before * s);
+    cairo_rectangle(cr, area.left, area.top + height - area.shared_rows.after * s, width,
+                    area.shared_rows.after * s);
+    cairo_fill(cr);
+}
+
+// Thin lines between all squares, bold ones every tenth line and around.
+void draw_grid(cairo_t* cr, const Chart& chart, const Style& style, const Area& area) {
+    const double s = style.square;
+    const double right = area.left + area.columns.count * s;
+    const double bottom = area.top + area.rows.count * s;
+    // Line i of the columns is the left edge of column start + i.
+    auto column_line_bold = [&](std::int32_t i) {
+        const std::int32_t x = area.columns.start + i;
+        const std::int32_t before = chart.drawing.columns_from_left ? x : chart.drawing.columns - x;
+        return before % kBoldEvery == 0;
+    };
+    // Line t of the rows is the top edge of printed row start + t, that is the
+    // bottom edge of the sheet row above it.
+    auto row_line_bold = [&](std::int32_t t) {
+        const std::int32_t below = chart.last_row - (area.rows.start + t);
+        return (below + 1) % kBoldEvery == 0;
+    };
+    for (const bool bold : {false, true}) {
+        for (std::int32_t i = 0; i <= area.columns.count; ++i) {
+            if (column_line_bold(i) == bold) {
+                cairo_move_to(cr, area.left + i * s, area.top);
+                cairo_line_to(cr, area.left + i * s, bottom);
+            }
+        }
+        for (std::int32_t t = 0; t <= area.rows.count; ++t) {
+            if (row_line_bold(t) == bold) {
+                cairo_move_to(cr, area.left, area.top + t * s);
+                cairo_line_to(cr, right, area.top + t * s);
+            }
+        }
+        if (bold) {
+            cairo_rectangle(cr, area.left, area.top, right - area.left, bottom - area.top);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+        } else {
+            cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+        }
+        cairo_set_line_width(cr, bold ? style.bold : style.thin);
+        cairo_stroke(cr);
+    }
+}
+
+// A small triangle whose point touches (x, y), pointing along (dx, dy).
+void mark(cairo_t* cr, double x, double y, double dx, double dy, double length) {
+    const double half = length * 0.45;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x - dx * length - dy * half, y - dy * length - dx * half);
+    cairo_line_to(cr, x - dx * length + dy * half, y - dy * length + dx * half);
+    cairo_close_path(cr);
+}
+
+// Marks on the border at the centre column and the centre row of the whole
+// printed range, where they fall on this area.
+void draw_centre_marks(cairo_t* cr, const Chart& chart, const Style& style, const Area& area) {
+    const double s = style.square;
+    const double right = area.left + area.columns.count * s;
+    const double bottom = area.top + area.rows.count * s;
+    const double gap = style.gap;
+    const double centre_column = chart.drawing.columns / 2.0 - area.columns.start;
+    if (centre_column >= 0 && centre_column <= area.columns.count) {
+        const double x = area.left + centre_column * s;
+        mark(cr, x, area.top - gap, 0, 1, style.arrow);
+        mark(cr, x, bottom + gap, 0, -1, style.arrow);
+    }
+    const double centre_row = chart.printed_rows() / 2.0 - area.rows.start;
+    if (centre_row >= 0 && centre_row <= area.rows.count) {
+        const double y = area.top + centre_row * s;
+        mark(cr, area.left - gap, y, 1, 0, style.arrow);
+        mark(cr, right + gap, y, -1, 0, style.arrow);
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill(cr);
+}
+
+// Row and column numbers every ten squares, on all four sides.
+void draw_numbers(cairo_t* cr, const Chart& chart, const Style& style, const Area& area) {
+    const double s = style.square;
+    const double right = area.left + area.columns.count * s;
+    const double bottom = area.top + area.rows.count * s;
+    const double away = 2 * style.gap + style.arrow;  // beyond the centre marks
+    set_font(cr, style.number_size);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    for (std::int32_t i = 0; i < area.columns.count; ++i) {
+        const std::int32_t number = chart.column_number(area.columns.start + i);
+        if (number % kBoldEvery == 0) {
+            const double x = area.left + (i + 0.5) * s;
+            const std::string text = std::to_string(number);
+            show_text(cr, text, x, area.top - away - font.descent, Align::centre);
+            show_text(cr, text, x, bottom + away + font.ascent, Align::centre);
+        }
+    }
+    for (std::int32_t t = 0; t < area.rows.count; ++t) {
+        const std::int32_t number = chart.row_number(chart.last_row - (area.rows.start + t));
+        if (number % kBoldEvery == 0) {
+            const double baseline = area.top + (t + 0.5) * s + (font.ascent - font.descent) / 2;
+            const std::string text = std::to_string(number);
+            show_text(cr, text, area.left - away, baseline, Align::right);
+            show_text(cr, text, right + away, baseline, Align::left);
+        }
+    }
+}
+
+}  // namespace
+
+Rgb palette_colour(const Drawing& drawing, int colour) {
+    const std::int32_t entry = drawing.palette[colour];
+    return Rgb{(entry & 0x3F) / 63.0, ((entry >> 8) & 0x3F) / 63.0, ((entry >> 16) & 0x3F) / 63.0};
+}
+
+bool dark(Rgb colour) {
+    return 0.30 * colour.red + 0.59 * colour.green + 0.11 * colour.blue < 0.5;
+}
+
+namespace {
+
+double digits_width(double size, std::int32_t widest_number) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    set_font(cr, size);
+    const double width = text_width(cr, std::to_string(std::max<std::int32_t>(widest_number, 10)));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return width;
+}
+
+}  // namespace
+
+Style page_style(double square_mm, std::int32_t widest_number) {
+    Style style;
+    style.square = square_mm * kPointsPerMm;
+    style.number_size = 6;
+    style.arrow = 5;
+    style.gap = 1.5;
+    style.thin = 0.3;
+    style.bold = 1.0;
+    style.gutter_y = 3 * style.gap + style.arrow + style.number_size;
+    style.gutter_x = 3 * style.gap + style.arrow + digits_width(style.number_size, widest_number);
+    return style;
+}
+
+Style picture_style(int pixels, std::int32_t widest_number) {
+    Style style;
+    style.square = pixels;
+    style.number_size = std::clamp(pixels * 0.75, 9.0, 14.0);
+    style.arrow = std::clamp(pixels * 0.6, 5.0, 12.0);
+    style.gap = 2;
+    style.thin = 1;
+    style.bold = 2;
+    style.gutter_y = 3 * style.gap + style.arrow + style.number_size * 1.2;
+    style.gutter_x = 3 * style.gap + style.arrow + digits_width(style.number_size, widest_number);
+    return style;
+}
+
+bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
+               const StopCheck& stop) {
+    if (area.columns.count <= 0 || area.rows.count <= 0) {
+        return true;
+    }
+    if (!draw_squares(cr, chart, style, area, stop)) {
+        return false;
+    }
+    draw_shading(cr, style, area);
+    draw_grid(cr, chart, style, area);
+    draw_centre_marks(cr, chart, style, area);
+    draw_numbers(cr, chart, style, area);
+    return true;
+}
+
+void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y, double size) {
+    cairo_set_font_face(cr, chart.symbols);
+    cairo_set_font_size(cr, size);
+    GlyphRun run;
+    run.glyphs.push_back(
+        {static_cast<unsigned long>(symbol & (symbols::kSymbolCount - 1)), x, y + size});
+    run.show(cr);
+}
+
+std::array<std::int64_t, kColourCount> count_colours(const Chart& chart) {
+    std::array<std::int64_t, kColourCount> counts{};
+    for (std::int32_t y = chart.first_row; y <= chart.last_row; ++y) {
+        for (std::int32_t x = 0; x < chart.drawing.columns; ++x) {
+            const int colour = chart.colour_at(x, y);
+            if (colour >= 0) {
+                ++counts[colour];
+            }
+        }
+    }
+    return counts;
+}
+
+double key_height(const Chart& chart, double line) {
+    const auto counts = count_colours(chart);
+    const auto used = std::count_if(counts.begin(), counts.end(), [](auto n) { return n > 0; });
+    return (used + 1) * line;
+}
+
+double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line,
+                double width) {
+    const auto counts = count_colours(chart);
+    const double box = line * 0.75;
+    const double swatch_x = left + 1.7 * line;
+    const double name_x = left + 3.4 * line;
+    const double count_x = left + width;
+    double y = top;
+    set_font(cr, line * 0.45, true);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    show_text(cr, "Symbol", left, y + line * 0.6);
+    show_text(cr, "Colour", swatch_x, y + line * 0.6);
+    show_text(cr, "Name", name_x, y + line * 0.6);
+    show_text(cr, "Squares", count_x, y + line * 0.6, Align::right);
+    y += line;
+    for (int colour = 0; colour < kColourCount; ++colour) {
+        if (counts[colour] == 0) {
+            continue;
+        }
+        const Rgb rgb = palette_colour(chart.drawing, colour);
+        const double box_top = y + (line - box) / 2;
+        // The symbol as the chart shows it: on its colour in the colour chart.
+        if (chart.kind == Kind::colour) {
+            set_rgb(cr, rgb);
+            cairo_rectangle(cr, left, box_top, box, box);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, dark(rgb) ? 1 : 0, dark(rgb) ? 1 : 0, dark(rgb) ? 1 : 0);
+        } else {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+        }
+        draw_symbol(cr, chart, chart.drawing.patno[colour], left, box_top, box);
+        set_rgb(cr, rgb);
+        cairo_rectangle(cr, swatch_x, box_top, box, box);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, std::max(0.5, line / 40));
+        cairo_rectangle(cr, left, box_top, box, box);
+        cairo_rectangle(cr, swatch_x, box_top, box, box);
+        cairo_stroke(cr);
+        set_font(cr, line * 0.45);
+        const double baseline = y + line * 0.65;
+        show_text(cr, chart.drawing.names[colour], name_x, baseline);
+        show_text(cr, std::to_string(counts[colour]), count_x, baseline, Align::right);
+        y += line;
+    }
+    return y - top;
+}
+
+void set_font(cairo_t* cr, double size, bool bold, bool monospace) {
+    cairo_select_font_face(cr, monospace ? kMonospaceFont : kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+}
+
+std::string printable(const std::string& text) {
+    // Valid UTF-8 stays as it is; other bytes (names typed on an old code
+    // page) are read as Latin-1, control characters become "?". Text that is
+    // not UTF-8 would stop cairo drawing anything at all.
+    std::string out;
+    bool valid = true;
+    for (std::size_t i = 0; i < text.size() && valid;) {
+        const unsigned char c = text[i];
+        const int length = c < 0x80         ? 1
+                           : (c >> 5) == 6  ? 2
+                           : (c >> 4) == 14 ? 3
+                           : (c >> 3) == 30 ? 4
+                                            : 0;
+        if (length == 0 || i + length > text.size()) {
+            valid = false;
+            break;
+        }
+        for (int k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) {
+                valid = false;
+            }
+        }
+        i += length;
+    }
+    for (const char ch : text) {
+        const unsigned char c = ch;
+        if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else if (c < 0x80 || valid) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+double text_width(cairo_t* cr, const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, printable(text).c_str(), &extents);
+    return extents.x_advance;
+}
+
+void show_text(cairo_t* cr, const std::string& text, double x, double baseline, Align align) {
+    if (text.empty()) {
+        return;
+    }
+    if (align != Align::left) {
+        const double width = text_width(cr, text);
+        x -= align == Align::centre ? width / 2 : width;
+    }
+    cairo_move_to(cr, x, baseline);
+    cairo_show_text(cr, printable(text).c_str());
+}
+
+std::string chart_title(Kind kind) {
+    switch (kind) {
+        case Kind::symbol:
+            return "Symbol chart";
+        case Kind::colour:
+            return "Symbol chart in colour";
+        case Kind::block:
+            return "Block chart";
+        case Kind::header:
+            return "Header chart";
+        case Kind::listing:
+            return "Row/column listing";
+    }
+    return "";
+}
+
+}  // namespace morva::chart::detail

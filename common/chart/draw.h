@@ -1,0 +1,118 @@
+// Drawing the parts of a chart with cairo: a block of squares with its grid,
+// numbers and centre marks, the key, and the text of the pages. Sizes are in
+// the units of the surface: points on PDF pages, pixels in pictures.
+#pragma once
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/chart/chart.h"
+#include "common/chart/tiles.h"
+
+namespace morva::chart::detail {
+
+inline constexpr char kFont[] = "DejaVu Sans";
+inline constexpr char kMonospaceFont[] = "DejaVu Sans Mono";
+inline constexpr double kPointsPerMm = 72 / 25.4;
+
+struct Rgb {
+    double red, green, blue;
+};
+
+// The palette colour of `colour` (6-bit values to 0..1).
+Rgb palette_colour(const Drawing& drawing, int colour);
+// True when white shows better than black on `colour`.
+bool dark(Rgb colour);
+
+// How the squares and their surroundings are sized.
+struct Style {
+    double square = 0;       // side of a square
+    double number_size = 0;  // font size of the row and column numbers
+    double arrow = 0;        // length of a centre mark
+    double gap = 0;          // room between the border, the marks and the numbers
+    double thin = 0;         // grid line
+    double bold = 0;         // every tenth grid line and the border
+    double gutter_x = 0;     // room for marks and numbers left and right of the squares
+    double gutter_y = 0;     // the same above and below
+};
+
+// Style of PDF pages for squares of `square_mm`, and of a picture with
+// squares of `pixels`. `widest_number` is the widest row or column number.
+Style page_style(double square_mm, std::int32_t widest_number);
+Style picture_style(int pixels, std::int32_t widest_number);
+
+// The chart being drawn: the drawing, its kind, the printed rows, and the
+// symbol font.
+struct Chart {
+    const Drawing& drawing;
+    Kind kind;
+    std::int32_t first_row;  // 0-based, inclusive
+    std::int32_t last_row;
+    cairo_font_face_t* symbols;
+
+    std::int32_t printed_rows() const { return last_row - first_row + 1; }
+    // The colour of square (x, y) as printed, or -1 for an empty square or one
+    // whose colour the filter leaves out.
+    int colour_at(std::int32_t x, std::int32_t y) const {
+        const std::uint8_t cell = drawing.cells[static_cast<std::size_t>(y) * drawing.columns + x];
+        if ((cell & kCellOccupied) == 0 || !drawing.shown[cell & kCellColour]) {
+            return -1;
+        }
+        return cell & kCellColour;
+    }
+    // The numbers the editor shows: rows from 1 at the bottom, columns by the
+    // column-numbering switch.
+    std::int32_t row_number(std::int32_t y) const { return y + 1; }
+    std::int32_t column_number(std::int32_t x) const {
+        return drawing.columns_from_left ? x + 1 : drawing.columns - x;
+    }
+};
+
+// A block of the chart placed on a page: sheet columns from `columns.start`,
+// and printed rows counted from the top row of the range (row index
+// last_row - rows.start is its top row). `shared_*` are the squares that stand
+// on the neighbouring tiles too, shaded.
+struct Area {
+    Span columns;
+    Span rows;
+    Shared shared_columns;
+    Shared shared_rows;
+    double left = 0;  // the top-left corner of the squares
+    double top = 0;
+};
+
+// Squares, shading, grid, centre marks and numbers of `area`. `stop` is asked
+// between rows; false when it stopped the drawing.
+bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
+               const StopCheck& stop);
+
+// Symbol `symbol` in a square of side `size` whose top-left corner is (x, y).
+void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y, double size);
+
+// The squares of each colour in the printed range (colours the filter lets
+// through).
+std::array<std::int64_t, kColourCount> count_colours(const Chart& chart);
+
+// The key from (left, top), `line` high a colour: the symbol, a swatch, the
+// name and the count of each colour used. Returns the height drawn.
+double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line,
+                double width);
+double key_height(const Chart& chart, double line);
+
+// Text helpers, in the proportional or the monospaced font.
+void set_font(cairo_t* cr, double size, bool bold = false, bool monospace = false);
+double text_width(cairo_t* cr, const std::string& text);
+// `text` as valid UTF-8 without control characters.
+std::string printable(const std::string& text);
+enum class Align { left, centre, right };
+void show_text(cairo_t* cr, const std::string& text, double x, double baseline,
+               Align align = Align::left);
+
+// The title of a kind of chart, "Symbol chart" ...
+std::string chart_title(Kind kind);
+
+}  // namespace morva::chart::detail

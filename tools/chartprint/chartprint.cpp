@@ -1,0 +1,508 @@
+// chartprint: a drawing's symbol, colour, block or header chart, or its
+// row/column listing, as a PDF document or PNG pictures.
+#include <getopt.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/chart/chart.h"
+#include "common/drawing_file.h"
+#include "common/symbols.h"
+
+namespace {
+
+namespace chart = morva::chart;
+namespace drawing = morva::drawing;
+namespace fs = std::filesystem;
+
+constexpr char kUsage[] =
+    "Usage: chartprint [OPTION]... DRAWING OUTPUT\n"
+    "Writes a chart of DRAWING (a .pat drawing) into OUTPUT as PDF pages, or as a\n"
+    "PNG picture when OUTPUT ends in .png or --png is given.\n"
+    "\n"
+    "  --chart KIND     symbol (default), colour, block, header or listing\n"
+    "  --rows A-B       print rows A to B only (rows count from 1 at the bottom)\n"
+    "  --paper SIZE     a4 or letter (default: the locale's paper size)\n"
+    "  --square MM      square size on paper, 2 to 10 millimetres (default 3)\n"
+    "  --overlap N      squares repeated on neighbouring pages, 0 to 5 (default 2)\n"
+    "  --png            a PNG picture instead of PDF pages\n"
+    "  --pages          with --png: one picture per page, OUTPUT-1.png, OUTPUT-2.png, ...\n"
+    "  --pixels N       with --png: square size of the picture, 2 to 64 pixels (default 12)\n"
+    "  --symbols FILE   the print symbols from FILE (128 bytes, as morvpat.cfg)\n"
+    "  --from-right     number the columns from the right edge\n"
+    "  --help           this text\n"
+    "  --version        the version\n"
+    "\n"
+    "Without --symbols, morvpat.cfg is looked for in the current directory and then\n"
+    "along PATH; without one the built-in symbols are used.\n";
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_signal(int) {
+    interrupted = 1;
+}
+
+void fail(const std::string& message) {
+    std::fprintf(stderr, "chartprint: %s\n", message.c_str());
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    if (text.size() < tail.size()) {
+        return false;
+    }
+    return strcasecmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
+}
+
+// A whole number from `text` within [low, high].
+bool parse_number(const char* text, long low, long high, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && value >= low && value <= high;
+}
+
+bool parse_square(const char* text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value >= chart::kMinSquareMm &&
+           value <= chart::kMaxSquareMm;
+}
+
+bool parse_kind(const std::string& text, chart::Kind& kind) {
+    const struct {
+        const char* name;
+        chart::Kind kind;
+    } kinds[] = {{"symbol", chart::Kind::symbol}, {"colour", chart::Kind::colour},
+                 {"color", chart::Kind::colour},  {"block", chart::Kind::block},
+                 {"header", chart::Kind::header}, {"listing", chart::Kind::listing}};
+    for (const auto& entry : kinds) {
+        if (text == entry.name) {
+            kind = entry.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "A-B": rows from A to B as the editor numbers them.
+bool parse_rows(const std::string& text, long& first, long& last) {
+    const auto dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        return false;
+    }
+    return parse_number(text.substr(0, dash).c_str(), -2147483647L, 2147483647L, first) &&
+           parse_number(text.substr(dash + 1).c_str(), -2147483647L, 2147483647L, last);
+}
+
+// "morvpat.cfg" in the current directory, then in each directory of PATH.
+std::string find_symbol_file() {
+    std::error_code error;
+    if (fs::is_regular_file(morva::symbols::kFileName, error)) {
+        return morva::symbols::kFileName;
+    }
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) {
+        return "";
+    }
+    const std::string directories = path;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto colon = directories.find(':', start);
+        const std::string directory = directories.substr(start, colon - start);
+        const fs::path candidate =
+            fs::path(directory.empty() ? "." : directory) / morva::symbols::kFileName;
+        if (fs::is_regular_file(candidate, error)) {
+            return candidate.string();
+        }
+        if (colon == std::string::npos) {
+            return "";
+        }
+        start = colon + 1;
+    }
+}
+
+// The first 128 bytes of a symbol file; false when it is shorter or unreadable.
+bool read_symbols(const std::string& path, morva::symbols::Table& table) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    unsigned char bytes[morva::symbols::kFileSize];
+    const bool complete = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    std::fclose(file);
+    if (!complete) {
+        return false;
+    }
+    for (int symbol = 0; symbol < morva::symbols::kSymbolCount; ++symbol) {
+        for (int column = 0; column < morva::symbols::kSymbolBytes; ++column) {
+            table[symbol][column] = bytes[symbol * morva::symbols::kSymbolBytes + column];
+        }
+    }
+    return true;
+}
+
+// The drawing's header and squares; a message and false when it cannot be read.
+bool read_drawing(const std::string& path, chart::Drawing& chart_drawing,
+                  std::vector<std::uint8_t>& cells) {
+    drawing::Reader reader;
+    if (!reader.open(path)) {
+        fail("cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    drawing::Header header;
+    if (!reader.read_header(header) || !drawing::tag_ok(header.tag)) {
+        fail(path + " is not a drawing");
+        return false;
+    }
+    constexpr std::int32_t kMaxSide = drawing::kMaxPosition + 1;
+    if (header.columns <= 0 || header.rows <= 0 || header.columns > kMaxSide ||
+        header.rows > kMaxSide) {
+        fail(path + ": a sheet of " + std::to_string(header.columns) + " x " +
+             std::to_string(header.rows) + " squares cannot be printed");
+        return false;
+    }
+    try {
+        cells.assign(static_cast<std::size_t>(header.columns) * header.rows, 0);
+    } catch (const std::bad_alloc&) {
+        fail(path + ": too little memory for a sheet of " + std::to_string(header.columns) + " x " +
+             std::to_string(header.rows) + " squares");
+        return false;
+    }
+    drawing::Record record;
+    while (reader.read_record(record)) {
+        // A square off the sheet is skipped; a later record for a square wins.
+        if (record.x >= 0 && record.x < header.columns && record.y >= 0 && record.y < header.rows) {
+            cells[static_cast<std::size_t>(record.y) * header.columns + record.x] =
+                chart::kCellOccupied | (record.color & chart::kCellColour);
+        }
+    }
+    chart_drawing.columns = header.columns;
+    chart_drawing.rows = header.rows;
+    chart_drawing.cells = cells.data();
+    for (int colour = 0; colour < chart::kColourCount; ++colour) {
+        chart_drawing.palette[colour] = header.palette[colour];
+        chart_drawing.patno[colour] = header.patno[colour];
+        chart_drawing.names[colour] = drawing::name_of(header, colour);
+        chart_drawing.shown[colour] = true;
+    }
+    chart_drawing.name = fs::path(path).filename().string();
+    return true;
+}
+
+// Date and time as the prints show them; SOURCE_DATE_EPOCH, when set, fixes
+// them (in UTC) so that outputs can be compared.
+void set_date(chart::Drawing& chart_drawing) {
+    std::tm parts{};
+    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+        const auto seconds = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
+        gmtime_r(&seconds, &parts);
+    } else {
+        const std::time_t seconds = std::time(nullptr);
+        localtime_r(&seconds, &parts);
+    }
+    char text[16];
+    std::strftime(text, sizeof text, "%m/%d/%y", &parts);
+    chart_drawing.date = text;
+    std::strftime(text, sizeof text, "%H:%M:%S", &parts);
+    chart_drawing.time = text;
+}
+
+// OUTPUT-N.png for page N of a set of pictures.
+std::string page_name(const std::string& output, int page) {
+    std::string stem = output;
+    if (ends_with(stem, ".png")) {
+        stem.resize(stem.size() - 4);
+    }
+    return stem + "-" + std::to_string(page) + ".png";
+}
+
+// The files a chart is written into: one, or one per PNG page. Each is
+// written beside its target and renamed into place when complete; on a
+// failure every file already put in place is taken away again.
+class Output {
+  public:
+    Output(std::string target, bool pages) : target_(std::move(target)), pages_(pages) {}
+    ~Output() {
+        if (!kept_) {
+            file_.discard();
+            for (const std::string& name : done_) {
+                std::remove(name.c_str());
+            }
+        }
+    }
+
+    bool write(int page, const unsigned char* bytes, std::size_t size) {
+        if (page != page_ || !file_.is_open()) {
+            if (file_.is_open() && !finish_file()) {
+                return false;
+            }
+            page_ = page;
+            current_ = pages_ ? page_name(target_, page) : target_;
+            if (!file_.open(current_)) {
+                error_ = "cannot create " + current_ + ": " + std::strerror(errno);
+                return false;
+            }
+        }
+        if (std::fwrite(bytes, 1, size, file_.stream()) != size) {
+            error_ = "cannot write " + current_ + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    // Puts the last file in place; false (with a message) when that fails.
+    bool close() {
+        if (file_.is_open() && !finish_file()) {
+            return false;
+        }
+        kept_ = true;
+        return true;
+    }
+
+    const std::string& error() const { return error_; }
+    const std::vector<std::string>& files() const { return done_; }
+
+  private:
+    bool finish_file() {
+        errno = 0;
+        if (!file_.commit()) {
+            error_ = "cannot write " + current_ +
+                     (errno ? std::string(": ") + std::strerror(errno) : "");
+            return false;
+        }
+        done_.push_back(current_);
+        return true;
+    }
+
+    std::string target_;
+    bool pages_;
+    morva::AtomicFile file_;
+    int page_ = -1;
+    std::string current_;
+    std::vector<std::string> done_;
+    std::string error_;
+    bool kept_ = false;
+};
+
+struct Arguments {
+    chart::Options options;
+    bool rows_given = false;
+    long first_row = 1, last_row = 1;
+    bool from_right = false;
+    std::string symbols;
+    std::string input, output;
+};
+
+// 0 to go on, else the exit status (the help and the version give 0 after
+// printing, which is shown by `done`).
+int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
+    enum {
+        kChart = 1,
+        kRows,
+        kPaper,
+        kSquare,
+        kOverlap,
+        kPng,
+        kPages,
+        kPixels,
+        kSymbols,
+        kFromRight,
+        kHelp,
+        kVersion
+    };
+    static const option kOptions[] = {
+        {"chart", required_argument, nullptr, kChart},
+        {"rows", required_argument, nullptr, kRows},
+        {"paper", required_argument, nullptr, kPaper},
+        {"square", required_argument, nullptr, kSquare},
+        {"overlap", required_argument, nullptr, kOverlap},
+        {"png", no_argument, nullptr, kPng},
+        {"pages", no_argument, nullptr, kPages},
+        {"pixels", required_argument, nullptr, kPixels},
+        {"symbols", required_argument, nullptr, kSymbols},
+        {"from-right", no_argument, nullptr, kFromRight},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    chart::Options& options = arguments.options;
+    options.paper = chart::locale_paper();
+    done = false;
+    opterr = 0;
+    int choice;
+    while ((choice = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
+        long number = 0;
+        switch (choice) {
+            case kChart:
+                if (!parse_kind(optarg, options.kind)) {
+                    fail(std::string("unknown chart '") + optarg +
+                         "' (symbol, colour, block, header or listing)");
+                    return 1;
+                }
+                break;
+            case kRows:
+                if (!parse_rows(optarg, arguments.first_row, arguments.last_row)) {
+                    fail(std::string("--rows takes A-B, two row numbers: '") + optarg + "'");
+                    return 1;
+                }
+                if (arguments.first_row > arguments.last_row) {
+                    fail(std::string("--rows ") + optarg + ": the first row is above the last");
+                    return 1;
+                }
+                arguments.rows_given = true;
+                break;
+            case kPaper:
+                if (std::strcmp(optarg, "a4") == 0 || std::strcmp(optarg, "A4") == 0) {
+                    options.paper = chart::Paper::a4;
+                } else if (strcasecmp(optarg, "letter") == 0) {
+                    options.paper = chart::Paper::letter;
+                } else {
+                    fail(std::string("unknown paper '") + optarg + "' (a4 or letter)");
+                    return 1;
+                }
+                break;
+            case kSquare:
+                if (!parse_square(optarg, options.square_mm)) {
+                    fail(std::string("--square takes 2 to 10 millimetres: '") + optarg + "'");
+                    return 1;
+                }
+                break;
+            case kOverlap:
+                if (!parse_number(optarg, 0, chart::kMaxOverlap, number)) {
+                    fail(std::string("--overlap takes 0 to 5 squares: '") + optarg + "'");
+                    return 1;
+                }
+                options.overlap = static_cast<int>(number);
+                break;
+            case kPng:
+                options.png = true;
+                break;
+            case kPages:
+                options.png_pages = true;
+                break;
+            case kPixels:
+                if (!parse_number(optarg, chart::kMinSquarePixels, chart::kMaxSquarePixels,
+                                  number)) {
+                    fail(std::string("--pixels takes 2 to 64 pixels: '") + optarg + "'");
+                    return 1;
+                }
+                options.png_square_pixels = static_cast<int>(number);
+                break;
+            case kSymbols:
+                arguments.symbols = optarg;
+                break;
+            case kFromRight:
+                arguments.from_right = true;
+                break;
+            case kHelp:
+                std::fputs(kUsage, stdout);
+                done = true;
+                return 0;
+            case kVersion:
+                std::printf("chartprint (morva) %s\n", MORVA_VERSION);
+                done = true;
+                return 0;
+            case ':':
+                fail(std::string("option '") + argv[optind - 1] + "' needs a value");
+                return 1;
+            default:
+                fail(std::string("unknown option '") + argv[optind - 1] + "'");
+                std::fputs("Try 'chartprint --help'.\n", stderr);
+                return 1;
+        }
+    }
+    if (argc - optind != 2) {
+        fail(argc - optind < 2 ? "a drawing and an output file are needed"
+                               : "only a drawing and an output file are taken");
+        std::fputs("Try 'chartprint --help'.\n", stderr);
+        return 1;
+    }
+    arguments.input = argv[optind];
+    arguments.output = argv[optind + 1];
+    if (ends_with(arguments.output, ".png")) {
+        options.png = true;
+    }
+    if (options.png_pages && !options.png) {
+        fail("--pages goes with PNG output");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    bool done = false;
+    if (const int status = parse_arguments(argc, argv, arguments, done); status != 0 || done) {
+        return status;
+    }
+
+    chart::Drawing chart_drawing;
+    std::vector<std::uint8_t> cells;
+    if (!read_drawing(arguments.input, chart_drawing, cells)) {
+        return 1;
+    }
+    chart_drawing.columns_from_left = !arguments.from_right;
+    set_date(chart_drawing);
+    if (!arguments.symbols.empty()) {
+        if (!read_symbols(arguments.symbols, chart_drawing.symbols)) {
+            fail("cannot read 128 bytes of symbols from " + arguments.symbols);
+            return 1;
+        }
+    } else if (const std::string found = find_symbol_file(); !found.empty()) {
+        read_symbols(found, chart_drawing.symbols);  // a short file leaves the built-in ones
+    }
+
+    chart::Options& options = arguments.options;
+    if (arguments.rows_given) {
+        // As the print commands do: a start below 1 becomes 1, an end past the
+        // top row becomes the top row.
+        options.first_row = static_cast<std::int32_t>(std::max(arguments.first_row, 1L) - 1);
+        options.last_row =
+            static_cast<std::int32_t>(std::min<long>(arguments.last_row, chart_drawing.rows) - 1);
+        if (options.first_row > options.last_row) {
+            fail("--rows: the drawing has rows 1 to " + std::to_string(chart_drawing.rows));
+            return 1;
+        }
+    }
+
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    Output output(arguments.output, options.png && options.png_pages);
+    const auto sink = [&](int page, const unsigned char* bytes, std::size_t size) {
+        return output.write(page, bytes, size);
+    };
+    const auto stop = [] { return interrupted != 0; };
+    const chart::Result result = chart::write_chart(chart_drawing, options, sink, stop);
+    switch (result) {
+        case chart::Result::done:
+            if (!output.close()) {
+                fail(output.error());
+                return 1;
+            }
+            return 0;
+        case chart::Result::stopped:
+            fail("stopped; nothing written");
+            return 130;
+        case chart::Result::write_error:
+            fail(output.error().empty() ? "cannot write " + arguments.output : output.error());
+            return 1;
+        case chart::Result::too_large:
+            fail("the picture would be larger than 32767 pixels; take fewer --pixels or --pages");
+            return 1;
+        case chart::Result::failed:
+            break;
+    }
+    fail("the chart could not be drawn (too little memory?)");
+    return 1;
+}
