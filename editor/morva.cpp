@@ -12,6 +12,7 @@
 #include "common/atomic_file.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
+#include "sheet/file_commands.h"
 #include "shell/config.h"
 #include "shell/errors.h"
 #include "print/printer.h"
@@ -36,9 +37,10 @@ constexpr int STATUS_BAD_OPTION = 2;
 constexpr int STATUS_NO_WINDOW = 1;
 
 const char* const usage_text =
-    "Usage: morva [--script FILE]\n"
+    "Usage: morva [--script FILE] [DRAWING]\n"
     "\n"
-    "The colour-chart editor. Without options it opens a window.\n"
+    "The colour-chart editor. Without options it opens a window; with DRAWING\n"
+    "it starts with that drawing loaded.\n"
     "\n"
     "  --script FILE  run without a window, reading the pointer and keys from\n"
     "                 FILE, one command a line ('-' reads standard input)\n"
@@ -83,8 +85,9 @@ void restore_start_directory() {
         std::filesystem::current_path(start_directory, error);
 }
 
-// Options of the command line; returns -1 to go on, else the exit status.
-int parse_options(int argc, char** argv, PlatformOptions& options) {
+// Options of the command line and the drawing it names (empty when none);
+// returns -1 to go on, else the exit status.
+int parse_options(int argc, char** argv, PlatformOptions& options, std::string& drawing) {
     for (int index = 1; index < argc; ++index) {
         const std::string option = argv[index];
         if (option == "--help" || option == "-h") {
@@ -99,6 +102,16 @@ int parse_options(int argc, char** argv, PlatformOptions& options) {
             }
             options.scripted = true;
             options.script_path = argv[++index];
+            continue;
+        }
+        if (!option.empty() && option[0] != '-') {
+            if (!drawing.empty()) {
+                std::fprintf(stderr, "morva: one drawing at a time ('%s' and '%s')\n",
+                             drawing.c_str(), option.c_str());
+                std::fputs(usage_text, stderr);
+                return STATUS_BAD_OPTION;
+            }
+            drawing = option;
             continue;
         }
         std::fprintf(stderr, "morva: unknown option '%s'\n", option.c_str());
@@ -127,6 +140,18 @@ void run_main_loop() {
             report_critical_error(failure.code);
         }
     }
+}
+
+// The drawing named on the command line, loaded as "Load draw" loads a
+// picked file; when it cannot be, the load's alert shows and the empty
+// sheet stays.
+void load_start_drawing(const std::string& name) {
+    try {
+        load_drawing(name);
+    } catch (const CriticalError& failure) {
+        report_critical_error(failure.code);
+    }
+    clearmouse();
 }
 
 }  // namespace
@@ -176,7 +201,8 @@ void init_all() {
 
 int morva_main(int argc, char** argv) {
     PlatformOptions options;
-    if (const int status = parse_options(argc, argv, options); status >= 0)
+    std::string start_drawing;
+    if (const int status = parse_options(argc, argv, options, start_drawing); status >= 0)
         return status;
 
     std::string reason;
@@ -204,6 +230,8 @@ int morva_main(int argc, char** argv) {
         intceinstall();
         save_start_directory();
         try {
+            if (!start_drawing.empty())
+                load_start_drawing(start_drawing);
             run_main_loop();
         } catch (const EndProgram&) {
             // The window was closed a second time, or the script has ended.

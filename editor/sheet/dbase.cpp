@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "platform/platform.h"
 #include "ui/io.h"
@@ -21,9 +22,6 @@ namespace {
 // Kept free beside the two arrays for the screen saves and lists the rest of
 // the editor takes while it runs.
 constexpr std::size_t MEMORY_RESERVE = 10000;
-
-// Columns and rows are passed around as signed 16-bit numbers.
-constexpr std::int32_t LARGEST_DIMENSION = 32767;
 
 // True when both arrays of `size` bytes and the reserve fit into the memory
 // of this machine; a sheet that would push the system into swapping for a
@@ -39,10 +37,30 @@ bool arrays_fit(std::int64_t size) {
 }
 
 bool dimensions_sound() {
-    if (AWID <= 0 || ALEN <= 0 || AWID > LARGEST_DIMENSION || ALEN > LARGEST_DIMENSION) {
+    return sheet_dimensions_usable(AWID, ALEN) && static_cast<std::int64_t>(AWID) * ALEN == ASIZE;
+}
+
+// Both arrays for `size` squares, zero-filled, with the reserve still free
+// beside them; false (and nothing taken) when they cannot be had.
+bool allocate_arrays(std::int64_t size, std::vector<std::uint8_t>& cells,
+                     std::vector<std::uint8_t>& scratch) {
+    if (!arrays_fit(size)) {
         return false;
     }
-    return static_cast<std::int64_t>(AWID) * ALEN == ASIZE;
+    try {
+        std::vector<std::uint8_t> reserve(MEMORY_RESERVE);
+        cells.assign(static_cast<std::size_t>(size), 0);
+        scratch.assign(static_cast<std::size_t>(size), 0);
+        return true;  // the reserve goes back as it leaves this block
+    } catch (const std::bad_alloc&) {
+        std::vector<std::uint8_t>().swap(cells);
+        std::vector<std::uint8_t>().swap(scratch);
+        return false;
+    }
+}
+
+void show_memory_alert() {
+    alert("Not enough memory... resize for a smaller sheet", "Hit ESC to", "Continue");
 }
 
 // Rows outside [whole part of Wyb, whole part of Wyt + 1] are not on show.
@@ -67,24 +85,40 @@ void release_db() {
     edit = nullptr;
 }
 
+bool sheet_dimensions_usable(std::int64_t columns, std::int64_t rows) {
+    return columns >= 1 && columns <= LARGEST_DIMENSION && rows >= 1 && rows <= LARGEST_DIMENSION;
+}
+
 short init_db() {
     release_db();
-    bool allocated = false;
-    if (dimensions_sound() && arrays_fit(ASIZE)) {
-        try {
-            std::vector<std::uint8_t> reserve(MEMORY_RESERVE);
-            sheet1.assign(static_cast<std::size_t>(ASIZE), 0);
-            edit_image.assign(static_cast<std::size_t>(ASIZE), 0);
-            allocated = true;  // the reserve goes back as it leaves this block
-        } catch (const std::bad_alloc&) {
-            allocated = false;
-        }
-    }
-    if (!allocated) {
+    if (!dimensions_sound() || !allocate_arrays(ASIZE, sheet1, edit_image)) {
         release_db();
-        alert("Not enough memory... resize for a smaller sheet", "Hit ESC to", "Continue");
+        show_memory_alert();
         return 0;
     }
+    sheet = sheet1.data();
+    edit = edit_image.data();
+    return 1;
+}
+
+short replace_db(std::int32_t columns, std::int32_t rows, std::vector<std::uint8_t>* previous) {
+    std::vector<std::uint8_t> cells;
+    std::vector<std::uint8_t> scratch;
+    // The size is judged before anything is taken, so that no header or
+    // typed number makes the editor reach for gigabytes.
+    if (!sheet_dimensions_usable(columns, rows) ||
+        !allocate_arrays(static_cast<std::int64_t>(columns) * rows, cells, scratch)) {
+        show_memory_alert();
+        return 0;
+    }
+    if (previous != nullptr) {
+        *previous = std::move(sheet1);
+    }
+    sheet1 = std::move(cells);
+    edit_image = std::move(scratch);
+    AWID = columns;
+    ALEN = rows;
+    ASIZE = columns * rows;
     sheet = sheet1.data();
     edit = edit_image.data();
     return 1;

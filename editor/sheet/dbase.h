@@ -29,9 +29,23 @@ inline short gxmin = 0, gxmax = 0, gymin = 0, gymax = 0;
 // When non-zero, addgridpt paints the square it stores.
 inline short show_add = 1;
 
+// Columns and rows of a sheet: square positions are signed 16-bit numbers
+// (0 to 32767), in the drawing file as on the screen.
+inline constexpr std::int32_t LARGEST_DIMENSION = 32768;
+
+// True for a sheet of 1 to LARGEST_DIMENSION columns and rows.
+bool sheet_dimensions_usable(std::int64_t columns, std::int64_t rows);
+
 // Releases both arrays (before a reallocation).
 void release_db();
 short init_db();
+// Takes an empty sheet of `columns` by `rows` squares in place of the one in
+// use: 1 when done (AWID, ALEN and ASIZE set; the old cells moved into
+// `previous` when given), else 0 after the alert of a failed allocation, with
+// the sheet in use, its size and its squares kept as they were. Loading,
+// resizing and undoing them change the sheet's size only through here.
+short replace_db(std::int32_t columns, std::int32_t rows,
+                 std::vector<std::uint8_t>* previous = nullptr);
 short addgridpt(short x, short y, short colour);
 short removegridpt(short x, short y);
 void setgmaxmin();

@@ -102,11 +102,6 @@ void store_value(const ConfigField& field, int index, std::uint64_t bits) {
     }
 }
 
-// Sheet dimensions the editor can address with 16-bit columns and rows.
-bool usable_dimensions(std::int32_t columns, std::int32_t rows) {
-    return columns >= 1 && columns <= 32767 && rows >= 1 && rows <= 32767;
-}
-
 }  // namespace
 
 std::vector<unsigned char> encode_config() {
@@ -178,7 +173,7 @@ short apply_config(const unsigned char* bytes, std::size_t size) {
         return 0;
 
     keep_usable_settings();
-    if (!usable_dimensions(AWID, ALEN)) {
+    if (!sheet_dimensions_usable(AWID, ALEN)) {
         // Dimensions no sheet can have: the sheet takes the built-in size.
         AWID = 100;
         ALEN = 200;

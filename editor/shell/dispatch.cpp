@@ -10,6 +10,7 @@
 #include "morva.h"
 #include "print/symbol_panels.h"
 #include "sheet/editlist.h"
+#include "sheet/file_commands.h"
 #include "shell/config.h"
 #include "print/print.h"
 #include "shell/later_commands.h"

@@ -4,18 +4,8 @@
 // Until then each one does nothing, so that no menu item loops or fails.
 #pragma once
 
-// FILE menu (and the merge button of the status line).
-short newfile();
-short loadfile(short mode);
-short savefile(short mode);
-short save_part();
-short loadpalette();
+// FILE menu.
 short loadrowcol(short mode);
-short load_offset();
 
 // PRINT menu.
 short printrowcol();
-
-// SETUP menu.
-short resize();
-short renamedrawing();

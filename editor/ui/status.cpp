@@ -6,6 +6,7 @@
 #include "colour/palette.h"
 #include "morva.h"
 #include "platform/platform.h"
+#include "sheet/file_commands.h"
 #include "shell/later_commands.h"
 #include "ui/font.h"
 #include "ui/io.h"

@@ -13,9 +13,9 @@
 
 #include "colour/color.h"
 #include "morva_test.h"
+#include "screen_text.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
-#include "ui/font.h"
 #include "ui/status.h"
 
 using namespace morva_test;
@@ -26,24 +26,6 @@ namespace {
 // The first steps of a script are taken by the reads of the start-up; four
 // moves to where the pointer starts let the editor reach its event wait.
 const std::string START = morva_test::settle(320, 240);
-
-// Pixels of `text` in the editor's font at (x, y) that do not match: a set bit
-// must show `colour`, a clear bit anything else.
-int text_mismatches(const Image& image, int x, int y, const std::string& text, int colour,
-                    const Palette& palette = standard_palette()) {
-    int wrong = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char* glyph = ascii[static_cast<unsigned char>(text[i]) & 0x7F];
-        for (int row = 0; row < 8; ++row)
-            for (int column = 0; column < 8; ++column) {
-                const bool set = (glyph[row] >> (7 - column)) & 1;
-                const bool shows = colour_at(image, x + 8 * static_cast<int>(i) + column, y + row,
-                                             palette) == colour;
-                wrong += set != shows;
-            }
-    }
-    return wrong;
-}
 
 // The menu title as displaymenu centres it.
 int title_x(const std::string& title) {

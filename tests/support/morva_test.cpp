@@ -97,7 +97,8 @@ RunResult run_morva(const std::string& script, const RunOptions& options) {
             return result;
         }
     }
-    std::vector<std::string> arguments = {morva_path().string()};
+    std::vector<std::string> arguments = options.launcher;
+    arguments.push_back(morva_path().string());
     if (options.arguments.empty()) {
         if (!write_file(result.directory / "script.txt", script)) {
             result.err = "cannot write the script";

@@ -34,6 +34,9 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Arguments given instead of "--script script.txt" when not empty.
     std::vector<std::string> arguments;
+    // A command the program is started through (an absolute path, then its
+    // own arguments; the program and its arguments follow), e.g. unshare.
+    std::vector<std::string> launcher;
     // The run is stopped (status -1) when it takes longer than this.
     int time_limit_seconds = 120;
 };

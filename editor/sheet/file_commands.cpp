@@ -1,0 +1,500 @@
+// The drawing file commands: new, load, merge, save, save as, save part,
+// palette load, offsets, renaming and resizing the sheet.
+//
+// Every drawing is read and written through the shared drawing file code;
+// a save is built beside its target and renamed over it only when every byte
+// was written, and a load changes nothing until the file has been opened, its
+// tag accepted, its header read whole and its sheet allocated.
+#include "sheet/file_commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colour/color.h"
+#include "common/drawing_file.h"
+#include "morva.h"
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "shell/errors.h"
+#include "ui/file_picker.h"
+#include "ui/io.h"
+#include "ui/keys.h"
+#include "view/graphout.h"
+#include "view/pick.h"
+#include "view/transform.h"
+#include "view/window.h"
+
+namespace drawing = morva::drawing;
+
+namespace {
+
+constexpr int NAME_BUFFER_SIZE = GETRESP_LIMIT + 1;  // what getstr may type, and its end
+// Characters of a file name an alert shows before " isn't a Morvane drawing!".
+constexpr std::size_t ALERT_NAME_LIMIT = 48;
+
+// "Exists" for the commands: the file can be opened for reading.
+bool file_exists(const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+// Asks for a drawing's name; false when the user cancelled or typed nothing.
+bool ask_drawing_name(std::string& name) {
+    char typed[NAME_BUFFER_SIZE] = "";
+    if (getstr("Enter drawing name:", "File: ", typed) == 0 || typed[0] == '\0')
+        return false;
+    name = typed;
+    return true;
+}
+
+// Asks for a name and, when a file of that name is there, whether to go on.
+bool ask_new_name(std::string& name, const char* yes, const char* no) {
+    return ask_drawing_name(name) &&
+           (!file_exists(name) || alert("File already exists!", yes, no) != 0);
+}
+
+void inform(const char* text) {
+    alert(text, "Continue", "Continue");
+}
+
+// Squares of filtered-out colours are left out of a save; the user is warned.
+bool filter_warning_accepted() {
+    return filter_on() == 0 || alert("Color filters are on", "Ok", "Cancel") != 0;
+}
+
+// The drawing's palette on the screen at once.
+void show_drawing_palette() {
+    _remapallpalette(cur_pal);
+}
+
+// A name short enough for an alert: the end of a long path.
+std::string name_for_alert(const std::string& name) {
+    if (name.size() <= ALERT_NAME_LIMIT)
+        return name;
+    return "..." + name.substr(name.size() - (ALERT_NAME_LIMIT - 3));
+}
+
+// The colours of the drawing in use, for a file's header.
+drawing::Header current_header(std::int32_t rows, std::int32_t columns) {
+    drawing::Header header = drawing::editor_default_header();
+    for (int colour = 0; colour < COLOURS; ++colour) {
+        header.palette[colour] = cur_pal[colour];
+        header.patno[colour] = patno[colour];
+        drawing::set_name(header, colour, colorname[colour]);
+    }
+    header.rows = rows;
+    header.columns = columns;
+    return header;
+}
+
+// The colour names of a file's header become the drawing's.
+void take_colour_names(const drawing::Header& header) {
+    for (int colour = 0; colour < COLOURS; ++colour) {
+        std::memcpy(colorname[colour], header.names[colour], COLOUR_NAME_SIZE);
+        colorname[colour][COLOUR_NAME_SIZE - 1] = '\0';  // a file may leave it unended
+    }
+}
+
+// The palette and symbols of a file's header become the drawing's; a symbol
+// number no pattern has gives the colour its usual symbol.
+void take_palette(const drawing::Header& header) {
+    for (int colour = 0; colour < COLOURS; ++colour) {
+        cur_pal[colour] = header.palette[colour] & 0x3F3F3F;
+        old_pal[colour] = cur_pal[colour];
+        const short symbol = header.patno[colour];
+        patno[colour] = symbol >= 0 && symbol < COLOURS ? symbol : STANDARD_PATNO[colour];
+    }
+    show_drawing_palette();
+}
+
+// Opens a drawing to read, checks its tag and reads its header: false after
+// the alert of the step that failed. The two buttons are those of the alert
+// for a header cut short.
+bool open_drawing(drawing::Reader& reader, const std::string& name, drawing::Header& header,
+                  const char* wait_text, const char* first_button, const char* second_button) {
+    if (!reader.open(name)) {
+        check_device_error(errno, false);
+        inform("Can't find drawing!");
+        return false;
+    }
+    if (check_tag(reader, name) == 0)
+        return false;
+    message(wait_text);
+    if (!reader.read_header_after_tag(header)) {
+        clear_mes();
+        alert("Error reading file", first_button, second_button);
+        return false;
+    }
+    return true;
+}
+
+// open_drawing for a load or a merge.
+bool open_drawing_to_load(drawing::Reader& reader, const std::string& name,
+                          drawing::Header& header) {
+    return open_drawing(reader, name, header, "Please wait while loading drawing...", "Continue",
+                        "Continue");
+}
+
+// The squares of a drawing's records, stored without painting (loading).
+void store_records(drawing::Reader& reader) {
+    const bool shifted = x_offset != 0 || y_offset != 0;
+    const unsigned char* bytes = nullptr;
+    while (const std::size_t count = reader.take_records(bytes)) {
+        for (std::size_t k = 0; k < count; ++k, bytes += drawing::kRecordSize) {
+            const drawing::Record record = drawing::decode_record(bytes);
+            std::int64_t x = record.x;
+            std::int64_t y = record.y;
+            if (shifted) {
+                // The sum is truncated, so 2.7 across moves every square by 2.
+                x = static_cast<std::int64_t>(std::trunc(x + x_offset));
+                y = static_cast<std::int64_t>(std::trunc(y + y_offset));
+            }
+            if (x < 0 || x >= AWID || y < 0 || y >= ALEN)
+                continue;
+            std::uint8_t& cell = sheet[y * AWID + x];
+            cell = static_cast<std::uint8_t>((cell & ~CELL_COLOUR) | CELL_OCCUPIED |
+                                             (record.color & CELL_COLOUR));
+        }
+    }
+}
+
+// The squares of a drawing's records laid through the transformation onto
+// the sheet (merging); those in the rows on show are painted as they land.
+void merge_records(drawing::Reader& reader) {
+    const long long first_row = world_whole(Wyb);
+    const long long last_row = world_whole(Wyt);
+    drawing::Record record{};
+    while (reader.read_record(record)) {
+        const double x = std::trunc(record.x + x_offset);
+        const double y = std::trunc(record.y + y_offset);
+        double xt = 0;
+        double yt = 0;
+        tform(x, y, &xt, &yt);
+        xt = std::trunc(xt + 0.5);
+        yt = std::trunc(yt + 0.5);
+        if (!(xt >= 0 && xt < AWID && yt >= 0 && yt < ALEN))
+            continue;
+        const auto column = static_cast<short>(xt);
+        const auto row = static_cast<short>(yt);
+        const short colour = record.color & CELL_COLOUR;
+        std::uint8_t& cell = sheet[cell_index(column, row)];
+        // A listed square that is overwritten stays listed.
+        cell = static_cast<std::uint8_t>((cell & ~CELL_COLOUR) | CELL_OCCUPIED | colour);
+        if (row >= first_row && row <= last_row) {
+            fillgridptc(column, row, colour);
+            set_small_win(column, row, colour);
+        }
+    }
+}
+
+// After a load or merge the offsets are used up.
+void finish_reading() {
+    clear_mes();
+    display_name();
+    x_offset = 0;
+    y_offset = 0;
+}
+
+// Reads the drawing `name` in place of the sheet (the picked file of "Load
+// draw", or the one named on the command line).
+short load_named(const std::string& name) {
+    drawing::Reader reader;
+    drawing::Header header{};
+    if (!open_drawing_to_load(reader, name, header))
+        return 0;
+    if (replace_db(header.columns, header.rows) == 0) {
+        clear_mes();
+        inform("Drawing is too large! Try merging into a smaller sheet");
+        return 0;
+    }
+    drawname = name;
+    take_colour_names(header);
+    store_records(reader);
+    reader.close();
+    finish_reading();
+    take_palette(header);
+    redisplay();
+    return 1;
+}
+
+// Lays the drawing `name` onto the sheet with its square (0, 0) on the
+// square picked before (the translation in the transformation).
+short merge_named(const std::string& name) {
+    drawing::Reader reader;
+    drawing::Header header{};
+    if (!open_drawing_to_load(reader, name, header))
+        return 0;
+    take_colour_names(header);
+    cursoroff();
+    merge_records(reader);
+    reader.close();
+    finish_reading();
+    return 1;
+}
+
+// The file picker with a prompt above it: the chosen name, or empty after
+// the alert when the user chose none.
+std::string pick_file(const char* prompt) {
+    message(prompt);
+    const char* chosen = get_file();
+    clear_mes();
+    if (chosen == nullptr || chosen[0] == '\0') {
+        inform("didn't get file name");
+        return {};
+    }
+    return chosen;
+}
+
+// How a write of a drawing ended.
+enum class WriteResult { written, not_created, failed };
+
+// Writes the occupied squares of columns left..right and rows bottom..top
+// (those whose colour passes the filter) as a drawing of that size, with
+// positions counted from the area's lower-left square, row by row.
+WriteResult write_drawing(const std::string& name, const drawing::Header& header, std::int32_t left,
+                          std::int32_t bottom, std::int32_t right, std::int32_t top,
+                          const char* wait_text) {
+    drawing::Writer writer;
+    if (!writer.open(name)) {
+        check_device_error(errno, true);
+        return WriteResult::not_created;
+    }
+    if (wait_text != nullptr)
+        message(wait_text);
+    bool written = writer.write_header(header);
+    for (std::int32_t y = bottom; written && y <= top; ++y) {
+        const std::uint8_t* row = sheet + static_cast<std::int64_t>(y) * AWID;
+        for (std::int32_t x = left; x <= right; ++x) {
+            const std::uint8_t cell = row[x];
+            if ((cell & CELL_OCCUPIED) == 0 || pcolors[cell & CELL_COLOUR] == 0)
+                continue;
+            if (!writer.write_record(static_cast<std::int16_t>(x - left),
+                                     static_cast<std::int16_t>(y - bottom),
+                                     static_cast<std::uint8_t>(cell & CELL_COLOUR))) {
+                written = false;
+                break;
+            }
+        }
+    }
+    // The old file is replaced only by a new one written whole.
+    if (!written || !writer.close()) {
+        writer.discard();
+        return WriteResult::failed;
+    }
+    return WriteResult::written;
+}
+
+}  // namespace
+
+short check_tag(drawing::Reader& reader, const std::string& name) {
+    char tag[drawing::kTagSize];
+    if (reader.read_tag(tag) && drawing::tag_ok(tag))
+        return 1;
+    const std::string text = name_for_alert(name) + " isn't a Morvane drawing!";
+    inform(text.c_str());
+    return 0;
+}
+
+short load_drawing(const std::string& path) {
+    return load_named(path);
+}
+
+short newfile() {
+    std::string name;
+    if (!ask_new_name(name, "ok", "cancel"))
+        return 0;
+    drawname = name;
+    del_all_nodes();
+    redisplay();
+    display_name();
+    return 1;
+}
+
+short renamedrawing() {
+    std::string name;
+    if (!ask_new_name(name, "ok", "cancel"))
+        return 0;
+    drawname = name;
+    display_name();
+    return 1;
+}
+
+short loadfile(short mode) {
+    if (mode == LOAD_REPLACE && alert("This will erase any current work...", "Ok", "Cancel") == 0)
+        return 0;
+    const std::string name =
+        pick_file(mode == LOAD_REPLACE ? "Pick file to load..." : "Pick file to merge...");
+    if (name.empty())
+        return 0;
+    if (mode == LOAD_REPLACE)
+        return load_named(name);
+
+    message("Pick the drawing origin...");
+    double x = 0;
+    double y = 0;
+    if (pickcoord(&x, &y, pkcursor.data(), 0) == 0) {
+        clear_mes();
+        return 0;
+    }
+    clear_mes();
+    // The file's square (0, 0) lands on the picked square.
+    tinit();
+    ttrans(x - 0.5, y - 0.5, 0);
+    return merge_named(name);
+}
+
+short savefile(short mode) {
+    if (!filter_warning_accepted())
+        return 0;
+    std::string name = drawname;
+    if (mode != 0 && !ask_drawing_name(name))
+        return 0;
+    // Saving under the drawing's own name asks too whenever the file is there.
+    if (file_exists(name) && alert("File already exists!", "Ok", "Cancel") == 0)
+        return 0;
+    drawname = name;  // also when the save then fails
+    switch (write_drawing(name, current_header(ALEN, AWID), 0, 0, AWID - 1, ALEN - 1,
+                          "*** Saving file, please wait... ***")) {
+        case WriteResult::not_created:
+            inform("Can't open drawing!");
+            return 0;
+        case WriteResult::failed:
+            clear_mes();
+            inform("Error writing file");
+            return 0;
+        case WriteResult::written:
+            break;
+    }
+    clear_mes();
+    display_name();
+    return 1;
+}
+
+short save_part() {
+    // The colours as they are when the command starts.
+    const drawing::Header colours = current_header(0, 0);
+    if (!filter_warning_accepted())
+        return 0;
+
+    message("Pick the first corner of area to save");
+    double xs[5] = {};
+    double ys[5] = {};
+    if (pickcoord(&xs[0], &ys[0], pkcursor.data(), 0) == 0) {
+        clear_mes();
+        return 0;
+    }
+    clear_mes();
+    message("Pick the opposite corner...");
+    for (int k = 1; k < 5; ++k) {
+        xs[k] = xs[0];
+        ys[k] = ys[0];
+    }
+    if (pickdcoord(xs, ys, pkcursor.data(), SHAPE_RECTANGLE, 1) == 0) {
+        clear_mes();
+        return 0;
+    }
+    clear_mes();
+    const auto left = static_cast<std::int32_t>(std::min(xs[0], xs[2]));
+    const auto right = static_cast<std::int32_t>(std::max(xs[0], xs[2]));
+    const auto bottom = static_cast<std::int32_t>(std::min(ys[0], ys[2]));
+    const auto top = static_cast<std::int32_t>(std::max(ys[0], ys[2]));
+
+    std::string name;
+    if (!ask_new_name(name, "ok", "cancel"))
+        return 0;
+    drawing::Header header = colours;
+    header.rows = top - bottom + 1;
+    header.columns = right - left + 1;
+    switch (write_drawing(name, header, left, bottom, right, top, nullptr)) {
+        case WriteResult::not_created:
+            message("Can't open drawing! (hit any key...)");
+            waitforkey();
+            clear_mes();
+            return 0;
+        case WriteResult::failed:
+            inform("Error writing file");
+            return 0;
+        case WriteResult::written:
+            break;
+    }
+    return 1;
+}
+
+short loadpalette() {
+    const std::string name = pick_file("Pick the file with the desired palette");
+    if (name.empty())
+        return 0;
+    drawing::Reader reader;
+    drawing::Header header{};
+    if (!open_drawing(reader, name, header, "Please wait while loading palette...", "Too bad",
+                      "So sad"))
+        return 0;
+    clear_mes();
+    reader.close();
+    take_colour_names(header);
+    take_palette(header);
+    return 1;
+}
+
+short load_offset() {
+    double across = 0;
+    double down = 0;
+    if (getnumber(&across, "Horizontal offset:") == 0 || getnumber(&down, "Vertical offset:") == 0)
+        return 0;
+    // Taken as entered, whichever way the columns are numbered.
+    x_offset = across;
+    y_offset = down;
+    return 1;
+}
+
+short resize() {
+    double rows = 0;
+    double columns = 0;
+    if (getnumber(&rows, "Number of rows:") == 0 || getnumber(&columns, "Number of columns:") == 0)
+        return -1;
+    const bool keep = alert("Merge old sheet into new?", "Ok!", "Start fresh") != 0;
+
+    // Out-of-range numbers are refused like a sheet too large for memory.
+    const double whole_columns = std::trunc(columns);
+    const double whole_rows = std::trunc(rows);
+    const bool usable = whole_columns >= 1 && whole_columns <= LARGEST_DIMENSION &&
+                        whole_rows >= 1 && whole_rows <= LARGEST_DIMENSION;
+    const std::int32_t old_columns = AWID;
+    const std::int32_t old_rows = ALEN;
+    std::vector<std::uint8_t> old_cells;
+    if (replace_db(usable ? static_cast<std::int32_t>(whole_columns) : 0,
+                   usable ? static_cast<std::int32_t>(whole_rows) : 0, &old_cells) == 0)
+        return 0;
+
+    // "Ok!": every occupied square that still fits keeps its column and row
+    // and its colour, whatever the colour filter lets through.
+    if (keep) {
+        const std::int32_t columns_kept = std::min(old_columns, AWID);
+        const std::int32_t rows_kept = std::min(old_rows, ALEN);
+        for (std::int32_t y = 0; y < rows_kept; ++y) {
+            const std::uint8_t* from =
+                old_cells.data() + static_cast<std::int64_t>(y) * old_columns;
+            std::uint8_t* to = sheet + static_cast<std::int64_t>(y) * AWID;
+            for (std::int32_t x = 0; x < columns_kept; ++x) {
+                if ((from[x] & CELL_OCCUPIED) != 0)
+                    to[x] = static_cast<std::uint8_t>(CELL_OCCUPIED | (from[x] & CELL_COLOUR));
+            }
+        }
+    }
+    std::vector<std::uint8_t>().swap(old_cells);
+
+    set_fwindowviewport();
+    reset_small_win();
+    redisplay();
+    display_name();
+    return 1;
+}

@@ -1,0 +1,573 @@
+// The FILE commands as a user meets them through `morva --script`: drawings
+// saved, loaded, merged, saved in part, palettes taken from another drawing,
+// offsets, renaming, resizing, and every failure with its alert. Drawings
+// are written byte by byte here, independently of the editor's own writer.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "morva_test.h"
+#include "screen_text.h"
+#include "ui/io.h"
+
+using namespace morva_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Drawing files, by hand
+// ---------------------------------------------------------------------------
+
+std::string le16(int value) {
+    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+std::string le32(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
+    return bytes;
+}
+
+struct Colours {
+    Palette palette;
+    std::array<int, 16> patno;
+    std::array<std::string, 16> names;
+};
+
+Colours standard_colours() {
+    return {
+        standard_palette(),
+        {3, 1, 4, 0, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+        {"BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "WHITE", "GRAY", "LIGHTBLUE",
+         "LIGHTGREEN", "LIGHTCYAN", "LIGHTRED", "LIGHTMAGENTA", "YELLOW", "BRIGHTWHITE"}};
+}
+
+// Colours unlike the standard set: reds and greens, symbols backwards, names "tone N".
+Colours other_colours(int shift) {
+    Colours colours;
+    for (int c = 0; c < 16; ++c) {
+        colours.palette[c] = ((c * 4 + shift) % 64) | (((63 - c * 4) % 64) << 8) | (shift << 16);
+        colours.patno[c] = 15 - c;
+        colours.names[c] = "tone " + std::to_string(c + shift);
+    }
+    return colours;
+}
+
+struct Square {
+    int x, y, colour;
+    bool operator==(const Square&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Square& s) {
+    return out << "(" << s.x << ", " << s.y << ") colour " << s.colour;
+}
+using Squares = std::vector<Square>;
+
+std::string header_bytes(const Colours& colours, std::int32_t rows, std::int32_t columns,
+                         const std::string& tag = "MV1.4") {
+    std::string bytes = tag;
+    for (std::int32_t value : colours.palette) bytes += le32(value);
+    for (int symbol : colours.patno) bytes += le16(symbol);
+    for (const std::string& name : colours.names) {
+        std::string field = name;
+        field.resize(30, '\0');
+        bytes += field;
+    }
+    return bytes + le32(rows) + le32(columns);
+}
+
+std::string drawing_bytes(const Colours& colours, std::int32_t rows, std::int32_t columns,
+                          const Squares& records, const std::string& tail = "") {
+    std::string bytes = header_bytes(colours, rows, columns);
+    for (const Square& s : records) bytes += le16(s.x) + le16(s.y) + static_cast<char>(s.colour);
+    return bytes + tail;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The occupied squares of a dump in the sheet's order, with their colours.
+Squares occupied(const Dump& sheet) {
+    Squares squares;
+    for (int y = 0; y < sheet.alen; ++y)
+        for (int x = 0; x < sheet.awid; ++x)
+            if (sheet.cell(x, y) & 0x20)
+                squares.push_back({x, y, sheet.cell(x, y) & 0x0F});
+    return squares;
+}
+
+// ---------------------------------------------------------------------------
+// Scripts
+// ---------------------------------------------------------------------------
+
+// The pointer rests over the menu panel, away from any alert's buttons.
+const std::string REST = settle(50, 300);
+const std::string START = "move 320 240\n" + REST;
+
+std::string keys(std::initializer_list<const char*> names) {
+    std::string lines;
+    for (const char* name : names) lines += std::string("key ") + name + "\n";
+    return lines;
+}
+std::string typed(const std::string& text) {
+    return "type " + text + "\nkey Enter\n";
+}
+std::string shot(const std::string& name) {
+    return REST + "screenshot " + name + "\n";
+}
+
+// The default 100 x 200 sheet in its base view: world x -12..112 across
+// pixels 103..636, world y -1..108.375 up pixels 476..24.
+int pixel_x(double x) {
+    return static_cast<int>(533.0 / 124.0 * (x + 12) + 103 + 0.5);
+}
+int pixel_y(double y) {
+    return static_cast<int>(476 - 452.0 / 109.375 * (y + 1) + 0.5);
+}
+// A click on square (x, y): a paint in the main loop, a pick in a command.
+// The pointer goes to the square's lower-left corner, which the editor locks
+// onto that square.
+std::string click_square(int x, int y) {
+    const std::string at = std::to_string(pixel_x(x)) + " " + std::to_string(pixel_y(y));
+    return settle(pixel_x(x), pixel_y(y)) + "click " + at + "\n" + settle(pixel_x(x), pixel_y(y));
+}
+
+// From the FILE menu: "Load draw" with its question answered, the file typed into the picker.
+std::string load(const std::string& name) {
+    return keys({"l", "Enter"}) + typed(name);
+}
+
+RunOptions with_files(std::vector<std::pair<std::string, std::string>> files,
+                      std::vector<std::string> drawing = {}) {
+    RunOptions options;
+    options.files = std::move(files);
+    if (!drawing.empty()) {
+        options.arguments = {"--script", "script.txt"};
+        options.arguments.insert(options.arguments.end(), drawing.begin(), drawing.end());
+    }
+    return options;
+}
+
+RunResult run_script(const std::string& script, RunOptions options) {
+    options.files.emplace_back("script.txt", script);
+    if (options.arguments.empty())
+        options.arguments = {"--script", "script.txt"};
+    return run_morva("", options);
+}
+
+// The alert's message and the texts of its two buttons on the picture.
+void expect_alert(const Image& picture, const std::string& text, const char* first,
+                  const char* second) {
+    ASSERT_FALSE(picture.empty());
+    const AlertLayout box = alert_layout(text.c_str(), first, second);
+    EXPECT_EQ(text_mismatches(picture, box.left + 20, 220, text, 1), 0) << "alert " << text;
+    EXPECT_EQ(text_mismatches(picture, box.left + box.gap + 10, 250, first, 1), 0) << first;
+    EXPECT_EQ(
+        text_mismatches(picture, box.left + 3 * box.gap + box.first_width + 10, 250, second, 1), 0)
+        << second;
+}
+// The message strip shows the text.
+bool message_shown(const Image& picture, const std::string& text) {
+    const int left = (640 - 8 * (static_cast<int>(text.size()) + 2)) / 2;
+    return !picture.empty() && text_mismatches(picture, left + 8, 6, text, 15) == 0;
+}
+// The drawing's name and size at the top left.
+void expect_name(const Image& picture, const std::string& text,
+                 const Palette& palette = standard_palette()) {
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(text_mismatches(picture, 10, 6, text, 7, palette), 0) << "name " << text;
+}
+
+// ---------------------------------------------------------------------------
+// Saving and loading
+// ---------------------------------------------------------------------------
+
+TEST(Files, APaintedChartIsSavedAndLoadedBackAfterARestart) {
+    const std::string painted = START + click_square(10, 5) + click_square(11, 5) +
+                                click_square(12, 6) + REST + keys({"f", "s"}) +
+                                "dump painted.dump\n";
+    const RunResult first = run_script(painted, {});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(read_file(first.file("untitled.pat")),
+              drawing_bytes(standard_colours(), 200, 100, {{10, 5, 1}, {11, 5, 1}, {12, 6, 1}}));
+
+    // Started again in the same directory: the drawing is loaded through the
+    // picker; saving under its name asks first, and Cancel leaves the file.
+    RunOptions again;
+    again.directory = first.directory;
+    const std::string before = read_file(first.file("untitled.pat"));
+    const RunResult second = run_script(
+        START + keys({"f"}) + load("untitled.pat") + "dump loaded.dump\n" + shot("loaded.png") +
+            click_square(40, 40) + keys({"s"}) + shot("ask.png") + keys({"Escape"}),
+        again);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(read_file(first.file("loaded.dump")), read_file(first.file("painted.dump")));
+    expect_name(read_png(first.file("loaded.png")), "untitled.pat (200 * 100)");
+    expect_alert(read_png(first.file("ask.png")), "File already exists!", "Ok", "Cancel");
+    EXPECT_EQ(read_file(first.file("untitled.pat")), before);
+}
+
+TEST(Files, LoadTakesTheSizeOfTheHeaderAndDropsSquaresOffIt) {
+    // 80 rows, 120 columns; squares off that sheet, a later record for the
+    // same square, a colour with high bits and a trailing fragment.
+    const Colours colours = other_colours(7);
+    const Squares records = {{5, 5, 3},    {119, 79, 4}, {120, 0, 5},   {0, 80, 6},   {-1, 3, 7},
+                             {5, 5, 0x1C}, {0, 0, 0},    {200, 300, 1}, {119, 0, 15}, {3, 79, 9}};
+    const RunResult run = run_script(
+        START + "dump sheet.dump\n" + shot("loaded.png") + keys({"f", "a"}) + typed("copy.pat"),
+        with_files({{"chart.pat", drawing_bytes(colours, 80, 120, records, "\x01\x02")}},
+                   {"chart.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Dump sheet = read_dump(run.file("sheet.dump"));
+    EXPECT_EQ(sheet.awid, 120);
+    EXPECT_EQ(sheet.alen, 80);
+    EXPECT_EQ(occupied(sheet),
+              (Squares{{0, 0, 0}, {119, 0, 15}, {5, 5, 12}, {3, 79, 9}, {119, 79, 4}}));
+    const Image loaded = read_png(run.file("loaded.png"));
+    expect_name(loaded, "chart.pat (80 * 120)", colours.palette);
+    // The file's palette is on the screen at once: square (5, 5) in its colour 12.
+    EXPECT_EQ(colour_at(loaded, pixel_x(5.5), pixel_y(5.5), colours.palette), 12);
+    // Saved again, the drawing has the file's colours and the squares in order.
+    EXPECT_EQ(read_file(run.file("copy.pat")),
+              drawing_bytes(colours, 80, 120,
+                            {{0, 0, 0}, {119, 0, 15}, {5, 5, 12}, {3, 79, 9}, {119, 79, 4}}));
+}
+
+TEST(Files, AFileOfOnlyAHeaderIsAnEmptyDrawingOfItsSize) {
+    const RunResult run = run_script(
+        START + "dump sheet.dump\n",
+        with_files({{"empty.pat", header_bytes(standard_colours(), 40, 30)}}, {"empty.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Dump sheet = read_dump(run.file("sheet.dump"));
+    EXPECT_EQ(sheet.awid, 30);
+    EXPECT_EQ(sheet.alen, 40);
+    EXPECT_TRUE(occupied(sheet).empty());
+}
+
+// Each failed load shows its alert and keeps the drawing on the screen: its
+// squares, its size and its name. (A file that is not there is met on the
+// command line below: the picker offers only files that are.)
+TEST(Files, AFailedLoadKeepsTheDrawing) {
+    const std::string kept = drawing_bytes(standard_colours(), 50, 60, {{1, 1, 2}, {4, 7, 9}});
+    const std::string header = header_bytes(standard_colours(), 20, 20);
+    struct Case {
+        const char* what;
+        std::string content;  // of bad.pat
+        std::vector<std::string> alerts;
+    };
+    const std::string too_large = "Drawing is too large! Try merging into a smaller sheet";
+    const std::string no_memory = "Not enough memory... resize for a smaller sheet";
+    const Case cases[] = {
+        {"MV2 tag", "MV2.0" + header.substr(5), {"bad.pat isn't a Morvane drawing!"}},
+        {"4 bytes", "MV1.", {"bad.pat isn't a Morvane drawing!"}},
+        {"cut header", header.substr(0, 300), {"Error reading file"}},
+        {"40000 rows", header_bytes(standard_colours(), 40000, 10), {no_memory, too_large}},
+        {"0 columns", header_bytes(standard_colours(), 10, 0), {no_memory, too_large}},
+        {"negative", header_bytes(standard_colours(), -5, 10), {no_memory, too_large}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::pair<std::string, std::string>> files = {{"keep.pat", kept},
+                                                                        {"bad.pat", c.content}};
+        std::string script = START + keys({"f"}) + load("bad.pat");
+        for (std::size_t k = 0; k < c.alerts.size(); ++k)
+            script += shot("alert" + std::to_string(k) + ".png") + keys({"Enter"});
+        script += shot("after.png") + "dump sheet.dump\n";
+        const RunResult run = run_script(script, with_files(files, {"keep.pat"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (std::size_t k = 0; k < c.alerts.size(); ++k) {
+            const Image alert = read_png(run.file("alert" + std::to_string(k) + ".png"));
+            if (c.alerts[k] == no_memory)
+                expect_alert(alert, c.alerts[k], "Hit ESC to", "Continue");
+            else
+                expect_alert(alert, c.alerts[k], "Continue", "Continue");
+        }
+        const Dump sheet = read_dump(run.file("sheet.dump"));
+        EXPECT_EQ(sheet.awid, 60);
+        EXPECT_EQ(sheet.alen, 50);
+        EXPECT_EQ(occupied(sheet), (Squares{{1, 1, 2}, {4, 7, 9}}));
+        expect_name(read_png(run.file("after.png")), "keep.pat (50 * 60)");
+    }
+}
+
+TEST(Files, NoFileChosenInThePickerEndsTheLoad) {
+    const RunResult run =
+        run_script(START + keys({"f", "l", "Enter", "Escape"}) + shot("none.png"), {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("none.png")), "didn't get file name", "Continue", "Continue");
+}
+
+TEST(Files, ADrawingNamedOnTheCommandLineThatCannotBeLoadedLeavesTheEmptySheet) {
+    const RunResult run = run_script(
+        START + shot("alert.png") + keys({"Enter"}) + shot("after.png") + "dump sheet.dump\n",
+        with_files({}, {"nothing.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("alert.png")), "Can't find drawing!", "Continue", "Continue");
+    expect_name(read_png(run.file("after.png")), "untitled.pat (200 * 100)");
+    const Dump sheet = read_dump(run.file("sheet.dump"));
+    EXPECT_EQ(sheet.awid, 100);
+    EXPECT_TRUE(occupied(sheet).empty());
+
+    RunOptions two = with_files({}, {"a.pat", "b.pat"});
+    const RunResult refused = run_script("", two);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("one drawing"), std::string::npos) << refused.err;
+
+    RunOptions help;
+    help.arguments = {"--help"};
+    const RunResult usage = run_morva("", help);
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_NE(usage.out.find("morva [--script FILE] [DRAWING]"), std::string::npos) << usage.out;
+}
+
+// ---------------------------------------------------------------------------
+// Merging, saving a part, palettes, offsets
+// ---------------------------------------------------------------------------
+
+// The base drawing keeps the standard palette, so that texts and alerts on
+// the screen are in their usual colours; its symbols and names are its own.
+Colours base_colours() {
+    Colours colours = other_colours(3);
+    colours.palette = standard_palette();
+    return colours;
+}
+const Colours BASE_COLOURS = base_colours();
+const Squares BASE_SQUARES = {{2, 1, 5}, {3, 1, 6}, {2, 3, 7}, {5, 3, 8}, {30, 30, 9}};
+std::pair<std::string, std::string> base_file() {
+    return {"base.pat", drawing_bytes(BASE_COLOURS, 200, 100, BASE_SQUARES)};
+}
+
+TEST(Files, MergePutsTheFilesFirstSquareOnThePickedOneAndTakesOnlyTheNames) {
+    const Colours theirs = other_colours(20);
+    const std::string other =
+        drawing_bytes(theirs, 5, 5, {{0, 0, 2}, {1, 0, 3}, {0, 1, 4}, {95, 0, 10}, {0, 300, 11}});
+    const RunResult run =
+        run_script(START + keys({"f", "m"}) + typed("other.pat") + click_square(10, 20) +
+                       shot("merged.png") + "dump sheet.dump\n" + keys({"a"}) + typed("out.pat"),
+                   with_files({base_file(), {"other.pat", other}}, {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    Squares expected = {{2, 1, 5},   {3, 1, 6},   {2, 3, 7},   {5, 3, 8},
+                        {10, 20, 2}, {11, 20, 3}, {10, 21, 4}, {30, 30, 9}};
+    EXPECT_EQ(occupied(read_dump(run.file("sheet.dump"))), expected);
+    // The merged squares are painted at once, in the palette kept.
+    const Image merged = read_png(run.file("merged.png"));
+    EXPECT_EQ(colour_at(merged, pixel_x(11.5), pixel_y(20.5), BASE_COLOURS.palette), 3);
+    expect_name(merged, "base.pat (200 * 100)");
+    Colours saved = BASE_COLOURS;
+    saved.names = theirs.names;
+    EXPECT_EQ(read_file(run.file("out.pat")), drawing_bytes(saved, 200, 100, expected));
+}
+
+TEST(Files, SavePartWritesTheRectangleFromItsLowerLeftSquare) {
+    // Corners picked as (5, 1) and then (2, 3): columns 2 to 5, rows 1 to 3.
+    const RunResult run = run_script(START + keys({"f", "p"}) + click_square(5, 1) +
+                                         click_square(2, 3) + typed("part.pat") + shot("after.png"),
+                                     with_files({base_file()}, {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(run.file("part.pat")),
+              drawing_bytes(BASE_COLOURS, 3, 4, {{0, 0, 5}, {1, 0, 6}, {0, 2, 7}, {3, 2, 8}}));
+    expect_name(read_png(run.file("after.png")), "base.pat (200 * 100)");
+}
+
+TEST(Files, APaletteIsTakenFromAnotherDrawingWithItsSymbolsAndNames) {
+    const Colours theirs = other_colours(40);
+    const RunResult run =
+        run_script(START + keys({"f", "t"}) + typed("pal.pat") + shot("palette.png") +
+                       "dump sheet.dump\n" + keys({"a"}) + typed("out.pat"),
+                   with_files({base_file(), {"pal.pat", drawing_bytes(theirs, 7, 7, {{0, 0, 1}})}},
+                              {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(occupied(read_dump(run.file("sheet.dump"))), BASE_SQUARES);
+    EXPECT_EQ(
+        colour_at(read_png(run.file("palette.png")), pixel_x(30.5), pixel_y(30.5), theirs.palette),
+        9);
+    EXPECT_EQ(read_file(run.file("out.pat")), drawing_bytes(theirs, 200, 100, BASE_SQUARES));
+}
+
+TEST(Files, APaletteFromACutFileIsRefused) {
+    const RunResult run = run_script(
+        START + keys({"f", "t"}) + typed("cut.pat") + shot("alert.png") + keys({"Enter"}) +
+            keys({"a"}) + typed("out.pat"),
+        with_files({base_file(), {"cut.pat", header_bytes(other_colours(9), 5, 5).substr(0, 200)}},
+                   {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("alert.png")), "Error reading file", "Too bad", "So sad");
+    EXPECT_EQ(read_file(run.file("out.pat")), drawing_bytes(BASE_COLOURS, 200, 100, BASE_SQUARES));
+}
+
+TEST(Files, OffsetsMoveTheNextLoadOnlyAndTheSumIsTruncated) {
+    // 2.7 across moves every square by 2; -1.5 down takes row 5 to row 3
+    // (the sum 3.5 truncated) and row 1 to row 0 (-0.5 truncated).
+    const std::string small = drawing_bytes(standard_colours(), 200, 100, {{0, 1, 4}, {3, 5, 6}});
+    const RunResult run =
+        run_script(START + keys({"f", "o"}) + typed("2.7") + typed("-1.5") + load("small.pat") +
+                       "dump shifted.dump\n" + load("small.pat") + "dump plain.dump\n",
+                   with_files({{"small.pat", small}}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(occupied(read_dump(run.file("shifted.dump"))), (Squares{{2, 0, 4}, {5, 3, 6}}));
+    EXPECT_EQ(occupied(read_dump(run.file("plain.dump"))), (Squares{{0, 1, 4}, {3, 5, 6}}));
+}
+
+// ---------------------------------------------------------------------------
+// New, rename, resize
+// ---------------------------------------------------------------------------
+
+TEST(Files, NewEmptiesTheSheetAndRenameKeepsIt) {
+    const RunResult run = run_script(
+        START + keys({"f", "n"}) + typed("base.pat") + shot("exists.png") + keys({"Escape"}) +
+            "dump kept.dump\n" + keys({"g", "u", "f"}) + typed("renamed.pat") +
+            shot("renamed.png") + "dump renamed.dump\n" + keys({"g", "f", "n"}) +
+            typed("fresh.pat") + shot("fresh.png") + "dump fresh.dump\n",
+        with_files({base_file()}, {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("exists.png")), "File already exists!", "ok", "cancel");
+    EXPECT_EQ(occupied(read_dump(run.file("kept.dump"))), BASE_SQUARES);
+    EXPECT_EQ(occupied(read_dump(run.file("renamed.dump"))), BASE_SQUARES);
+    expect_name(read_png(run.file("renamed.png")), "renamed.pat (200 * 100)");
+    const Dump fresh = read_dump(run.file("fresh.dump"));
+    EXPECT_TRUE(occupied(fresh).empty());
+    EXPECT_EQ(fresh.awid, 100);
+    expect_name(read_png(run.file("fresh.png")), "fresh.pat (200 * 100)");
+    EXPECT_FALSE(fs::exists(run.file("fresh.pat")));  // nothing is written
+    EXPECT_FALSE(fs::exists(run.file("renamed.pat")));
+}
+
+// In the SWITCH menu: "color Filt", colour 8's swatch, "OK!".
+const std::string FILTER_OFF_8 = keys({"f"}) + settle(330, 260) + "click 330 260\n" +
+                                 settle(360, 230) + "click 360 230\n" + REST;
+
+// "Resize drw" from the SETUP menu's item, answered with rows, columns and
+// the merge question.
+std::string resize(const std::string& rows, const std::string& columns, const char* answer) {
+    return settle(50, 64) + "click 50 64\n" + REST + typed(rows) + typed(columns) + keys({answer});
+}
+
+TEST(Files, ResizeKeepsTheSquaresThatFitOrStartsFresh) {
+    // Colour 8 filtered out: the resize keeps its squares all the same.
+    struct Case {
+        const char* what;
+        std::string rows, columns;
+        const char* answer;
+        int awid, alen;
+        Squares kept;
+    };
+    const Case cases[] = {
+        {"larger, Ok!", "250", "300.9", "Enter", 300, 250, BASE_SQUARES},
+        {"smaller, Ok!", "3", "5", "Enter", 5, 3, {{2, 1, 5}, {3, 1, 6}}},
+        {"Start fresh", "20", "40", "Escape", 40, 20, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = run_script(START + keys({"s"}) + FILTER_OFF_8 + keys({"g", "u"}) +
+                                             resize(c.rows, c.columns, c.answer) +
+                                             shot("resized.png") + "dump sheet.dump\n",
+                                         with_files({base_file()}, {"base.pat"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Dump sheet = read_dump(run.file("sheet.dump"));
+        EXPECT_EQ(sheet.awid, c.awid);
+        EXPECT_EQ(sheet.alen, c.alen);
+        EXPECT_EQ(occupied(sheet), c.kept);
+        expect_name(read_png(run.file("resized.png")),
+                    "base.pat (" + c.rows + " * " + std::to_string(c.awid) + ")");
+        EXPECT_FALSE(fs::exists(run.file("mv$$$.tmp")));
+    }
+}
+
+TEST(Files, ResizeToNoRowsIsRefusedAndAskedAgainFromTheMenu) {
+    // From the menu the failed resize asks again, and the second one, with
+    // "Ok!", still has every square; from the key it runs once.
+    const std::string ask_rows = "Number of rows:";
+    const RunResult run = run_script(
+        START + keys({"u"}) + resize("0", "50", "Enter") + shot("memory.png") + keys({"Enter"}) +
+            shot("again.png") + typed("8") + typed("9") + keys({"Enter"}) + "dump sheet.dump\n" +
+            keys({"r"}) + typed("40000") + typed("9") + keys({"Enter", "Enter"}) +
+            shot("once.png") + "dump still.dump\n",
+        with_files({base_file()}, {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("memory.png")),
+                 "Not enough memory... resize for a smaller sheet", "Hit ESC to", "Continue");
+    const Image again = read_png(run.file("again.png"));
+    const int prompt_left = 320 - 8 * (static_cast<int>(ask_rows.size()) + 5) / 2;
+    EXPECT_EQ(text_mismatches(again, prompt_left + 8 * 5 / 2, 208, ask_rows, 1), 0);
+    const Dump sheet = read_dump(run.file("sheet.dump"));
+    EXPECT_EQ(sheet.awid, 9);
+    EXPECT_EQ(sheet.alen, 8);
+    EXPECT_EQ(occupied(sheet), (Squares{{2, 1, 5}, {3, 1, 6}, {2, 3, 7}, {5, 3, 8}}));
+    // A refused size from the key: the sheet in use stays, nothing is asked again.
+    const Dump still = read_dump(run.file("still.dump"));
+    EXPECT_EQ(still.awid, 9);
+    EXPECT_EQ(occupied(still), occupied(sheet));
+    expect_name(read_png(run.file("once.png")), "base.pat (8 * 9)");
+}
+
+// ---------------------------------------------------------------------------
+// Failed saves
+// ---------------------------------------------------------------------------
+
+TEST(Files, ASaveThatCannotBeCreatedSaysSo) {
+    const RunResult run =
+        run_script(START + keys({"f", "a"}) + typed("nodir/x.pat") + shot("save.png") +
+                       keys({"Enter"}) + keys({"p"}) + click_square(2, 1) + click_square(3, 3) +
+                       typed("nodir/y.pat") + shot("part.png") + keys({"x"}) + shot("after.png"),
+                   with_files({base_file()}, {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("save.png")), "Can't open drawing!", "Continue", "Continue");
+    EXPECT_TRUE(
+        message_shown(read_png(run.file("part.png")), "Can't open drawing! (hit any key...)"));
+    EXPECT_FALSE(
+        message_shown(read_png(run.file("after.png")), "Can't open drawing! (hit any key...)"));
+    EXPECT_FALSE(fs::exists(run.file("nodir")));
+}
+
+TEST(Files, SavingWithTheColourFilterOnWarnsAndLeavesFilteredColoursOut) {
+    const RunResult run = run_script(START + keys({"s"}) + FILTER_OFF_8 + keys({"g", "f", "a"}) +
+                                         shot("warning.png") + keys({"Enter"}) + typed("out.pat"),
+                                     with_files({base_file()}, {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("warning.png")), "Color filters are on", "Ok", "Cancel");
+    EXPECT_EQ(
+        read_file(run.file("out.pat")),
+        drawing_bytes(BASE_COLOURS, 200, 100, {{2, 1, 5}, {3, 1, 6}, {2, 3, 7}, {30, 30, 9}}));
+}
+
+// A save into a full file system (a small tmpfs of a user and mount
+// namespace of its own): the alert, the old file byte for byte, no leftover.
+TEST(Files, ASaveIntoAFullFileSystemLeavesTheOldFile) {
+    if (std::system("unshare -r -m true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no user and mount namespaces here";
+    Squares every;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 100; ++x) every.push_back({x, y, (x + y) % 16});
+    const std::string old = drawing_bytes(standard_colours(), 10, 10, {{1, 1, 1}});
+    RunOptions options = with_files(
+        {{"big.pat", drawing_bytes(standard_colours(), 200, 100, every)}, {"old.pat", old}},
+        {"big.pat"});
+    options.launcher = {"/usr/bin/unshare",
+                        "-r",
+                        "-m",
+                        "/bin/sh",
+                        "-c",
+                        "mkdir full && mount -t tmpfs -o size=64k tmpfs full && "
+                        "cp old.pat full/chart.pat || exit 99; \"$0\" \"$@\"; status=$?; "
+                        "ls -A full > listing.txt; cp full/chart.pat after.pat; exit $status"};
+    const RunResult run =
+        run_script(START + keys({"f", "a"}) + typed("full/chart.pat") + keys({"Enter"}) +
+                       shot("failed.png") + keys({"Enter"}) + shot("after.png"),
+                   options);
+    if (run.status == 99)
+        GTEST_SKIP() << "no tmpfs could be mounted: " << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("failed.png")), "Error writing file", "Continue", "Continue");
+    EXPECT_EQ(read_file(run.file("after.pat")), old);
+    EXPECT_EQ(read_file(run.file("listing.txt")), "chart.pat\n");
+}
+
+}  // namespace
