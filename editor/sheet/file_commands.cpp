@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "colour/color.h"
+#include "colour/palette.h"
 #include "common/drawing_file.h"
 #include "morva.h"
-#include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "shell/errors.h"
 #include "ui/file_picker.h"
@@ -71,11 +71,6 @@ bool filter_warning_accepted() {
     return filter_on() == 0 || alert("Color filters are on", "Ok", "Cancel") != 0;
 }
 
-// The drawing's palette on the screen at once.
-void show_drawing_palette() {
-    _remapallpalette(cur_pal);
-}
-
 // A name short enough for an alert: the end of a long path.
 std::string name_for_alert(const std::string& name) {
     if (name.size() <= ALERT_NAME_LIMIT)
@@ -107,13 +102,13 @@ void take_colour_names(const drawing::Header& header) {
 // The palette and symbols of a file's header become the drawing's; a symbol
 // number no pattern has gives the colour its usual symbol.
 void take_palette(const drawing::Header& header) {
+    std::int32_t palette[COLOURS];
     for (int colour = 0; colour < COLOURS; ++colour) {
-        cur_pal[colour] = header.palette[colour] & 0x3F3F3F;
-        old_pal[colour] = cur_pal[colour];
+        palette[colour] = header.palette[colour] & 0x3F3F3F;
         const short symbol = header.patno[colour];
         patno[colour] = symbol >= 0 && symbol < COLOURS ? symbol : STANDARD_PATNO[colour];
     }
-    show_drawing_palette();
+    use_palette(palette);  // on the screen at once
 }
 
 // Opens a drawing to read, checks its tag and reads its header: false after
