@@ -1,13 +1,19 @@
 // The settings file "morva.cfg" on any bytes: the settings are taken as the
 // editor takes them at start, the sheet they ask for is made (up to
-// kMostSquares squares) and the start screen is drawn with them. Settings
-// that stay in force are stable: read back from their own file, they give the
+// kMostSquares squares), the start screen is drawn with them and (up to
+// kMostPrinted squares) a block chart of the sheet printed. Settings that
+// stay in force are stable: read back from their own file, they give the
 // same file again.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "colour/color.h"
+#include "fuzz_support.h"
 #include "platform/platform.h"
+#include "print_run.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
 #include "view/graphout.h"
@@ -16,6 +22,7 @@
 namespace {
 
 constexpr std::int32_t kMostSquares = 1 << 20;
+constexpr std::int32_t kMostPrinted = 1 << 12;
 
 std::vector<unsigned char> built_in;  // the file of the settings the editor starts with
 
@@ -23,6 +30,9 @@ std::vector<unsigned char> built_in;  // the file of the settings the editor sta
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     built_in = encode_config();
+    if (chdir(fuzz::scratch_directory().c_str()) != 0)
+        std::abort();
+    fuzz::prepare_printing();
     _setvideomode(_VRES16COLOR);
     return 0;
 }
@@ -45,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         update_draw();
         clipoff();
         update_small_win();
+        if (ASIZE <= kMostPrinted) {
+            for (std::int32_t i = 0; i < ASIZE; i += 2)
+                sheet[i] = static_cast<std::uint8_t>(CELL_OCCUPIED | (i % COLOURS));
+            fuzz::print_chart(1);
+        }
         release_db();
     }
     return 0;

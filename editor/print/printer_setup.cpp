@@ -4,6 +4,7 @@
 // raw), the port, the printer type and the vertical ratio.
 #include <strings.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,8 +88,11 @@ void read_printer_setup(std::FILE* file) {
         std::memcpy(Prn_Port, port, PRN_STRING_SIZE);
     }
     read_line(file, Prn_Type, PRN_STRING_SIZE - 1);
-    if (read_line(file, Prn_cres, PRN_CRES_SIZE - 1))
+    if (read_line(file, Prn_cres, PRN_CRES_SIZE - 1)) {
         prn_res = std::atof(Prn_cres);  // a text that is no number gives 0
+        if (std::isnan(prn_res))
+            prn_res = 0;  // and so does "nan"
+    }
     select_port();
     select_type();
 }

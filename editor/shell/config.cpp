@@ -13,6 +13,7 @@
 #include "colour/palette.h"
 #include "common/atomic_file.h"
 #include "platform/platform.h"
+#include "print/print.h"
 #include "sheet/dbase.h"
 #include "shell/errors.h"
 #include "ui/io.h"
@@ -151,6 +152,9 @@ static void keep_usable_settings() {
         smlbackcolor = 7;
     if (bigbackcolor < 0 || bigbackcolor >= COLOURS)
         bigbackcolor = 0;
+    // A chart is printed in strips of PWID columns: none would never end.
+    if (PWID < 1 || PWID >= MAX_PWID)
+        PWID = 60;
 }
 
 short load_config() {

@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"UnknownTypeIsIgnored", "\n\n\n\n\n\nlpt1\nink\n1\n", 0, PRINTER_EIGHT_PIN, 1},
         LineCase{"RatioThatIsNoNumberIsZero", "\n\n\n\n\n\nlpt1\n8\nsquare\n", 0, PRINTER_EIGHT_PIN,
                  0},
+        // Not a number either: a chart would have no row height to print with.
+        LineCase{"NanRatioIsZero", "\n\n\n\n\n\nlpt1\n8\nnan\n", 0, PRINTER_EIGHT_PIN, 0},
         LineCase{"ShortFileKeepsTheRest", "\n\n\n\n\n\nlpt2\n", 1, PRINTER_EIGHT_PIN, 1.2}),
     [](const auto& info) { return std::string(info.param.name); });
 

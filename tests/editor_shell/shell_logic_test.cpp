@@ -196,3 +196,18 @@ TEST(CriticalErrors, OnlyDeviceFailuresAbandonTheCommandOnceInstalled) {
     intceremove();
     EXPECT_NO_THROW(check_device_error(EIO, true));
 }
+
+TEST_F(ConfigLayout, APrintWidthNoChartCanBePrintedWithIsTheBuiltInOne) {
+    const struct {
+        short width, taken;
+    } cases[] = {{1, 1}, {299, 299}, {0, 60}, {-5, 60}, {300, 60}, {32767, 60}};
+    for (const auto& c : cases) {
+        PWID = c.width;
+        const std::vector<unsigned char> b = encode_config();
+        TearDown();
+        PWID = 33;
+        ASSERT_EQ(apply_config(b.data(), b.size()), 1);
+        EXPECT_EQ(PWID, c.taken) << c.width;
+        TearDown();
+    }
+}
