@@ -16,7 +16,7 @@
 
 #include "morva.h"
 #include "platform/platform.h"
-#include "ui/font.h"
+#include "screen_text.h"
 #include "ui_scenario.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace ui_scenario;
+using morva_test::text_mismatches;
 
 constexpr const char* CANCELLED = "(cancelled)";
 
@@ -38,20 +39,6 @@ std::string click_row(int r) {
     return click(300, row_text_y(r) + 2);
 }
 const std::string OK = click(260, 280);
-
-// How many pixels of the text's glyphs at (x, y) are not in the colour.
-int text_misses(const Image& image, int x, int y, const std::string& text, int colour) {
-    int misses = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto* glyph = ascii[static_cast<unsigned char>(text[i]) & 0x7F];
-        for (int row = 0; row < 8; ++row)
-            for (int bit = 0; bit < 8; ++bit)
-                if ((glyph[row] & (0x80 >> bit)) != 0 &&
-                    colour_at(image, x + 8 * static_cast<int>(i) + bit, y + row) != colour)
-                    ++misses;
-    }
-    return misses;
-}
 
 struct PickerRun {
     std::vector<std::string> chosen;  // each get_file's result, CANCELLED for none
@@ -122,23 +109,23 @@ TEST_F(FilePicker, TwentyFiveEntriesShowInPagesOfTenTenAndFive) {
     expect_colours(p1, {{350, 158, 9, "the drive's highlight"},
                         {242, 210, 7, "the list's inside"},
                         {380, 205, 15, "no page label at opening"}});
-    EXPECT_EQ(text_misses(p1, 248, row_text_y(0), "C:", 15), 0);
-    EXPECT_EQ(text_misses(p1, 248, row_text_y(1), "..", 9), 0) << "directories in colour 9";
-    EXPECT_EQ(text_misses(p1, 248, row_text_y(9), "f08.pat", 1), 0) << "files in colour 1";
-    EXPECT_EQ(text_misses(p1, 245, 127, "C:", 9), 0) << "the name field";
+    EXPECT_EQ(text_mismatches(p1, 248, row_text_y(0), "C:", 15), 0);
+    EXPECT_EQ(text_mismatches(p1, 248, row_text_y(1), "..", 9), 0) << "directories in colour 9";
+    EXPECT_EQ(text_mismatches(p1, 248, row_text_y(9), "f08.pat", 1), 0) << "files in colour 1";
+    EXPECT_EQ(text_mismatches(p1, 245, 127, "C:", 9), 0) << "the name field";
 
-    EXPECT_EQ(text_misses(p2, 370, 200, "(2)", 0), 0);
+    EXPECT_EQ(text_mismatches(p2, 370, 200, "(2)", 0), 0);
     EXPECT_EQ(colour_at(p2, 350, 158), 1) << "a file's highlight";
-    EXPECT_EQ(text_misses(p2, 248, row_text_y(0), "f09.pat", 15), 0);
-    EXPECT_EQ(text_misses(p2, 248, row_text_y(9), "f18.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(p2, 248, row_text_y(0), "f09.pat", 15), 0);
+    EXPECT_EQ(text_mismatches(p2, 248, row_text_y(9), "f18.pat", 1), 0);
 
-    EXPECT_EQ(text_misses(p3, 370, 200, "(3)", 0), 0);
-    EXPECT_EQ(text_misses(p3, 248, row_text_y(4), "f23.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(p3, 370, 200, "(3)", 0), 0);
+    EXPECT_EQ(text_mismatches(p3, 248, row_text_y(4), "f23.pat", 1), 0);
     EXPECT_EQ(count_colour(p3, 241, 203, 361, 257, 1), 0) << "rows 5 to 9 are empty";
-    EXPECT_EQ(text_misses(p3, 245, 127, "f19.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(p3, 245, 127, "f19.pat", 1), 0);
     EXPECT_EQ(differing_pixels(p3, shot("p3_again.png"), 230, 100, 410, 302), 0)
         << "a third PgDn keeps the third page";
-    EXPECT_EQ(text_misses(shot("below.png"), 248, row_text_y(4), "f23.pat", 15), 0)
+    EXPECT_EQ(text_mismatches(shot("below.png"), 248, row_text_y(4), "f23.pat", 15), 0)
         << "the last entry is highlighted";
 }
 
@@ -156,9 +143,9 @@ TEST_F(FilePicker, ThreeThousandFilesAreListedWhole) {
     ASSERT_EQ(run.chosen, (std::vector<std::string>{"n3000.pat"}));
     const Image last = shot("last.png");
     ASSERT_FALSE(last.empty());
-    EXPECT_EQ(text_misses(last, 366, 200, "(301)", 0), 0) << "kept inside the box";
-    EXPECT_EQ(text_misses(last, 248, row_text_y(0), "n2999.pat", 15), 0);
-    EXPECT_EQ(text_misses(last, 248, row_text_y(1), "n3000.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(last, 366, 200, "(301)", 0), 0) << "kept inside the box";
+    EXPECT_EQ(text_mismatches(last, 248, row_text_y(0), "n2999.pat", 15), 0);
+    EXPECT_EQ(text_mismatches(last, 248, row_text_y(1), "n3000.pat", 1), 0);
 }
 
 TEST_F(FilePicker, TypedPatternListsTheMatchingFilesUntilThePickerClosesAgain) {
@@ -170,11 +157,11 @@ TEST_F(FilePicker, TypedPatternListsTheMatchingFilesUntilThePickerClosesAgain) {
     ASSERT_EQ(run.chosen, (std::vector<std::string>{"d.TXT", CANCELLED}));
     const Image typed = shot("typed.png");
     ASSERT_FALSE(typed.empty());
-    EXPECT_EQ(text_misses(typed, 248, row_text_y(2), "sub", 9), 0) << "directories stay";
-    EXPECT_EQ(text_misses(typed, 248, row_text_y(3), "c.txt", 1), 0);
-    EXPECT_EQ(text_misses(typed, 248, row_text_y(4), "d.TXT", 1), 0) << "either case matches";
+    EXPECT_EQ(text_mismatches(typed, 248, row_text_y(2), "sub", 9), 0) << "directories stay";
+    EXPECT_EQ(text_mismatches(typed, 248, row_text_y(3), "c.txt", 1), 0);
+    EXPECT_EQ(text_mismatches(typed, 248, row_text_y(4), "d.TXT", 1), 0) << "either case matches";
     EXPECT_EQ(count_colour(typed, 241, 203, 361, 257, 1), 0) << "nothing else";
-    EXPECT_EQ(text_misses(shot("again.png"), 248, row_text_y(3), "a.pat", 1), 0)
+    EXPECT_EQ(text_mismatches(shot("again.png"), 248, row_text_y(3), "a.pat", 1), 0)
         << "every file the next time";
 }
 
@@ -198,8 +185,8 @@ TEST_F(FilePicker, DirectoriesAreEnteredAndCancelReturns) {
     EXPECT_EQ(run.directory[1], base / "sub");
     EXPECT_EQ(run.directory[2], base) << "a chosen path's directory becomes the current one";
     EXPECT_EQ(run.directory[3], base);
-    EXPECT_EQ(text_misses(shot("root.png"), 240, 110, "/", 4), 0) << "the path shown";
-    EXPECT_NE(text_misses(shot("root.png"), 248, row_text_y(1), "..", 9), 0)
+    EXPECT_EQ(text_mismatches(shot("root.png"), 240, 110, "/", 4), 0) << "the path shown";
+    EXPECT_NE(text_mismatches(shot("root.png"), 248, row_text_y(1), "..", 9), 0)
         << "the root has no parent entry";
 }
 
@@ -218,15 +205,15 @@ TEST_F(FilePicker, LongAndUnusualNamesAreListedAndReturnedWhole) {
     ASSERT_EQ(run.chosen, (std::vector<std::string>{long_name, "caf\xc3\xa9.pat"}));
     const Image image = shot("long.png");
     ASSERT_FALSE(image.empty());
-    EXPECT_EQ(text_misses(image, 248, row_text_y(2), "Adir", 9), 0);
-    EXPECT_EQ(text_misses(image, 248, row_text_y(3), "zdir", 9), 0);
-    EXPECT_EQ(text_misses(image, 248, row_text_y(4), "Zebra.pat", 1), 0);
-    EXPECT_EQ(text_misses(image, 248, row_text_y(5), long_name.substr(0, 14), 15), 0)
+    EXPECT_EQ(text_mismatches(image, 248, row_text_y(2), "Adir", 9), 0);
+    EXPECT_EQ(text_mismatches(image, 248, row_text_y(3), "zdir", 9), 0);
+    EXPECT_EQ(text_mismatches(image, 248, row_text_y(4), "Zebra.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(image, 248, row_text_y(5), long_name.substr(0, 14), 15), 0)
         << "as much as the row holds";
-    EXPECT_EQ(text_misses(image, 245, 127, long_name.substr(0, 18), 1), 0)
+    EXPECT_EQ(text_mismatches(image, 245, 127, long_name.substr(0, 18), 1), 0)
         << "as much as the field holds";
     EXPECT_EQ(count_colour(image, 389, 126, 396, 136, 1), 0) << "and no more";
-    EXPECT_EQ(text_misses(image, 248, row_text_y(6), "caf??.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(image, 248, row_text_y(6), "caf??.pat", 1), 0);
     EXPECT_EQ(count_colour(image, 241, 223, 361, 257, 1), 0) << "no hidden names";
 }
 
