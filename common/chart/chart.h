@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "common/symbols.h"
@@ -50,10 +51,12 @@ struct Drawing {
 struct Options {
     Kind kind = Kind::symbol;
     Paper paper = Paper::a4;
-    double square_mm = 3;        // square size on paper, 2 to 10
-    int overlap = 2;             // squares repeated on neighbouring pages, 0 to 5
-    std::int32_t first_row = 0;  // printed rows, 0-based, inclusive
-    std::int32_t last_row = -1;  // -1: up to the top row
+    double square_mm = 3;  // square size on paper, 2 to 10
+    int overlap = 2;       // squares repeated on neighbouring pages, 0 to 5
+    // Printed rows, 0-based, inclusive; the last is cut to the top row. A
+    // first row above the last prints no squares.
+    std::int32_t first_row = 0;
+    std::int32_t last_row = std::numeric_limits<std::int32_t>::max();
     bool png = false;            // a PNG picture instead of PDF pages
     bool png_pages = false;      // with png: one picture per page
     int png_square_pixels = 12;  // square size of a one-picture PNG

@@ -523,10 +523,9 @@ Result write_chart(const Drawing& drawing, const Options& options, const Sink& s
     clamped.overlap = std::clamp(options.overlap, 0, kMaxOverlap);
     clamped.png_square_pixels =
         std::clamp(options.png_square_pixels, kMinSquarePixels, kMaxSquarePixels);
-    clamped.first_row = std::clamp(options.first_row, 0, std::max(drawing.rows - 1, 0));
-    clamped.last_row =
-        options.last_row < 0 ? drawing.rows - 1 : std::min(options.last_row, drawing.rows - 1);
-    if (drawing.columns <= 0 || drawing.rows <= 0) {
+    clamped.first_row = std::clamp(options.first_row, 0, std::max(drawing.rows, 0));
+    clamped.last_row = std::clamp(options.last_row, -1, std::max(drawing.rows - 1, -1));
+    if (drawing.columns <= 0 || drawing.rows <= 0 || clamped.first_row > clamped.last_row) {
         clamped.first_row = 0;
         clamped.last_row = -1;
     }

@@ -17,6 +17,7 @@
 #include "print/band.h"
 #include "print/channel.h"
 #include "print/output.h"
+#include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print/printer.h"
 #include "print/rows.h"
@@ -207,6 +208,8 @@ short headerinfo() {
 }
 
 short printpattern(short mode) {
+    if (print_type == PRINTER_PDF)
+        return pdf_print(mode == 0 ? PdfChart::symbols : PdfChart::blocks);
     if (!diskprint && !PrtReady()) {
         printer_not_ready();
         return 0;

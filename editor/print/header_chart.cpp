@@ -8,6 +8,7 @@
 #include "print/band.h"
 #include "print/channel.h"
 #include "print/output.h"
+#include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print/printer.h"
 #include "print/rows.h"
@@ -42,6 +43,8 @@ void print_bands(int first, int width) {
 }  // namespace
 
 short printheader() {
+    if (print_type == PRINTER_PDF)
+        return pdf_print(PdfChart::header);
     reset_band();
     if (!diskprint && !PrtReady()) {
         printer_not_ready();

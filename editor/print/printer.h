@@ -37,6 +37,7 @@ inline constexpr short FIRST_SERIAL_PORT = 3;
 inline constexpr short PRINTER_EIGHT_PIN = 0;
 inline constexpr short PRINTER_24_PIN = 1;
 inline constexpr short PRINTER_LASER = 2;
+inline constexpr short PRINTER_PDF = 3;  // takes the charts as PDF documents
 inline short print_type = PRINTER_EIGHT_PIN;
 
 // The graphics command in force: Prn_Norm (low quality) or Prn_Nice (high).

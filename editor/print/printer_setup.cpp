@@ -54,6 +54,8 @@ void select_type() {
         print_type = PRINTER_24_PIN;
     else if (Prn_Type[0] == 'l' || Prn_Type[0] == 'L')
         print_type = PRINTER_LASER;
+    else if (Prn_Type[0] == 'p' || Prn_Type[0] == 'P')
+        print_type = PRINTER_PDF;
 }
 
 }  // namespace

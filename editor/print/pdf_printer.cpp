@@ -1,0 +1,105 @@
+// The PDF printer: with a type line starting "P" in the printer set-up, the
+// symbol, block and header charts and the row/column listing go out as a PDF
+// document, into the print file (Disk print on) or to the printer port (a
+// device, or a "|command" such as lp, since CUPS takes PDF). The pages come
+// from the chart layout that chartprint uses too; the bytes go through the
+// output channel like every other print.
+#include "print/pdf_printer.h"
+
+#include <cstring>
+
+#include "colour/color.h"
+#include "colour/patterns.h"
+#include "common/chart/chart.h"
+#include "morva.h"
+#include "platform/platform.h"
+#include "print/channel.h"
+#include "print/printer.h"
+#include "print/rows.h"
+#include "sheet/dbase.h"
+#include "ui/io.h"
+#include "ui/status.h"
+#include "view/pick.h"
+
+namespace {
+
+namespace chart = morva::chart;
+
+// The drawing as the editor holds it: the sheet, its colours and symbols,
+// the colour filter and the column numbering.
+chart::Drawing sheet_drawing() {
+    chart::Drawing drawing;
+    drawing.columns = AWID;
+    drawing.rows = ALEN;
+    drawing.cells = sheet;
+    for (int colour = 0; colour < COLOURS; ++colour) {
+        drawing.palette[colour] = cur_pal[colour];
+        drawing.patno[colour] = patno[colour];
+        drawing.names[colour] =
+            std::string(colorname[colour], strnlen(colorname[colour], COLOUR_NAME_SIZE));
+        drawing.shown[colour] = pcolors[colour] != 0;
+    }
+    for (int symbol = 0; symbol < PATTERN_COUNT; ++symbol) {
+        for (int k = 0; k < PATTERN_BYTES; ++k) {
+            drawing.symbols[symbol][k] = pattern[symbol * PATTERN_BYTES + k];
+        }
+    }
+    drawing.columns_from_left = col_direction != 0;
+    drawing.name = drawname;
+    char date[9], time[9];
+    drawing.date = _strdate(date);
+    drawing.time = _strtime(time);
+    return drawing;
+}
+
+chart::Kind kind_of(PdfChart which) {
+    switch (which) {
+        case PdfChart::symbols:
+            // "High" in Output set prints the symbols on their colours.
+            return Prn_Mode == Prn_Nice ? chart::Kind::colour : chart::Kind::symbol;
+        case PdfChart::blocks:
+            return chart::Kind::block;
+        case PdfChart::header:
+            return chart::Kind::header;
+        case PdfChart::listing:
+            return chart::Kind::listing;
+    }
+    return chart::Kind::symbol;
+}
+
+}  // namespace
+
+short pdf_print(PdfChart which) {
+    if (!diskprint && !PrtReady()) {
+        printer_not_ready();
+        return 0;
+    }
+    // The header chart shows every occupied square, whatever the filter.
+    if (which != PdfChart::header && filter_on() &&
+        alert("Color filters are on", "Ok", "Cancel") == 0)
+        return 0;
+    PrintSession session;
+    RowRange rows;
+    const char* start_prompt =
+        which == PdfChart::header ? "Starting at row ..." : "Starting at row...";
+    if (!open_chart_output(start_prompt, "Ending at row...", rows))
+        return 0;
+
+    const chart::Drawing drawing = sheet_drawing();
+    chart::Options options;
+    options.kind = kind_of(which);
+    options.paper = chart::locale_paper();
+    options.first_row = rows.first;
+    options.last_row = rows.last;
+    const auto sink = [](int, const unsigned char* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size && print_going(); ++i) p_out(bytes[i]);
+        return print_going();
+    };
+    const auto stop = [] { return escape_key() || !print_going(); };
+    const chart::Result result = chart::write_chart(drawing, options, sink, stop);
+    if (result == chart::Result::failed || result == chart::Result::too_large) {
+        alert("Out of memory!", "Continue", "Continue");
+    }
+    const short closed = close_print();
+    return static_cast<short>(closed != 0 && result == chart::Result::done);
+}

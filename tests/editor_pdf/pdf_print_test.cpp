@@ -1,0 +1,135 @@
+// The print commands with a PDF printer set up ("P" on the type line of
+// "mvprint.cfg"): Pattern gr, Block gr and Header gr ask their rows as the
+// other printers do and write a PDF document into the print file or to the
+// printer port; the documents are read back with pdfinfo and pdftotext.
+#include <regex>
+
+#include "print/pdf_printer.h"
+#include "print/print.h"
+#include "print_fixture.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using print_test::number;
+
+class PdfPrinter : public print_test::PrintTest {
+  protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        print_type = PRINTER_PDF;
+        paint(0, 0, 4);
+        paint(1, 0, 4);
+        paint(5, 3, 2);
+        paint(19, 11, 1);
+        paint(3, 9, 14);
+    }
+    // What poppler reads in the PDF document `bytes`: its page count and the
+    // text of every page.
+    struct Document {
+        int pages = 0;
+        std::string text;
+    };
+    Document read(const std::string& bytes) {
+        const fs::path path = directory / "read.pdf";
+        std::ofstream(path, std::ios::binary) << bytes;
+        Document document;
+        const auto info = tool_test::run(PDFINFO_PATH, {path.string()}, directory);
+        std::smatch match;
+        if (std::regex_search(info.out, match, std::regex("Pages: +([0-9]+)")))
+            document.pages = std::stoi(match[1]);
+        document.text =
+            tool_test::run(PDFTOTEXT_PATH, {"-layout", path.string(), "-"}, directory).out;
+        return document;
+    }
+    bool has(const Document& document, const std::string& text) {
+        return document.text.find(text) != std::string::npos;
+    }
+};
+
+TEST_F(PdfPrinter, TheTypeLineSelectsThePdfPrinter) {
+    for (const char* type : {"pdf\n", "P\n", "p4\n"}) {
+        set_printer_defaults();
+        std::string text =
+            "\n\x1bL\n\x1bK\n\n\x1b"
+            "A\n\x1b"
+            "2\nlpt2\n" +
+            std::string(type) + "1.2\n";
+        std::FILE* file = ::fmemopen(text.data(), text.size(), "r");
+        read_printer_setup(file);
+        std::fclose(file);
+        EXPECT_EQ(print_type, PRINTER_PDF) << type;
+        EXPECT_EQ(port_no, 1);
+    }
+}
+
+TEST_F(PdfPrinter, ChartsAreWrittenAsPdfIntoThePrintFile) {
+    const struct {
+        std::function<short()> command;
+        char* mode;
+        const char* title;
+        int pages;
+    } cases[] = {
+        {[] { return printpattern(0); }, Prn_Norm, "Symbol chart", 3},
+        {[] { return printpattern(0); }, Prn_Nice, "Symbol chart in colour", 3},
+        {[] { return printpattern(1); }, Prn_Norm, "Block chart", 3},
+        {[] { return printheader(); }, Prn_Norm, "Header chart", 1},
+    };
+    for (const auto& c : cases) {
+        Prn_Mode = c.mode;
+        short result = 0;
+        const Document document = read(print(c.command, number("1") + number("12"), "", &result));
+        EXPECT_EQ(result, 1) << c.title;
+        EXPECT_EQ(document.pages, c.pages) << c.title;
+        EXPECT_TRUE(has(document, c.title)) << document.text;
+        EXPECT_TRUE(has(document, "Drawing: chart.pat")) << c.title;
+        EXPECT_TRUE(has(document, "Size: 20 x 12 squares")) << c.title;
+        EXPECT_TRUE(has(document, "Created on 11/14/23 at 22:13:20")) << c.title;
+        EXPECT_TRUE(has(document, "page 1 of " + std::to_string(c.pages))) << c.title;
+    }
+}
+
+TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
+    // Rows 1 to 4 hold two red squares and one green one.
+    short result = 0;
+    Document document =
+        read(print([] { return printpattern(0); }, number("0") + number("4"), "", &result));
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(has(document, "Rows printed: 1 to 4"));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +2\\b"))) << document.text;
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("GREEN +1\\b")));
+    EXPECT_FALSE(has(document, "YELLOW"));
+
+    pcolors[4] = 0;  // "Ok" to the filter's warning, then the rows of the whole sheet
+    document =
+        read(print([] { return printpattern(0); }, number("1") + number("9999"), "key Enter\n"));
+    EXPECT_TRUE(has(document, "Rows printed: 1 to 12"));
+    EXPECT_FALSE(has(document, "RED"));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("YELLOW +1\\b")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("BLUE +1\\b")));
+}
+
+TEST_F(PdfPrinter, ToThePrinterPortTheDocumentGoesToItsDeviceOrCommand) {
+    diskprint = 0;
+    const fs::path device = directory / "lpt1";
+    for (const std::string& port :
+         {device.string(), "|cat > '" + (directory / "piped.pdf").string() + "'"}) {
+        std::ofstream(device, std::ios::binary).close();  // the "printer" exists and takes bytes
+        ::setenv("MORVA_LPT1", port.c_str(), 1);
+        std::ofstream(directory / "script.txt")
+            << number("1") + number("12") + "move 1 1\nmove 1 1\n";
+        std::string reason;
+        ASSERT_TRUE(platform_start({true, (directory / "script.txt").string()}, reason)) << reason;
+        const short result = printpattern(1);
+        platform_stop();
+        EXPECT_EQ(result, 1) << port;
+        const fs::path written = port[0] == '|' ? directory / "piped.pdf" : device;
+        const Document document = read(print_test::read_file(written));
+        EXPECT_EQ(document.pages, 3) << port;
+        EXPECT_TRUE(has(document, "Block chart")) << port;
+    }
+    ::unsetenv("MORVA_LPT1");
+}
+
+}  // namespace
