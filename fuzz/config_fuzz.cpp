@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "colour/color.h"
+#include "editor_run.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
-#include "print_run.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
 #include "view/graphout.h"

@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "colour/color.h"
+#include "editor_run.h"
 #include "fuzz_support.h"
 #include "morva.h"
 #include "platform/platform.h"
 #include "print/printer.h"
-#include "print_run.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
 #include "view/window.h"

@@ -272,6 +272,8 @@ TEST(Files, AFailedLoadKeepsTheDrawing) {
         {"40000 rows", header_bytes(standard_colours(), 40000, 10), {no_memory, too_large}},
         {"0 columns", header_bytes(standard_colours(), 10, 0), {no_memory, too_large}},
         {"negative", header_bytes(standard_colours(), -5, 10), {no_memory, too_large}},
+        {"40000 x 40000", header_bytes(standard_colours(), 40000, 40000), {no_memory, too_large}},
+        {"-1 x 5", header_bytes(standard_colours(), -1, 5), {no_memory, too_large}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
