@@ -16,7 +16,6 @@
 #include "shell/config.h"
 #include "shell/errors.h"
 #include "print/printer.h"
-#include "shell/later_commands.h"
 #include "shell/menus.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"

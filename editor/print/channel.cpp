@@ -70,6 +70,15 @@ void str_prn(const char* string) {
     for (; *string != '\0'; ++string) p_out(static_cast<unsigned char>(*string));
 }
 
+void text_prn(const char* text) {
+    const bool to_file = destination_is_file();
+    for (; *text != '\0'; ++text) {
+        if (*text == '\n' && !to_file)
+            p_out('\r');
+        p_out(static_cast<unsigned char>(*text));
+    }
+}
+
 short status() {
     return (destination_port_status(port_no) & PORT_NOT_BUSY) != 0 ? 1 : 0;
 }
@@ -80,6 +89,13 @@ short PrtReady() {
 
 void printer_not_ready() {
     alert("Printer not ready", "Continue", "Continue");
+}
+
+short ready_to_print() {
+    if (diskprint || PrtReady())
+        return 1;
+    printer_not_ready();
+    return 0;
 }
 
 short open_print_file() {

@@ -8,6 +8,10 @@
 void p_out(int byte);
 void str_prn(const char* string);
 
+// Sends text: a printer gets each new line as a carriage return and a line
+// feed, a print file as the line feed of a Linux text file.
+void text_prn(const char* text);
+
 // Non-zero when the printer is not busy.
 short status();
 // Non-zero when the printer is selected (on line).
@@ -41,3 +45,5 @@ struct PrintSession {
 
 // "Printer not ready" with "Continue", "Continue".
 void printer_not_ready();
+// With Disk print on, 1; else PrtReady, after the alert when it gives 0.
+short ready_to_print();

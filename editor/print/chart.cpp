@@ -187,10 +187,8 @@ void chart_layout() {
 }  // namespace
 
 short headerinfo() {
-    if (!diskprint && !PrtReady()) {
-        printer_not_ready();
+    if (!ready_to_print())
         return 0;
-    }
     printer_family().set_up();
     vertical_space(9);
     str_prn(Prn_NL);
@@ -210,10 +208,8 @@ short headerinfo() {
 short printpattern(short mode) {
     if (print_type == PRINTER_PDF)
         return pdf_print(mode == 0 ? PdfChart::symbols : PdfChart::blocks);
-    if (!diskprint && !PrtReady()) {
-        printer_not_ready();
+    if (!ready_to_print())
         return 0;
-    }
     if (filter_on() && alert("Color filters are on", "Ok", "Cancel") == 0)
         return 0;
     PrintSession session;

@@ -46,16 +46,11 @@ short printheader() {
     if (print_type == PRINTER_PDF)
         return pdf_print(PdfChart::header);
     reset_band();
-    if (!diskprint && !PrtReady()) {
-        printer_not_ready();
-        return 0;
-    }
     // With Disk print on the chart goes into a print file, as the other charts do.
     PrintSession session;
     RowRange rows;
-    if (!open_chart_output("Starting at row ...", "Ending at row...", rows))
+    if (!start_row_print(rows))
         return 0;
-    printer_family().set_up();
 
     const int width = static_cast<int>(rows.end - rows.start) + 1;
     str_prn(Prn_Init);

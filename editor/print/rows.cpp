@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "print/channel.h"
+#include "print/output.h"
 #include "sheet/dbase.h"
-#include "ui/status.h"
 #include "ui/io.h"
+#include "ui/status.h"
 
 RowRange row_range(double start, double end) {
     RowRange rows;
@@ -37,4 +38,11 @@ bool open_chart_output(const char* start_prompt, const char* end_prompt, RowRang
     if (!ask_row_range(start_prompt, end_prompt, rows))
         return false;
     return diskprint || open_printer();
+}
+
+bool start_row_print(RowRange& rows) {
+    if (!ready_to_print() || !open_chart_output("Starting at row ...", "Ending at row...", rows))
+        return false;
+    printer_family().set_up();
+    return true;
 }

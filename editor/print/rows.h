@@ -17,3 +17,7 @@ RowRange row_range(double start, double end);
 // print on), the rows, then the printer (Disk print off). False when the user
 // cancelled or the output cannot be opened (after an alert).
 bool open_chart_output(const char* start_prompt, const char* end_prompt, RowRange& rows);
+// The start of a header chart or a listing: the printer-ready test, the
+// output and the rows ("Starting at row ...", "Ending at row..."), then the
+// printer's set-up. False when the print is not to go on.
+bool start_row_print(RowRange& rows);

@@ -13,7 +13,7 @@
 #include "sheet/file_commands.h"
 #include "shell/config.h"
 #include "print/print.h"
-#include "shell/later_commands.h"
+#include "sheet/rowcol.h"
 #include "shell/menus.h"
 #include "ui/io.h"
 #include "ui/keys.h"

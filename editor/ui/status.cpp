@@ -7,7 +7,6 @@
 #include "morva.h"
 #include "platform/platform.h"
 #include "sheet/file_commands.h"
-#include "shell/later_commands.h"
 #include "ui/font.h"
 #include "ui/io.h"
 #include "ui/keys.h"

@@ -73,6 +73,21 @@ Dots expected_strip(int first_column, int squares, int top_row, int bottom_row, 
     return dots;
 }
 
+// The same dots, or the first dots one picture has and the other has not.
+::testing::AssertionResult same_dots(const Dots& got, const Dots& expected) {
+    if (got == expected)
+        return ::testing::AssertionSuccess();
+    std::string text;
+    int shown = 0;
+    for (auto dot : got)
+        if (!expected.count(dot) && shown++ < 20)
+            text += " +(" + std::to_string(dot.first) + "," + std::to_string(dot.second) + ")";
+    for (auto dot : expected)
+        if (!got.count(dot) && shown++ < 40)
+            text += " -(" + std::to_string(dot.first) + "," + std::to_string(dot.second) + ")";
+    return ::testing::AssertionFailure() << "dots differ:" << text;
+}
+
 // The graphics that begin the strips: a change of width or a gap down the page.
 std::vector<Graphic> strip_starts(const Decoded& decoded) {
     std::vector<Graphic> starts;
@@ -123,8 +138,8 @@ TEST_F(Charts, SymbolAndBlockChartsGiveTheSquaresInEveryFamilyAndQuality) {
             ASSERT_EQ(decoded.error, "");
             std::vector<Graphic> starts = strip_starts(decoded);
             ASSERT_EQ(starts.size(), 1u);
-            EXPECT_EQ(strip_dots(decoded, starts[0], 160, 120),
-                      expected_strip(0, 20, 11, 0, 8, 10, mode));
+            EXPECT_TRUE(same_dots(strip_dots(decoded, starts[0], 160, 120),
+                                  expected_strip(0, 20, 11, 0, 8, 10, mode)));
             const bool legend = std::any_of(decoded.lines.begin(), decoded.lines.end(),
                                             [](const std::string& l) { return l == "  RED"; });
             EXPECT_EQ(legend, mode == 0) << "only the symbol chart has a legend";
@@ -155,8 +170,140 @@ TEST_F(Charts, LegendListsTheColoursPrintedAndLeavesFilteredOnesOut) {
     EXPECT_EQ(names, (std::vector<std::string>{"BLUE", "RED", "YELLOW"}));
     std::vector<Graphic> starts = strip_starts(decoded);
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(strip_dots(decoded, starts[0], 160, 120), expected_strip(0, 20, 11, 0, 8, 10, 0))
+    EXPECT_TRUE(
+        same_dots(strip_dots(decoded, starts[0], 160, 120), expected_strip(0, 20, 11, 0, 8, 10, 0)))
         << "the filtered squares print empty";
+}
+
+std::vector<int> widths(const std::vector<Graphic>& graphics) {
+    std::vector<int> found;
+    for (const Graphic& graphic : graphics) found.push_back(graphic.width);
+    return found;
+}
+
+TEST_F(Charts, AWideSheetPrintsStripsOfPwidAndTheLegendAfterTheLast) {
+    make_sheet(130, 3);
+    paint(0, 0, 4);
+    paint(65, 1, 2);
+    paint(125, 2, 1);
+    const Decoded decoded =
+        decode_dot_matrix(print([] { return printpattern(0); }, number("1") + number("3")));
+    const std::vector<Graphic> starts = strip_starts(decoded);
+    EXPECT_EQ(widths(starts), (std::vector<int>{481, 481, 81}));
+    ASSERT_EQ(starts.size(), 3u);
+    for (int strip = 0; strip < 3; ++strip) {
+        const int squares = strip < 2 ? 60 : 10;
+        EXPECT_TRUE(same_dots(strip_dots(decoded, starts[strip], squares * 8, 30),
+                              expected_strip(60 * strip, squares, 2, 0, 8, 10, 0)))
+            << "strip " << strip;
+    }
+    int legend_symbols = 0;
+    for (const Graphic& graphic : decoded.graphics) {
+        if (graphic.width == 10) {
+            ++legend_symbols;
+            EXPECT_GT(graphic.y, starts[2].y) << "the legend follows the last strip";
+        }
+    }
+    EXPECT_EQ(legend_symbols, 3);
+}
+
+TEST_F(Charts, SixDotRowsASquareKeepTheTopOfEachSymbol) {
+    paint_drawing();
+    prn_res = 0.75;  // 10 x 0.75 x 0.8 = 6 dot rows
+    for (short mode : {0, 1}) {
+        for (const Family& family : {FAMILIES[0], FAMILIES[2]}) {
+            SCOPED_TRACE(family.name);
+            select(family);
+            const Decoded decoded =
+                decode(print([mode] { return printpattern(mode); }, number("1") + number("12")));
+            std::vector<Graphic> starts = strip_starts(decoded);
+            ASSERT_EQ(starts.size(), 1u);
+            // On an eight-pin printer the bottom ruler's line, 8 pins tall,
+            // reaches 2 rows up into the lowest squares: they are left out.
+            const int height = print_type == PRINTER_LASER ? 72 : 70;
+            Dots expected;
+            for (auto dot : expected_strip(0, 20, 11, 0, 8, 6, mode))
+                if (dot.second <= height)
+                    expected.insert(dot);
+            EXPECT_TRUE(same_dots(strip_dots(decoded, starts[0], 160, height), expected));
+        }
+    }
+}
+
+TEST_F(Charts, RowRangesClampToTheSheet) {
+    paint_drawing();
+    const std::string whole = print([] { return printpattern(0); }, number("1") + number("12"));
+    EXPECT_EQ(print([] { return printpattern(0); }, number("0") + number("9999")), whole);
+    const Decoded rulers_only =
+        decode_dot_matrix(print([] { return printpattern(0); }, number("8") + number("3")));
+    EXPECT_EQ(widths(rulers_only.graphics), (std::vector<int>{161, 161}))
+        << "a start above the end prints the two rulers only";
+}
+
+bool has_line_ending(const Decoded& decoded, const std::string& margin) {
+    for (const std::string& line : decoded.lines)
+        if (line == margin)
+            return true;
+    return false;
+}
+
+TEST_F(Charts, EveryFifthRowIsNumberedInTheMargin) {
+    const Decoded low =
+        decode_dot_matrix(print([] { return printpattern(1); }, number("1") + number("12")));
+    EXPECT_TRUE(has_line_ending(low, "5--->"));
+    EXPECT_TRUE(has_line_ending(low, "10-->"));
+    EXPECT_TRUE(has_line_ending(low, "----:"));
+    make_sheet(20, 10000);
+    const Decoded high =
+        decode_dot_matrix(print([] { return printpattern(1); }, number("9990") + number("10000")));
+    EXPECT_TRUE(has_line_ending(high, "9995>"));
+    EXPECT_TRUE(has_line_ending(high, "1000>")) << "row 10000 shows its first four digits";
+}
+
+TEST_F(Charts, AStripTooWideForOneBandLineIsPrintedInSeveral) {
+    make_sheet(60, 1);
+    xratio = 40;  // 400 dot columns a square: 60 squares would be 24001 columns
+    const Decoded decoded =
+        decode_dot_matrix(print([] { return printpattern(1); }, number("1") + number("1")));
+    EXPECT_EQ(decoded.error, "");
+    EXPECT_EQ(widths(strip_starts(decoded)), (std::vector<int>{54 * 400 + 1, 6 * 400 + 1}));
+}
+
+// The header chart: rows across from the start row, columns down from 0.
+Dots expected_header(int first_row, int last_row) {
+    Dots dots;
+    for (int y = first_row; y <= last_row; ++y)
+        for (int x = 0; x < AWID; ++x)
+            if (sheet[cell_index(x, y)] & CELL_OCCUPIED)
+                dots.insert({y - first_row, x});
+    return dots;
+}
+
+Dots header_dots(const Decoded& decoded) {
+    const Graphic& first = decoded.graphics.front();
+    const int top = first.y - (8 - first.rows);
+    Dots dots;
+    for (auto [x, y] : decoded.dots) dots.insert({x - first.x, y - top});
+    return dots;
+}
+
+TEST_F(Charts, HeaderChartIsOneDotASquareInEveryFamily) {
+    for (int columns : {80, 83}) {
+        make_sheet(columns, 30);
+        for (int k = 0; k < 30; ++k) paint((k * 7) % columns, k, k % 16);
+        paint(columns - 1, 4, 3);  // the last column, in the partial band of 83
+        pcolors[3] = 0;            // the filter does not matter here
+        for (const Family& family : FAMILIES) {
+            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(columns));
+            select(family);
+            laser_rows = MAX_BAND_ROWS;
+            const Decoded decoded = decode(print(printheader, number("3") + number("100")));
+            ASSERT_EQ(decoded.error, "");
+            EXPECT_EQ(decoded.graphics.size(), columns == 80 ? 10u : 11u);
+            EXPECT_TRUE(same_dots(header_dots(decoded), expected_header(2, 29)));
+        }
+        pcolors[3] = 1;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "sheet/dbase.h"
 #include "shell/config.h"
 #include "shell/errors.h"
+#include "ui/io.h"
 #include "ui/status.h"
 #include "view/window.h"
 
@@ -107,6 +108,23 @@ class PrintTest : public ::testing::Test {
         platform_stop();
         return read_file(directory / "out.prn");
     }
+
+    // The screen of an alert with the message and "Continue" twice, as the
+    // screenshot "alert.png" of a print run must show it.
+    std::string alert_screen(const char* text) {
+        std::ofstream(directory / "script.txt") << "screenshot reference.png\nkey Enter\n";
+        std::string reason;
+        EXPECT_TRUE(platform_start({true, (directory / "script.txt").string()}, reason)) << reason;
+        _setvideomode(_VRES16COLOR);
+        alert(text, "Continue", "Continue");
+        platform_stop();
+        return read_file(directory / "reference.png");
+    }
+    // Script lines that take the screenshot "alert.png" of the alert the
+    // print shows next, then answer it. The print reads the keyboard between
+    // its squares, and the first move waits for the alert's read of the pointer.
+    static std::string alert_answered() { return "move 2 2\nscreenshot alert.png\nkey Enter\n"; }
+    std::string alert_seen() { return read_file(directory / "alert.png"); }
 };
 
 }  // namespace print_test

@@ -1,0 +1,91 @@
+// Printing through the running editor: the PRINT menu's items with Disk print
+// on, and a listing read back with FILE's R/c load.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "morva_test.h"
+#include "print_decoder.h"
+
+namespace {
+
+using morva_test::read_dump;
+using morva_test::run_morva;
+using morva_test::RunOptions;
+using morva_test::settle;
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Disk print on (SWITCH), back to MAIN, then the PRINT menu.
+const std::string PRINT_MENU = settle(50, 200) + "key s\nkey d\nkey g\nkey p\n";
+
+std::string answers(const std::string& file, const std::string& first, const std::string& last) {
+    return "type " + file + "\nkey Enter\ntype " + first + "\nkey Enter\ntype " + last +
+           "\nkey Enter\n" + settle(50, 200);
+}
+
+RunOptions fixed_date() {
+    RunOptions options;
+    options.environment = {{"SOURCE_DATE_EPOCH", "1700000000"}};
+    return options;
+}
+
+TEST(PrintScenario, EveryPrintItemWritesItsPrintFile) {
+    const auto run = run_morva(PRINT_MENU + "key p\n" + answers("pattern.prn", "1", "200") +
+                                   "key b\n" + answers("block.prn", "1", "200") + "key h\n" +
+                                   answers("header.prn", "1", "200") + "key r\n" +
+                                   answers("listing.txt", "1", "200"),
+                               fixed_date());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* chart : {"pattern.prn", "block.prn", "header.prn"}) {
+        const print_test::Decoded decoded =
+            print_test::decode_dot_matrix(read_file(run.file(chart)));
+        EXPECT_EQ(decoded.error, "") << chart;
+        EXPECT_FALSE(decoded.graphics.empty()) << chart;
+    }
+    EXPECT_EQ(print_test::decode_dot_matrix(read_file(run.file("header.prn"))).graphics.size(), 13u)
+        << "100 columns: 12 bands of 8 and one of 4";
+    EXPECT_EQ(read_file(run.file("listing.txt")),
+              "\x1b"
+              "A\x09\x1b"
+              "2\r\n\nRow and column data for drawing untitled.pat \n"
+              "    Created on 11/14/23 at 22:13:20\n\n\n\f");
+}
+
+TEST(PrintScenario, ThePrinterSetUpFileIsReadAtStart) {
+    RunOptions options = fixed_date();
+    options.files = {{"mvprint.cfg", "\n\n\n\n\n\nlpt1\nL\n1\n"}};
+    const auto run = run_morva(PRINT_MENU + "key p\n" + answers("laser.prn", "1", "3"), options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = read_file(run.file("laser.prn"));
+    EXPECT_EQ(bytes.substr(0, 5), "\x1b&k2G") << "the laser set-up comes first";
+    const print_test::Decoded decoded = print_test::decode_laser(bytes);
+    EXPECT_EQ(decoded.error, "");
+    ASSERT_FALSE(decoded.graphics.empty());
+    EXPECT_EQ(decoded.graphics.front().width, 488) << "61 bytes a row for a strip of 60 squares";
+}
+
+TEST(PrintScenario, ListingsLoadBackFromTheFileMenu) {
+    RunOptions options;
+    options.files = {{"hand.txt", "row 3: 1-3, 10,\n12 - 15\n"}};
+    const auto run = run_morva(settle(50, 200) + "key f\nkey r\ntype hand.txt\nkey Enter\n" +
+                                   settle(50, 200) + "dump sheet.dump\n",
+                               options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const morva_test::Dump sheet = read_dump(run.file("sheet.dump"));
+    ASSERT_TRUE(sheet.valid);
+    int occupied = 0;
+    for (int y = 0; y < sheet.alen; ++y)
+        for (int x = 0; x < sheet.awid; ++x) occupied += (sheet.cell(x, y) & 0x20) != 0;
+    EXPECT_EQ(occupied, 4);
+    for (int c : {1, 2, 3, 10})
+        EXPECT_EQ(sheet.cell(100 - c, 2), 0x20 | 1)
+            << "column " << c << " from the right, in the drawing colour";
+}
+
+}  // namespace
