@@ -6,7 +6,8 @@
 #   bench/idle.sh [PROGRAM [SECONDS]]
 #
 # PROGRAM defaults to the release build of morva (make release); the goal is
-# well under 2 %.
+# well under 2 %. IDLE_KEYS, when set, are typed into the window first
+# (xdotool key names), e.g. IDLE_KEYS="f l Return" to wait in the file picker.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/release/editor/morva}
@@ -30,6 +31,14 @@ ASAN_OPTIONS=detect_leaks=0 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 sleep 3  # start-up and the first pictures
 kill -0 "$program_pid" 2>/dev/null || { echo "idle.sh: $program ended" >&2; cat "$work/program.log" >&2; exit 1; }
+if [ -n "${IDLE_KEYS:-}" ]; then
+    window=$(xdotool search --sync --pid "$program_pid" | head -1)
+    for key in $IDLE_KEYS; do
+        xdotool key --window "$window" "$key"
+        sleep 0.5
+    done
+    sleep 1
+fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
 per_second=$(getconf CLK_TCK)
