@@ -27,8 +27,10 @@ with open('full.pat', 'wb') as f:
     for y in range(rows):
         f.write(b''.join(square.pack(x, y, (x + 5 * y) % 16) for x in range(columns)))
 PY
-: > empty.txt
-printf 'key f\nkey s\nkey Enter\n' > save.txt
+# A script whose lines run out ends the editor at its next read, so even the
+# "empty" one has the few pointer readings of the start-up.
+printf 'move 320 240\nmove 320 240\nmove 320 240\nmove 320 240\n' > empty.txt
+{ cat empty.txt; printf 'key f\nkey s\nkey Enter\n'; } > save.txt
 
 # Median wall-clock times in milliseconds of the commands, one per line.
 medians() {

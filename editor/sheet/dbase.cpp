@@ -3,11 +3,13 @@
 // whole-sheet emptying routines.
 #include "sheet/dbase.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -22,6 +24,9 @@ namespace {
 // Kept free beside the two arrays for the screen saves and lists the rest of
 // the editor takes while it runs.
 constexpr std::size_t MEMORY_RESERVE = 10000;
+
+// Blocks of at least this size are offered large pages.
+constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
 
 // True when both arrays of `size` bytes and the reserve fit into the memory
 // of this machine; a sheet that would push the system into swapping for a
@@ -42,21 +47,21 @@ bool dimensions_sound() {
 
 // Both arrays for `size` squares, zero-filled, with the reserve still free
 // beside them; false (and nothing taken) when they cannot be had.
-bool allocate_arrays(std::int64_t size, std::vector<std::uint8_t>& cells,
-                     std::vector<std::uint8_t>& scratch) {
+bool allocate_arrays(std::int64_t size, CellBlock& cells, CellBlock& scratch) {
     if (!arrays_fit(size)) {
         return false;
     }
     try {
         std::vector<std::uint8_t> reserve(MEMORY_RESERVE);
-        cells.assign(static_cast<std::size_t>(size), 0);
-        scratch.assign(static_cast<std::size_t>(size), 0);
-        return true;  // the reserve goes back as it leaves this block
+        if (cells.allocate(static_cast<std::size_t>(size)) &&
+            scratch.allocate(static_cast<std::size_t>(size))) {
+            return true;  // the reserve goes back as it leaves this block
+        }
     } catch (const std::bad_alloc&) {
-        std::vector<std::uint8_t>().swap(cells);
-        std::vector<std::uint8_t>().swap(scratch);
-        return false;
     }
+    cells.release();
+    scratch.release();
+    return false;
 }
 
 void show_memory_alert() {
@@ -78,9 +83,49 @@ bool listed(std::uint8_t cell) {
 
 }  // namespace
 
+CellBlock& CellBlock::operator=(CellBlock&& other) noexcept {
+    if (this != &other) {
+        release();
+        std::swap(bytes_, other.bytes_);
+        std::swap(count_, other.count_);
+    }
+    return *this;
+}
+
+bool CellBlock::allocate(std::size_t count) {
+    release();
+    if (count == 0) {
+        return true;
+    }
+    // A large calloc comes fresh from the system, already zero, so its pages
+    // are only faulted in as squares are stored.
+    void* block = std::calloc(count, 1);
+    if (block == nullptr) {
+        return false;
+    }
+    if (count >= 2 * LARGE_PAGE) {
+        // A hint for the whole large pages inside the block; it works either way.
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t first = (start + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+        const std::uintptr_t end = (start + count) / LARGE_PAGE * LARGE_PAGE;
+        if (end > first) {
+            madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        }
+    }
+    bytes_ = static_cast<std::uint8_t*>(block);
+    count_ = count;
+    return true;
+}
+
+void CellBlock::release() {
+    std::free(bytes_);
+    bytes_ = nullptr;
+    count_ = 0;
+}
+
 void release_db() {
-    std::vector<std::uint8_t>().swap(sheet1);
-    std::vector<std::uint8_t>().swap(edit_image);
+    sheet1.release();
+    edit_image.release();
     sheet = nullptr;
     edit = nullptr;
 }
@@ -101,9 +146,9 @@ short init_db() {
     return 1;
 }
 
-short replace_db(std::int32_t columns, std::int32_t rows, std::vector<std::uint8_t>* previous) {
-    std::vector<std::uint8_t> cells;
-    std::vector<std::uint8_t> scratch;
+short replace_db(std::int32_t columns, std::int32_t rows, CellBlock* previous) {
+    CellBlock cells;
+    CellBlock scratch;
     // The size is judged before anything is taken, so that no header or
     // typed number makes the editor reach for gigabytes.
     if (!sheet_dimensions_usable(columns, rows) ||

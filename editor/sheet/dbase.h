@@ -3,8 +3,9 @@
 // same size, used while the edit list is transformed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 // Cell byte.
 inline constexpr std::uint8_t CELL_COLOUR = 0x0F;    // palette index 0-15
@@ -17,9 +18,33 @@ inline std::int32_t AWID = 100;     // columns
 inline std::int32_t ALEN = 200;     // rows
 inline std::int32_t ASIZE = 20000;  // AWID * ALEN
 
-// Storage. `sheet` and `edit` point into the vectors (null while none is held).
-inline std::vector<std::uint8_t> sheet1;
-inline std::vector<std::uint8_t> edit_image;
+// A zero-filled block of cell bytes taken straight from the system: pages
+// that nothing touches cost nothing, and a large sheet comes in large pages.
+class CellBlock {
+  public:
+    CellBlock() = default;
+    ~CellBlock() { release(); }
+    CellBlock(CellBlock&& other) noexcept { *this = std::move(other); }
+    CellBlock& operator=(CellBlock&& other) noexcept;
+    CellBlock(const CellBlock&) = delete;
+    CellBlock& operator=(const CellBlock&) = delete;
+
+    // Takes `count` zero bytes in place of the block held; false (and
+    // nothing held) when they cannot be had.
+    bool allocate(std::size_t count);
+    void release();
+    std::uint8_t* data() const { return bytes_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+  private:
+    std::uint8_t* bytes_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Storage. `sheet` and `edit` point into the blocks (null while none is held).
+inline CellBlock sheet1;
+inline CellBlock edit_image;
 inline std::uint8_t* sheet = nullptr;
 inline std::uint8_t* edit = nullptr;
 
@@ -44,8 +69,7 @@ short init_db();
 // `previous` when given), else 0 after the alert of a failed allocation, with
 // the sheet in use, its size and its squares kept as they were. Loading,
 // resizing and undoing them change the sheet's size only through here.
-short replace_db(std::int32_t columns, std::int32_t rows,
-                 std::vector<std::uint8_t>* previous = nullptr);
+short replace_db(std::int32_t columns, std::int32_t rows, CellBlock* previous = nullptr);
 short addgridpt(short x, short y, short colour);
 short removegridpt(short x, short y);
 void setgmaxmin();

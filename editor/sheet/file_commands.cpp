@@ -139,25 +139,32 @@ bool open_drawing_to_load(drawing::Reader& reader, const std::string& name,
                         "Continue");
 }
 
-// The squares of a drawing's records, stored without painting (loading).
+// The squares of a drawing's records, stored without painting on the sheet
+// just taken for them (loading).
+// The sheet and its size are held in locals: a store through a byte pointer
+// would otherwise make every record read them again.
 void store_records(drawing::Reader& reader) {
-    const bool shifted = x_offset != 0 || y_offset != 0;
+    std::uint8_t* const cells = sheet;
+    const std::int64_t width = AWID;
+    const std::int64_t height = ALEN;
+    const double across = x_offset;
+    const double down = y_offset;
+    const bool shifted = across != 0 || down != 0;
     const unsigned char* bytes = nullptr;
     while (const std::size_t count = reader.take_records(bytes)) {
         for (std::size_t k = 0; k < count; ++k, bytes += drawing::kRecordSize) {
-            const drawing::Record record = drawing::decode_record(bytes);
-            std::int64_t x = record.x;
-            std::int64_t y = record.y;
+            std::int64_t x = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+            std::int64_t y = static_cast<std::int16_t>(bytes[2] | (bytes[3] << 8));
             if (shifted) {
                 // The sum is truncated, so 2.7 across moves every square by 2.
-                x = static_cast<std::int64_t>(std::trunc(x + x_offset));
-                y = static_cast<std::int64_t>(std::trunc(y + y_offset));
+                x = static_cast<std::int64_t>(std::trunc(static_cast<double>(x) + across));
+                y = static_cast<std::int64_t>(std::trunc(static_cast<double>(y) + down));
             }
-            if (x < 0 || x >= AWID || y < 0 || y >= ALEN)
+            if (x < 0 || x >= width || y < 0 || y >= height)
                 continue;
-            std::uint8_t& cell = sheet[y * AWID + x];
-            cell = static_cast<std::uint8_t>((cell & ~CELL_COLOUR) | CELL_OCCUPIED |
-                                             (record.color & CELL_COLOUR));
+            // The sheet is fresh: nothing but the colour and the occupied flag is set.
+            cells[y * width + x] =
+                static_cast<std::uint8_t>(CELL_OCCUPIED | (bytes[4] & CELL_COLOUR));
         }
     }
 }
@@ -266,19 +273,32 @@ WriteResult write_drawing(const std::string& name, const drawing::Header& header
     if (wait_text != nullptr)
         message(wait_text);
     bool written = writer.write_header(header);
+    // Each row's records are laid out in a local buffer and handed over at
+    // once; the filter and the sheet are read into locals first.
+    bool passes[COLOURS];
+    for (int colour = 0; colour < COLOURS; ++colour) passes[colour] = pcolors[colour] != 0;
+    const std::uint8_t* const cells = sheet;
+    const std::int64_t width = AWID;
+    std::vector<unsigned char> line(static_cast<std::size_t>(right - left + 1) *
+                                    drawing::kRecordSize);
     for (std::int32_t y = bottom; written && y <= top; ++y) {
-        const std::uint8_t* row = sheet + static_cast<std::int64_t>(y) * AWID;
+        const std::uint8_t* const row = cells + y * width;
+        const auto row_bits = static_cast<std::uint16_t>(y - bottom);
+        unsigned char* out = line.data();
         for (std::int32_t x = left; x <= right; ++x) {
             const std::uint8_t cell = row[x];
-            if ((cell & CELL_OCCUPIED) == 0 || pcolors[cell & CELL_COLOUR] == 0)
+            if ((cell & CELL_OCCUPIED) == 0 || !passes[cell & CELL_COLOUR])
                 continue;
-            if (!writer.write_record(static_cast<std::int16_t>(x - left),
-                                     static_cast<std::int16_t>(y - bottom),
-                                     static_cast<std::uint8_t>(cell & CELL_COLOUR))) {
-                written = false;
-                break;
-            }
+            const auto column_bits = static_cast<std::uint16_t>(x - left);
+            out[0] = static_cast<unsigned char>(column_bits);
+            out[1] = static_cast<unsigned char>(column_bits >> 8);
+            out[2] = static_cast<unsigned char>(row_bits);
+            out[3] = static_cast<unsigned char>(row_bits >> 8);
+            out[4] = static_cast<unsigned char>(cell & CELL_COLOUR);
+            out += drawing::kRecordSize;
         }
+        const auto count = static_cast<std::size_t>(out - line.data()) / drawing::kRecordSize;
+        written = count == 0 || writer.write_records(line.data(), count);
     }
     // The old file is replaced only by a new one written whole.
     if (!written || !writer.close()) {
@@ -465,7 +485,7 @@ short resize() {
                         whole_rows >= 1 && whole_rows <= LARGEST_DIMENSION;
     const std::int32_t old_columns = AWID;
     const std::int32_t old_rows = ALEN;
-    std::vector<std::uint8_t> old_cells;
+    CellBlock old_cells;
     if (replace_db(usable ? static_cast<std::int32_t>(whole_columns) : 0,
                    usable ? static_cast<std::int32_t>(whole_rows) : 0, &old_cells) == 0)
         return 0;
@@ -485,7 +505,7 @@ short resize() {
             }
         }
     }
-    std::vector<std::uint8_t>().swap(old_cells);
+    old_cells.release();
 
     set_fwindowviewport();
     reset_small_win();
