@@ -84,7 +84,8 @@ bool wait_until_writable() {
     }
 }
 
-// Waits for the command to end; Escape ends it. True when it ended with 0.
+// Waits for the command to end; Escape ends it. True when it ended with 0
+// or was ended by the user.
 bool wait_for_command() {
     bool ended_by_user = false;
     for (;;) {
@@ -95,8 +96,9 @@ bool wait_for_command() {
         if (ended < 0 && errno != EINTR)
             return false;
         if (ended == 0) {
-            if (!ended_by_user && escape_waiting()) {
-                ::kill(child, SIGTERM);
+            // Escape asks the command to end; a further Escape ends it for sure.
+            if (escape_waiting()) {
+                ::kill(child, ended_by_user ? SIGKILL : SIGTERM);
                 ended_by_user = true;
             }
             ::poll(nullptr, 0, WAIT_MS / 2);

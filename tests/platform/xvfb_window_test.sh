@@ -1,6 +1,6 @@
 #!/bin/bash
 # The window under a virtual X server, driven by real X pointer and key
-# events: xvfb_window_test.sh probe|morva PROGRAM
+# events: xvfb_window_test.sh probe|morva PROGRAM, or checks PROGRAM FILE
 #
 # Starts Xvfb on a free display (the test is skipped, status 77, only when
 # it cannot start), starts PROGRAM, finds its window, clicks, types, closes
@@ -77,6 +77,16 @@ layout() {
 }
 layout
 echo "window $window \"$title\" ${width}x$height, scale $scale"
+
+# Resizes the window and waits (a few seconds at most) for the new layout.
+resize_window() {  # width height
+    xdotool windowsize "$window" "$1" "$2"
+    for _ in $(seq 40); do
+        layout
+        [ "$width" = "$1" ] && break
+        sleep 0.1
+    done
+}
 
 # Window coordinates of the middle of screen pixel (x, y).
 window_x() { echo $((offset_x + $1 * scale + scale / 2)); }
@@ -190,12 +200,7 @@ probe)
     expect_pixel 620 20 "$MAGENTA_LIGHT" "the Up key"
 
     # A smaller window: scale 1, the page letterboxed in the middle.
-    xdotool windowsize "$window" 900 600
-    for _ in $(seq 40); do
-        layout
-        [ "$width" = 900 ] && break
-        sleep 0.1
-    done
+    resize_window 900 600
     [ "$scale" = 1 ] || fail "scale $scale in a 900 x 600 window"
     click 455 355
     expect_pixel 455 355 "$RED" "a click in the letterboxed window"
@@ -215,6 +220,9 @@ morva)
     *) fail "title is \"$title\"" ;;
     esac
     . "$here/xvfb_morva_checks.sh"
+    ;;
+checks)  # another group's checks of the editor: xvfb_window_test.sh checks PROGRAM FILE
+    . "$3"
     ;;
 *)
     echo "unknown mode $mode"
