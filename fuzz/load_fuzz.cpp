@@ -1,9 +1,10 @@
 // The editor's drawing load on any bytes: the file is loaded in place of a
-// sheet of 100 x 200 squares as "Load draw" loads a picked file (the first
-// byte picks the offset the load adds to every square), the alerts answered
-// by a script. Headers asking for sheets of more than kMostSquares squares
-// are left out: the editor takes the memory such a sheet needs when it has
-// it, which is what the file asks for, and would only slow the search down.
+// sheet of 100 x 200 squares as "Load draw" loads a picked file, or (bit 3 of
+// the first byte) merged onto it by "Merge draw", picked by its name and laid
+// at a clicked square; the rest of the first byte picks the offset that
+// either adds to every square. A script answers the picker and the alerts. Headers asking for
+// sheets of more than kMostSquares squares are left out: the editor takes the memory such a sheet
+// needs when it has it, which is what the file asks for, and would only slow the search down.
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,7 +24,10 @@
 namespace {
 
 constexpr std::int64_t kMostSquares = 1 << 22;
-constexpr const char* kScript = "alerts.txt";
+constexpr const char* kMerged = "merged.pat";
+// Whole paths: the file picker may change the directory.
+const std::string kScript = (fuzz::scratch_directory() / "alerts.txt").string();
+const std::string kMergeScript = (fuzz::scratch_directory() / "merge.txt").string();
 
 // Offsets a user can type ("Offset"), across and down.
 constexpr double kOffsets[][2] = {{0, 0}, {2.7, 0}, {0, -5}, {-99999999, 3}, {999999999, 0.5}};
@@ -33,7 +37,12 @@ constexpr double kOffsets[][2] = {{0, 0}, {2.7, 0}, {0, -5}, {-99999999, 3}, {99
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (chdir(fuzz::scratch_directory().c_str()) != 0)
         std::abort();
-    std::ofstream(kScript) << "key Enter\nkey Enter\nkey Enter\nkey Enter\nmove 1 1\nmove 1 1\n";
+    const std::string alerts = "key Enter\nkey Enter\nkey Enter\nkey Enter\nmove 1 1\nmove 1 1\n";
+    const std::string settle = "move 300 200\nmove 300 200\nmove 300 200\n";
+    std::ofstream(kScript) << alerts;
+    std::ofstream(kMergeScript) << "type " << kMerged << "\nkey Enter\n"
+                                << settle << "click 300 200\n"
+                                << settle << alerts;
     _setvideomode(_VRES16COLOR);
     return 0;
 }
@@ -50,7 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static_cast<std::int64_t>(header.rows) * header.columns > kMostSquares)
             return 0;
     }
-    const std::string& path = input.hold(bytes, length);
+    const bool merge = (data[0] & 8) != 0;
+    std::string path;
+    if (merge) {
+        if (chdir(fuzz::scratch_directory().c_str()) != 0)
+            std::abort();
+        std::ofstream(kMerged, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+    } else {
+        path = input.hold(bytes, length);
+    }
 
     AWID = 100;
     ALEN = 200;
@@ -59,11 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     set_fwindowviewport();
     drawname = "untitled.pat";
-    const auto& offset = kOffsets[data[0] % std::size(kOffsets)];
+    const auto& offset = kOffsets[(data[0] & 7) % std::size(kOffsets)];
     x_offset = offset[0];
     y_offset = offset[1];
 
-    fuzz::run_scripted(kScript, [&path] { load_drawing(path); });
+    if (merge)
+        fuzz::run_scripted(kMergeScript.c_str(), [] { loadfile(LOAD_MERGE); });
+    else
+        fuzz::run_scripted(kScript.c_str(), [&path] { load_drawing(path); });
     release_db();
     return 0;
 }
