@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base_view.h"
 #include "morva_test.h"
 #include "sheet/dbase.h"
 #include "view/window.h"
@@ -24,17 +25,9 @@ using morva_test::run_morva;
 
 using Square = std::pair<int, int>;  // column, row
 
-// The pixel of the lower-left corner of a square in the base view of the
-// default sheet: the pointer there snaps to that square.
+// The pixel of a square in the base view of the default sheet.
 std::string at(Square square) {
-    AWID = 100;
-    ALEN = 200;
-    ASIZE = AWID * ALEN;
-    wratio = 0.875;
-    set_fwindowviewport();
-    short x, y;
-    World_To_Screen(square.first, square.second, &x, &y);
-    return std::to_string(x) + " " + std::to_string(y);
+    return morva_test::base_view_pixel(square.first, square.second);
 }
 
 // A pick: the pointer comes to rest on the square, the left button clicks,

@@ -9,6 +9,7 @@
 #include "print_fixture.h"
 #include "sheet/rowcol.h"
 #include "view/pick.h"
+#include "view/transform.h"
 
 namespace {
 
@@ -123,6 +124,18 @@ TEST_F(Listing, HandWrittenLines) {
     for (int c = 4; c <= 9; ++c) expected.insert({20 - c, 8});
     for (int x = 0; x < 20; ++x) expected.insert({x, 2});
     EXPECT_EQ(occupied(), expected);
+}
+
+TEST_F(Listing, AMergedColumnLeftOfTheSheetStaysOffIt) {
+    del_all_nodes();
+    tinit();
+    ttrans(2, 0, 0);  // the origin picked in column 2
+    char line[] = "row 3: 23, 21,\n";
+    read_listing_line(line, 0);
+    // Column 23 from the right is x = -3, moved to -1: off the sheet, not in
+    // column 0. Column 21 lands in column 1.
+    EXPECT_EQ(occupied(), (Squares{{1, 2}}));
+    tinit();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "base_view.h"
 #include "morva_test.h"
 #include "print_decoder.h"
 
@@ -86,6 +87,30 @@ TEST(PrintScenario, ListingsLoadBackFromTheFileMenu) {
     for (int c : {1, 2, 3, 10})
         EXPECT_EQ(sheet.cell(100 - c, 2), 0x20 | 1)
             << "column " << c << " from the right, in the drawing colour";
+}
+
+std::string at(int column, int row) {
+    return morva_test::base_view_pixel(column, row);
+}
+
+TEST(PrintScenario, AMergedListingLandsAtThePickedOrigin) {
+    RunOptions options;
+    options.files = {{"merge.txt", "row 1: 50, 99-100,\n"}};
+    const std::string square = "move " + at(10, 20) + "\n";
+    const auto run =
+        run_morva(settle(50, 200) + "key f\nkey c\ntype merge.txt\nkey Enter\n" + square + square +
+                      square + "click " + at(10, 20) + "\n" + settle(50, 200) + "dump sheet.dump\n",
+                  options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const morva_test::Dump sheet = read_dump(run.file("sheet.dump"));
+    ASSERT_TRUE(sheet.valid);
+    EXPECT_EQ(sheet.cell(60, 20), 0x20 | 1) << "column 50 from the right, moved by the origin";
+    EXPECT_EQ(sheet.cell(11, 20), 0x20 | 1);
+    EXPECT_EQ(sheet.cell(10, 20), 0x20 | 1);
+    int occupied = 0;
+    for (int y = 0; y < sheet.alen; ++y)
+        for (int x = 0; x < sheet.awid; ++x) occupied += (sheet.cell(x, y) & 0x20) != 0;
+    EXPECT_EQ(occupied, 3);
 }
 
 }  // namespace
