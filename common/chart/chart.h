@@ -60,6 +60,7 @@ struct Options {
     bool png = false;            // a PNG picture instead of PDF pages
     bool png_pages = false;      // with png: one picture per page
     int png_square_pixels = 12;  // square size of a one-picture PNG
+    int png_page_dpi = 150;      // resolution of PNG pages
 };
 
 inline constexpr double kMinSquareMm = 2;
@@ -67,6 +68,8 @@ inline constexpr double kMaxSquareMm = 10;
 inline constexpr int kMaxOverlap = 5;
 inline constexpr int kMinSquarePixels = 2;
 inline constexpr int kMaxSquarePixels = 64;
+inline constexpr int kMinPageDpi = 36;
+inline constexpr int kMaxPageDpi = 600;
 
 // Receives the document's bytes; false when they could not be taken. With
 // PNG pages every page is a separate picture: `page` counts them from 1

@@ -28,7 +28,6 @@ constexpr double kBandText = 8;
 constexpr double kInfoLine = 13;    // the lines about the drawing on a first page
 constexpr double kListingSize = 9;  // the listing's monospaced text
 constexpr double kListingLine = 11;
-constexpr double kPageDpi = 150;           // PNG pages
 constexpr int kMaxPicture = 32767;         // pixels along a side that cairo can draw
 constexpr int kPictureListingWidth = 100;  // characters of a listing line in a picture
 
@@ -406,8 +405,8 @@ Result write_picture(cairo_surface_t* picture, const Sink& sink, int page) {
     return status_of(status, stream, false);
 }
 
-Result write_png_pages(const Pages& pages, const Sink& sink, const StopCheck& stop) {
-    const double scale = kPageDpi / 72;
+Result write_png_pages(const Pages& pages, int dpi, const Sink& sink, const StopCheck& stop) {
+    const double scale = dpi / 72.0;
     const int width = static_cast<int>(std::ceil(pages.size().width * scale));
     const int height = static_cast<int>(std::ceil(pages.size().height * scale));
     for (int page = 0; page < pages.count(); ++page) {
@@ -523,6 +522,7 @@ Result write_chart(const Drawing& drawing, const Options& options, const Sink& s
     clamped.overlap = std::clamp(options.overlap, 0, kMaxOverlap);
     clamped.png_square_pixels =
         std::clamp(options.png_square_pixels, kMinSquarePixels, kMaxSquarePixels);
+    clamped.png_page_dpi = std::clamp(options.png_page_dpi, kMinPageDpi, kMaxPageDpi);
     clamped.first_row = std::clamp(options.first_row, 0, std::max(drawing.rows, 0));
     clamped.last_row = std::clamp(options.last_row, -1, std::max(drawing.rows - 1, -1));
     if (drawing.columns <= 0 || drawing.rows <= 0 || clamped.first_row > clamped.last_row) {
@@ -534,7 +534,7 @@ Result write_chart(const Drawing& drawing, const Options& options, const Sink& s
     if (!options.png) {
         return write_pdf(chart, pages, sink, stop);
     }
-    return options.png_pages ? write_png_pages(pages, sink, stop)
+    return options.png_pages ? write_png_pages(pages, clamped.png_page_dpi, sink, stop)
                              : write_one_picture(chart, clamped, pages, sink, stop);
 }
 

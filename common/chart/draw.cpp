@@ -32,14 +32,13 @@ struct GlyphRun {
     }
 };
 
+// Each rectangle is a fill of its own: a PDF says a lone rectangle in a few
+// bytes ("re"), but a path of many as lines from corner to corner.
 void fill_rectangles(cairo_t* cr, const std::vector<Rectangle>& rectangles) {
-    if (rectangles.empty()) {
-        return;
-    }
     for (const Rectangle& r : rectangles) {
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
     }
-    cairo_fill(cr);
 }
 
 void set_rgb(cairo_t* cr, Rgb colour) {
@@ -61,32 +60,32 @@ bool draw_squares(cairo_t* cr, const Chart& chart, const Style& style, const Are
         }
         const std::int32_t y = chart.last_row - (area.rows.start + t);
         const double top = area.top + t * s;
-        for (std::int32_t i = 0; i < area.columns.count; ++i) {
-            const std::int32_t x = area.columns.start + i;
-            const int colour = chart.colour_at(x, y);
-            if (colour < 0) {
-                continue;
+        // Neighbours of one colour are filled as one rectangle.
+        int run_colour = -1;
+        std::int32_t run_start = 0;
+        auto end_run = [&](std::int32_t i) {
+            if (fill && run_colour >= 0) {
+                fills[run_colour].push_back(
+                    {area.left + run_start * s, top, (i - run_start) * s, s});
             }
-            const double left = area.left + i * s;
-            if (fill) {
-                // Neighbours of one colour become one rectangle.
-                std::int32_t run = 1;
-                while (!symbols && i + run < area.columns.count &&
-                       chart.colour_at(x + run, y) == colour) {
-                    ++run;
-                }
-                fills[colour].push_back({left, top, run * s, s});
-                if (!symbols) {
-                    i += run - 1;
-                    continue;
-                }
+        };
+        for (std::int32_t i = 0; i < area.columns.count; ++i) {
+            const int colour = chart.colour_at(area.columns.start + i, y);
+            if (colour != run_colour) {
+                end_run(i);
+                run_colour = colour;
+                run_start = i;
+            }
+            if (colour < 0 || !symbols) {
+                continue;
             }
             const bool on_dark =
                 chart.kind == Kind::colour && dark(palette_colour(chart.drawing, colour));
             const int symbol = chart.drawing.patno[colour] & (symbols::kSymbolCount - 1);
             (on_dark ? white : black)
-                .glyphs.push_back({static_cast<unsigned long>(symbol), left, top + s});
+                .glyphs.push_back({static_cast<unsigned long>(symbol), area.left + i * s, top + s});
         }
+        end_run(area.columns.count);
     }
     for (int colour = 0; colour < kColourCount; ++colour) {
         if (!fills[colour].empty()) {

@@ -492,6 +492,10 @@ TEST_F(Chartprint, PngPictureOfTheWholeChartAndPngPages) {
         EXPECT_EQ(page.height, 1754u) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "page-4.png"));
+    result =
+        chartprint({"--png", "--pages", "--dpi", "72", "--paper", "letter", in(), dir / "small"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(read_png(dir / "small-2.png").width, 612u);  // Letter at 72 dots per inch
 }
 
 TEST_F(Chartprint, HelpAndVersion) {
@@ -526,6 +530,7 @@ TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
         {{"--square", "11", in(), out}, "--square takes 2 to 10"},
         {{"--overlap", "6", in(), out}, "--overlap takes 0 to 5"},
         {{"--pixels", "1", in(), dir / "out.png"}, "--pixels takes 2 to 64"},
+        {{"--png", "--pages", "--dpi", "700", in(), dir / "out.png"}, "--dpi takes 36 to 600"},
         {{"--pages", in(), out}, "--pages goes with PNG output"},
         {{"--frobnicate", in(), out}, "unknown option '--frobnicate'"},
         {{in(), out, "more"}, "only a drawing and an output file"},

@@ -37,6 +37,7 @@ constexpr char kUsage[] =
     "  --png            a PNG picture instead of PDF pages\n"
     "  --pages          with --png: one picture per page, OUTPUT-1.png, OUTPUT-2.png, ...\n"
     "  --pixels N       with --png: square size of the picture, 2 to 64 pixels (default 12)\n"
+    "  --dpi N          with --pages: resolution of the pictures, 36 to 600 (default 150)\n"
     "  --symbols FILE   the print symbols from FILE (128 bytes, as morvpat.cfg)\n"
     "  --from-right     number the columns from the right edge\n"
     "  --help           this text\n"
@@ -314,6 +315,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         kPng,
         kPages,
         kPixels,
+        kDpi,
         kSymbols,
         kFromRight,
         kHelp,
@@ -328,6 +330,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         {"png", no_argument, nullptr, kPng},
         {"pages", no_argument, nullptr, kPages},
         {"pixels", required_argument, nullptr, kPixels},
+        {"dpi", required_argument, nullptr, kDpi},
         {"symbols", required_argument, nullptr, kSymbols},
         {"from-right", no_argument, nullptr, kFromRight},
         {"help", no_argument, nullptr, kHelp},
@@ -396,6 +399,13 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                     return 1;
                 }
                 options.png_square_pixels = static_cast<int>(number);
+                break;
+            case kDpi:
+                if (!parse_number(optarg, chart::kMinPageDpi, chart::kMaxPageDpi, number)) {
+                    fail(std::string("--dpi takes 36 to 600: '") + optarg + "'");
+                    return 1;
+                }
+                options.png_page_dpi = static_cast<int>(number);
                 break;
             case kSymbols:
                 arguments.symbols = optarg;
