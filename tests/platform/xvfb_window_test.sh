@@ -1,6 +1,6 @@
 #!/bin/bash
 # The window under a virtual X server, driven by real X pointer and key
-# events: xvfb_window_test.sh probe|morva PROGRAM, or checks PROGRAM FILE
+# events: xvfb_window_test.sh probe|morva|drawing PROGRAM, or checks PROGRAM FILE
 #
 # Starts Xvfb on a free display (the test is skipped, status 77, only when
 # it cannot start), starts PROGRAM, finds its window, clicks, types, closes
@@ -38,7 +38,13 @@ fail() {
 }
 
 cd "$work" || exit 1
-"$program" >"$work/program.log" 2>&1 &
+arguments=()
+if [ "$mode" = drawing ]; then
+    # A drawing without squares, 80 rows by 120 columns, named on the command line.
+    python3 -c 'import struct, sys; sys.stdout.buffer.write(b"MV1.4" + bytes(576) + struct.pack("<ii", 80, 120))' >chart.pat
+    arguments=(chart.pat)
+fi
+"$program" "${arguments[@]}" >"$work/program.log" 2>&1 &
 program_pid=$!
 
 window=""
@@ -223,6 +229,33 @@ morva)
     ;;
 checks)  # another group's checks of the editor: xvfb_window_test.sh checks PROGRAM FILE
     . "$3"
+    ;;
+drawing)
+    # The drawing named on the command line is loaded and named in the title;
+    # "save As" names the new file there.
+    # (The title names untitled.pat for a moment, before the drawing is read.)
+    for _ in $(seq 50); do
+        [ "$title" = "morva - chart.pat" ] && break
+        sleep 0.1
+        title=$(xdotool getwindowname "$window")
+    done
+    [ "$title" = "morva - chart.pat" ] || fail "title is \"$title\""
+    point 60 230
+    key f a
+    sleep 0.3
+    xdotool type --delay 20 renamed.pat
+    key Return
+    renamed=""
+    for _ in $(seq 40); do
+        [ "$(xdotool getwindowname "$window")" = "morva - renamed.pat" ] && { renamed=1; break; }
+        sleep 0.1
+    done
+    [ -n "$renamed" ] || fail "the title after save As is \"$(xdotool getwindowname "$window")\""
+    [ -s renamed.pat ] || fail "save As wrote no renamed.pat"
+    close_window
+    sleep 0.3
+    close_window
+    expect_end "two closes"
     ;;
 *)
     echo "unknown mode $mode"
