@@ -11,11 +11,11 @@
 #include "colour/patterns.h"
 #include "common/atomic_file.h"
 #include "platform/platform.h"
+#include "print/printer.h"
 #include "sheet/dbase.h"
 #include "sheet/file_commands.h"
 #include "shell/config.h"
 #include "shell/errors.h"
-#include "print/printer.h"
 #include "shell/menus.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"
@@ -168,9 +168,15 @@ void closethings() {
 }
 
 void display_name() {
+    platform_set_title(drawname);
     std::string name = drawname.substr(0, drawname.find(' '));
-    platform_set_title(name);
-    name += " (" + std::to_string(ALEN) + " * " + std::to_string(AWID) + ")";
+    const std::string size = " (" + std::to_string(ALEN) + " * " + std::to_string(AWID) + ")";
+    // The field ends where the status buttons begin: a long name (a path)
+    // shows its end, after "...".
+    constexpr std::size_t FIELD_CHARACTERS = 27;
+    if (name.size() + size.size() > FIELD_CHARACTERS && size.size() + 4 <= FIELD_CHARACTERS)
+        name = "..." + name.substr(name.size() - (FIELD_CHARACTERS - size.size() - 3));
+    name = (name + size).substr(0, FIELD_CHARACTERS);
     clrt();
     _setcolor(7);
     text(10, 6, name.c_str());

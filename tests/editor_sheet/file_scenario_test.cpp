@@ -252,6 +252,23 @@ TEST(Files, AFileOfOnlyAHeaderIsAnEmptyDrawingOfItsSize) {
     EXPECT_TRUE(occupied(sheet).empty());
 }
 
+TEST(Files, TheNameShownIsCutAtABlankAndALongOneShowsItsEnd) {
+    // The field holds 27 characters before the status buttons.
+    const struct {
+        const char* file;
+        const char* shown;
+    } cases[] = {{"my chart.pat", "my (80 * 120)"},
+                 {"a-drawing-with-a-long-name.pat", "...long-name.pat (80 * 120)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RunResult run =
+            run_script(START + shot("name.png"),
+                       with_files({{c.file, header_bytes(standard_colours(), 80, 120)}}, {c.file}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        expect_name(read_png(run.file("name.png")), c.shown);
+    }
+}
+
 // Each failed load shows its alert and keeps the drawing on the screen: its
 // squares, its size and its name. (A file that is not there is met on the
 // command line below: the picker offers only files that are.)
