@@ -166,6 +166,9 @@ short replace_db(std::int32_t columns, std::int32_t rows, CellBlock* previous) {
     ASIZE = columns * rows;
     sheet = sheet1.data();
     edit = edit_image.data();
+    // No square of the new sheet is listed; an extent of the old one could
+    // reach past it.
+    gxmin = gxmax = gymin = gymax = 0;
     return 1;
 }
 

@@ -559,6 +559,8 @@ TEST(Files, SavingWithTheColourFilterOnWarnsAndLeavesFilteredColoursOut) {
 
 // A save into a full file system (a small tmpfs of a user and mount
 // namespace of its own): the alert, the old file byte for byte, no leftover.
+// In 64 KiB the records no longer fit; in one page, which the old file
+// fills, not even the header does.
 TEST(Files, ASaveIntoAFullFileSystemLeavesTheOldFile) {
     if (std::system("unshare -r -m true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no user and mount namespaces here";
@@ -566,27 +568,32 @@ TEST(Files, ASaveIntoAFullFileSystemLeavesTheOldFile) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 100; ++x) every.push_back({x, y, (x + y) % 16});
     const std::string old = drawing_bytes(standard_colours(), 10, 10, {{1, 1, 1}});
-    RunOptions options = with_files(
-        {{"big.pat", drawing_bytes(standard_colours(), 200, 100, every)}, {"old.pat", old}},
-        {"big.pat"});
-    options.launcher = {"/usr/bin/unshare",
-                        "-r",
-                        "-m",
-                        "/bin/sh",
-                        "-c",
-                        "mkdir full && mount -t tmpfs -o size=64k tmpfs full && "
-                        "cp old.pat full/chart.pat || exit 99; \"$0\" \"$@\"; status=$?; "
-                        "ls -A full > listing.txt; cp full/chart.pat after.pat; exit $status"};
-    const RunResult run =
-        run_script(START + keys({"f", "a"}) + typed("full/chart.pat") + keys({"Enter"}) +
-                       shot("failed.png") + keys({"Enter"}) + shot("after.png"),
-                   options);
-    if (run.status == 99)
-        GTEST_SKIP() << "no tmpfs could be mounted: " << run.err;
-    ASSERT_EQ(run.status, 0) << run.err;
-    expect_alert(read_png(run.file("failed.png")), "Error writing file", "Continue", "Continue");
-    EXPECT_EQ(read_file(run.file("after.pat")), old);
-    EXPECT_EQ(read_file(run.file("listing.txt")), "chart.pat\n");
+    for (const char* size : {"64k", "4k"}) {
+        SCOPED_TRACE(size);
+        RunOptions options = with_files(
+            {{"big.pat", drawing_bytes(standard_colours(), 200, 100, every)}, {"old.pat", old}},
+            {"big.pat"});
+        options.launcher = {"/usr/bin/unshare",
+                            "-r",
+                            "-m",
+                            "/bin/sh",
+                            "-c",
+                            std::string("mkdir full && mount -t tmpfs -o size=") + size +
+                                " tmpfs full && cp old.pat full/chart.pat || exit 99; "
+                                "\"$0\" \"$@\"; status=$?; ls -A full > listing.txt; "
+                                "cp full/chart.pat after.pat; exit $status"};
+        const RunResult run =
+            run_script(START + keys({"f", "a"}) + typed("full/chart.pat") + keys({"Enter"}) +
+                           shot("failed.png") + keys({"Enter"}) + shot("after.png"),
+                       options);
+        if (run.status == 99)
+            GTEST_SKIP() << "no tmpfs could be mounted: " << run.err;
+        ASSERT_EQ(run.status, 0) << run.err;
+        expect_alert(read_png(run.file("failed.png")), "Error writing file", "Continue",
+                     "Continue");
+        EXPECT_EQ(read_file(run.file("after.pat")), old);
+        EXPECT_EQ(read_file(run.file("listing.txt")), "chart.pat\n");
+    }
 }
 
 }  // namespace
