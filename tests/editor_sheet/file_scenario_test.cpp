@@ -364,14 +364,15 @@ std::pair<std::string, std::string> base_file() {
     return {"base.pat", drawing_bytes(BASE_COLOURS, 200, 100, BASE_SQUARES)};
 }
 
+// Merged through the M button of the status line.
 TEST(Files, MergePutsTheFilesFirstSquareOnThePickedOneAndTakesOnlyTheNames) {
     const Colours theirs = other_colours(20);
     const std::string other =
         drawing_bytes(theirs, 5, 5, {{0, 0, 2}, {1, 0, 3}, {0, 1, 4}, {95, 0, 10}, {0, 300, 11}});
-    const RunResult run =
-        run_script(START + keys({"f", "m"}) + typed("other.pat") + click_square(10, 20) +
-                       shot("merged.png") + "dump sheet.dump\n" + keys({"a"}) + typed("out.pat"),
-                   with_files({base_file(), {"other.pat", other}}, {"base.pat"}));
+    const RunResult run = run_script(
+        START + settle(256, 10) + "click 256 10\n" + typed("other.pat") + click_square(10, 20) +
+            shot("merged.png") + "dump sheet.dump\n" + keys({"f", "a"}) + typed("out.pat"),
+        with_files({base_file(), {"other.pat", other}}, {"base.pat"}));
     ASSERT_EQ(run.status, 0) << run.err;
     Squares expected = {{2, 1, 5},   {3, 1, 6},   {2, 3, 7},   {5, 3, 8},
                         {10, 20, 2}, {11, 20, 3}, {10, 21, 4}, {30, 30, 9}};
