@@ -140,9 +140,9 @@ bool open_drawing_to_load(drawing::Reader& reader, const std::string& name,
 }
 
 // The squares of a drawing's records, stored without painting on the sheet
-// just taken for them (loading).
-// The sheet and its size are held in locals: a store through a byte pointer
-// would otherwise make every record read them again.
+// just taken for them (loading). The sheet and its size are held in locals:
+// a store through a byte pointer would otherwise make every record read them
+// again.
 void store_records(drawing::Reader& reader) {
     std::uint8_t* const cells = sheet;
     const std::int64_t width = AWID;
