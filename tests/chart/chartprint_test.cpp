@@ -515,6 +515,8 @@ TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
     tool_test::write_file(dir / "short.cfg", std::string(127, '\x01'));
     tool_test::write_file(dir / "bad.pat", header_bytes(10, 20, "MV2.0"));
     tool_test::write_file(dir / "empty.pat", header_bytes(0, 20));
+    tool_test::write_file(dir / "huge.pat", header_bytes(40000, 40000));
+    tool_test::write_file(dir / "negative.pat", header_bytes(-1, 5));
     tool_test::write_file(dir / "cut.pat", header_bytes(10, 20).substr(0, 300));
     const std::string out = dir / "out.pdf";
     const struct {
@@ -540,6 +542,8 @@ TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
         {{dir / "bad.pat", out}, "is not a drawing"},
         {{dir / "cut.pat", out}, "is not a drawing"},
         {{dir / "empty.pat", out}, "cannot be printed"},
+        {{dir / "huge.pat", out}, "a sheet of 40000 x 40000 squares cannot be printed"},
+        {{dir / "negative.pat", out}, "a sheet of 5 x -1 squares cannot be printed"},
         {{"--symbols", dir / "short.cfg", in(), out}, "cannot read 128 bytes of symbols"},
         {{in(), dir / "no/such/dir/out.pdf"}, "cannot create"},
     };
