@@ -21,12 +21,8 @@
 #include "ui/status.h"
 #include "view/pick.h"
 
-namespace {
-
 namespace chart = morva::chart;
 
-// The drawing as the editor holds it: the sheet, its colours and symbols,
-// the colour filter and the column numbering.
 chart::Drawing sheet_drawing() {
     chart::Drawing drawing;
     drawing.columns = AWID;
@@ -51,6 +47,8 @@ chart::Drawing sheet_drawing() {
     drawing.time = _strtime(time);
     return drawing;
 }
+
+namespace {
 
 chart::Kind kind_of(PdfChart which) {
     switch (which) {

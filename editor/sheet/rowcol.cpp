@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "colour/color.h"
+#include "common/chart/listing.h"
 #include "morva.h"
 #include "platform/platform.h"
 #include "print/band.h"
@@ -36,41 +37,6 @@
 #include "view/window.h"
 
 namespace {
-
-bool listed(std::int32_t x, std::int32_t y) {
-    const std::uint8_t cell = sheet[cell_index(x, y)];
-    return (cell & CELL_OCCUPIED) != 0 && pcolors[cell & CELL_COLOUR] != 0;
-}
-
-void write_text(const char* format, long number) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, number);
-    text_prn(text);
-}
-
-// One row's runs, scanning from the side the columns are numbered from.
-void write_row(std::int32_t y) {
-    const bool from_left = col_direction != 0;
-    const std::int32_t step = from_left ? 1 : -1;
-    auto number = [&](std::int32_t x) { return from_left ? x + 1 : AWID - x; };
-    bool first = true;
-    for (std::int32_t x = from_left ? 0 : AWID - 1; x >= 0 && x < AWID; x += step) {
-        if (!listed(x, y))
-            continue;
-        if (first) {
-            write_text("\nROW %-5ld: ", y + 1);
-            first = false;
-        }
-        write_text(" %ld", number(x));
-        if (on_sheet(x + step, y) && listed(x + step, y)) {
-            text_prn("-");
-            while (on_sheet(x + step, y) && listed(x + step, y)) x += step;
-            write_text("%ld,", number(x));
-        } else {
-            text_prn(",");
-        }
-    }
-}
 
 // Skips to the next digit; null at the end of the line.
 char* next_digit(char* at) {
@@ -90,21 +56,14 @@ short printrowcol() {
     if (!start_row_print(rows))
         return 0;
 
+    // The text is the listing's own, shared with the PDF listings.
+    const morva::chart::Drawing drawing = sheet_drawing();
     vertical_space(9);
-    text_prn("\nRow and column data for drawing ");
-    text_prn(drawname.c_str());
-    text_prn(" \n");
-    char date[9], time[9];
-    text_prn("    Created on ");
-    text_prn(_strdate(date));
-    text_prn(" at ");
-    text_prn(_strtime(time));
-    text_prn("\n\n");
-
+    text_prn(morva::chart::listing_header(drawing).c_str());
     for (std::int32_t y = rows.first; y <= rows.last; ++y) {
         if (escape_key() || !print_going())
             return 0;  // what was written stays, without the form feed
-        write_row(y);
+        text_prn(morva::chart::listing_row(drawing, y).c_str());
     }
     text_prn("\n\f");
     return close_print();

@@ -7,7 +7,9 @@
 #include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print_fixture.h"
+#include "sheet/rowcol.h"
 #include "tool_run.h"
+#include "view/pick.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ TEST_F(PdfPrinter, ChartsAreWrittenAsPdfIntoThePrintFile) {
         {[] { return printpattern(0); }, Prn_Nice, "Symbol chart in colour", 3},
         {[] { return printpattern(1); }, Prn_Norm, "Block chart", 3},
         {[] { return printheader(); }, Prn_Norm, "Header chart", 1},
+        {[] { return printrowcol(); }, Prn_Norm, "Row/column listing", 1},
     };
     for (const auto& c : cases) {
         Prn_Mode = c.mode;
@@ -88,6 +91,18 @@ TEST_F(PdfPrinter, ChartsAreWrittenAsPdfIntoThePrintFile) {
         EXPECT_TRUE(has(document, "Created on 11/14/23 at 22:13:20")) << c.title;
         EXPECT_TRUE(has(document, "page 1 of " + std::to_string(c.pages))) << c.title;
     }
+}
+
+TEST_F(PdfPrinter, ListingHoldsTheRowsAndColumns) {
+    col_direction = 1;
+    Document document = read(print(printrowcol, number("1") + number("12")));
+    EXPECT_TRUE(has(document, "Row and column data for drawing chart.pat")) << document.text;
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("ROW 1 +: +1-2,"))) << document.text;
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("ROW 12 +: +20,")));
+    col_direction = 0;
+    document = read(print(printrowcol, number("1") + number("12")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("ROW 1 +: +19-20,"))) << document.text;
+    col_direction = 1;
 }
 
 TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
