@@ -31,8 +31,36 @@ void BM_update_draw_default_view(benchmark::State& state) {
     run(state, redraw_bench::default_view);
 }
 
+void BM_update_draw_large_base_view(benchmark::State& state) {
+    run(state, redraw_bench::large_base_view);
+}
+void BM_update_draw_large_full_view(benchmark::State& state) {
+    run(state, redraw_bench::large_full_view);
+}
+
+// Where few squares are occupied every square on show is still read.
+void BM_update_draw_sparse_large_base_view(benchmark::State& state) {
+    if (!redraw_bench::sparse_base_view(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the sheet could not be allocated");
+        return;
+    }
+    for (auto _ : state) {
+        update_draw();
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_update_draw_sparse_large_base_view)
+    ->ArgName("per_mille")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_update_draw_one_pixel_per_square)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_update_draw_default_view)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_update_draw_large_base_view)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_update_draw_large_full_view)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// Runs update_draw a fixed number of times on one of the two benchmark
-// charts, for counting instructions under callgrind (callgrind.sh).
-// Usage: redraw_count pixel|default REPEATS
+// Runs update_draw a fixed number of times on one of the benchmark charts,
+// for counting instructions under callgrind (callgrind.sh).
+// Usage: redraw_count pixel|default|large|full REPEATS
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,13 +8,28 @@
 #include "redraw_setup.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "pixel") != 0 && std::strcmp(argv[1], "default") != 0)) {
-        std::fprintf(stderr, "usage: redraw_count pixel|default REPEATS\n");
+    struct Chart {
+        const char* name;
+        bool (*setup)();
+    };
+    const Chart charts[] = {
+        {"pixel", redraw_bench::one_pixel_per_square},
+        {"default", redraw_bench::default_view},
+        {"large", redraw_bench::large_base_view},
+        {"full", redraw_bench::large_full_view},
+    };
+    const Chart* chart = nullptr;
+    for (const Chart& candidate : charts) {
+        if (argc == 3 && std::strcmp(argv[1], candidate.name) == 0) {
+            chart = &candidate;
+        }
+    }
+    if (chart == nullptr) {
+        std::fprintf(stderr, "usage: redraw_count pixel|default|large|full REPEATS\n");
         return 2;
     }
-    const bool pixel = std::strcmp(argv[1], "pixel") == 0;
     const int repeats = std::atoi(argv[2]);
-    if (!(pixel ? redraw_bench::one_pixel_per_square() : redraw_bench::default_view())) {
+    if (!chart->setup()) {
         std::fprintf(stderr, "redraw_count: the sheet could not be allocated\n");
         return 1;
     }

@@ -1,9 +1,11 @@
-// The two charts the redraw is measured on: a fully occupied sheet seen one
-// pixel per square, and the default sheet, fully occupied, in its base view.
+// The charts the redraw is measured on, all fully occupied: a sheet seen one
+// pixel per square, the default sheet in its base view, and a 4000 x 4000
+// sheet (a converted photograph) in its base view and in its full view.
 #pragma once
 
 #include <cstdint>
 
+#include "morva.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "view/graphout.h"
@@ -51,6 +53,43 @@ inline bool default_view() {
     wratio = 0.875;
     set_fwindowviewport();
     gridlines = 1;
+    return true;
+}
+
+// A 4000 x 4000 sheet, about nine squares to a pixel each way.
+inline constexpr std::int32_t LARGE_SHEET = 4000;
+
+inline bool large_base_view() {
+    if (!allocate(LARGE_SHEET, LARGE_SHEET)) {
+        return false;
+    }
+    wratio = 0.875;
+    set_fwindowviewport();  // wider than 400 squares: no grid lines
+    return true;
+}
+
+// The full view of the same sheet: the whole drawing, two squares around it.
+inline bool large_full_view() {
+    if (!large_base_view()) {
+        return false;
+    }
+    full();
+    return true;
+}
+
+// The 4000 x 4000 sheet in its base view with only `per_mille` squares in a
+// thousand occupied, at random.
+inline bool sparse_base_view(int per_mille) {
+    if (!large_base_view()) {
+        return false;
+    }
+    std::uint32_t state = 12345;
+    for (std::int32_t i = 0; i < ASIZE; ++i) {
+        state = state * 1664525u + 1013904223u;
+        sheet[i] = (state >> 8) % 1000 < static_cast<std::uint32_t>(per_mille)
+                       ? static_cast<std::uint8_t>(CELL_OCCUPIED | (i % 16))
+                       : 0;
+    }
     return true;
 }
 

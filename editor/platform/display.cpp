@@ -97,8 +97,14 @@ void stroke_span(int y, int x1, int x2) {
 
 // A column of a line or outline from y1 to y2 (y1 <= y2), in the write mode.
 void stroke_column(int x, int y1, int y2) {
-    for (int y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y) {
-        plot(x, y);
+    if (x < clip.x1 || x > clip.x2) {
+        return;
+    }
+    y1 = std::max(y1, clip.y1);
+    y2 = std::min(y2, clip.y2);
+    std::uint8_t* pixel = page() + y1 * WIDTH + x;
+    for (int y = y1; y <= y2; ++y, pixel += WIDTH) {
+        *pixel = write_mode == _GXOR ? static_cast<std::uint8_t>(*pixel ^ ink()) : ink();
     }
 }
 
@@ -479,6 +485,32 @@ std::int32_t _remappalette(short number, std::int32_t value) {
     palette[number] = value & 0x3F3F3F;
     mark_changed();
     return previous;
+}
+
+bool display_fill_masked() {
+    return mask_on;
+}
+
+short display_write_mode() {
+    return write_mode;
+}
+
+void display_clip_region(short* x1, short* y1, short* x2, short* y2) {
+    *x1 = static_cast<short>(clip.x1 - origin_x);
+    *y1 = static_cast<short>(clip.y1 - origin_y);
+    *x2 = static_cast<short>(clip.x2 - origin_x);
+    *y2 = static_cast<short>(clip.y2 - origin_y);
+}
+
+void display_put_row(short x, short y, short count, const std::uint8_t* colours) {
+    int x1 = x + origin_x, x2 = x1 + count - 1;
+    const int py = y + origin_y;
+    const int skipped = std::max(0, clip.x1 - x1);
+    if (!clip_span(py, x1, x2)) {
+        return;
+    }
+    std::memcpy(page() + py * WIDTH + x1, colours + skipped, static_cast<std::size_t>(x2 - x1 + 1));
+    mark_changed();
 }
 
 const std::uint8_t* display_page(short number) {

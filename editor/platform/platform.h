@@ -51,6 +51,16 @@ void _clearscreen(short area);
 short _remapallpalette(const std::int32_t* colours);
 std::int32_t _remappalette(short colour, std::int32_t value);
 
+// For pictures composed outside the drawing operations (the chart's
+// squares): whether a fill mask is set, the write mode, the clip region in
+// the coordinates the operations take (empty when x1 > x2 or y1 > y2), and
+// one row of count pixels from (x, y) to the right written plainly in the
+// given colours (0 to 15), within the clip region.
+bool display_fill_masked();
+short display_write_mode();
+void display_clip_region(short* x1, short* y1, short* x2, short* y2);
+void display_put_row(short x, short y, short count, const std::uint8_t* colours);
+
 // Read-only views of the software display, for screenshots and tests:
 // 640 x 480 palette indices, row by row from the top.
 const std::uint8_t* display_page(short page);

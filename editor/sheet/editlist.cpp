@@ -18,10 +18,6 @@ namespace {
 
 constexpr short HIGHLIGHT_COLOUR = 7;
 
-bool listed(std::uint8_t cell) {
-    return (cell & (CELL_LISTED | CELL_OCCUPIED)) == (CELL_LISTED | CELL_OCCUPIED);
-}
-
 // Sets or clears the listed flag over the rectangle, clipped to the sheet.
 void mark_area(short x0, short y0, short x1, short y1, bool include) {
     if (sheet == nullptr) {
@@ -53,13 +49,7 @@ void paint_list(short colour, bool own_colour) {
     const std::int32_t first = std::max<std::int32_t>(cell_index(gxmin, gymin), 0);
     const std::int32_t last = std::min<std::int32_t>(cell_index(gxmax, gymax), ASIZE - 1);
     clipon();
-    for (std::int32_t i = first; i <= last; ++i) {
-        if (listed(sheet[i])) {
-            const short x = static_cast<short>(i % AWID);
-            const short y = static_cast<short>(i / AWID);
-            fillgridptc(x, y, own_colour ? static_cast<short>(sheet[i] & CELL_COLOUR) : colour);
-        }
-    }
+    fill_squares(first, last, CELL_LISTED | CELL_OCCUPIED, own_colour ? -1 : colour);
     clipoff();
 }
 

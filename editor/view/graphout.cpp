@@ -3,6 +3,7 @@
 #include "view/graphout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -37,6 +38,46 @@ void fill_square(short x, short y) {
     FillRect(x, y, x + 1 - Wxpix, y + 1 - Wypix);
 }
 
+// Lines between pixels, leaving out a plain line that is the last one
+// again: drawing it once more would change nothing.
+class LinePen {
+  public:
+    void line(short x1, short y1, short x2, short y2) {
+        const std::array<short, 4> ends = {x1, y1, x2, y2};
+        if (plain_ && drawn_ && ends == last_) {
+            return;
+        }
+        _moveto(x1, y1);
+        _lineto(x2, y2);
+        last_ = ends;
+        drawn_ = true;
+    }
+
+  private:
+    bool plain_ = display_write_mode() == _GPSET;
+    bool drawn_ = false;
+    std::array<short, 4> last_ = {};
+};
+
+// The grid lines of the sheet in the current colour. Where many lines fall
+// on the same pixels (squares narrower than a pixel) they are drawn once.
+void grid_lines(double gx, double gy, double xl, double xr, double yb, double yt) {
+    LinePen vertical;
+    for (double x = gx; x <= xr; x += 1.0) {
+        short sx, bottom, top;
+        World_To_Screen(x, yb, &sx, &bottom);
+        World_To_Screen(x, yt, &sx, &top);
+        vertical.line(sx, bottom, sx, top);
+    }
+    LinePen horizontal;
+    for (double y = gy; y <= yt; y += 1.0) {
+        short sy, left, right;
+        World_To_Screen(xl, y, &left, &sy);
+        World_To_Screen(xr, y, &right, &sy);
+        horizontal.line(left, sy, right, sy);
+    }
+}
+
 }  // namespace
 
 void Move_Abs(double x, double y) {
@@ -60,7 +101,10 @@ void FillRect(double x1, double y1, double x2, double y2) {
     cursoroff();
     const PixelRectangle r = to_pixels(x1, y1, x2, y2);
     _rectangle(_GFILLINTERIOR, r.left, r.top, r.right, r.bottom);
-    _rectangle(_GBORDER, r.left, r.top, r.right, r.bottom);
+    // A plain solid fill has already set every pixel of the outline.
+    if (display_fill_masked() || display_write_mode() != _GPSET) {
+        _rectangle(_GBORDER, r.left, r.top, r.right, r.bottom);
+    }
 }
 
 void fillgridptc(short x, short y, short colour) {
@@ -110,39 +154,16 @@ short update_draw() {
 
         if (gridlines != 0) {
             _setcolor(GRID_COLOUR);
-            for (double x = gx; x <= xr; x += 1.0) {
-                Move_Abs(x, yb);
-                Line_Abs(x, yt);
-            }
-            for (double y = gy; y <= yt; y += 1.0) {
-                Move_Abs(xl, y);
-                Line_Abs(xr, y);
-            }
+            grid_lines(gx, gy, xl, xr, yb, yt);
         }
 
-        // Only the rows of the window are visited, and of each row only the
-        // columns that can lie wholly inside it.
+        // Only the rows of the window are visited.
         if (sheet != nullptr) {
             const std::int64_t first =
                 static_cast<std::int64_t>(std::trunc(static_cast<double>(AWID) * yb));
             const std::int64_t last = std::min<std::int64_t>(
                 static_cast<std::int64_t>(std::trunc(static_cast<double>(AWID) * (yt + 1))), ASIZE);
-            const std::int64_t column_low =
-                std::max<std::int64_t>(0, static_cast<std::int64_t>(xl));
-            const std::int64_t column_high =
-                std::min<std::int64_t>(AWID, static_cast<std::int64_t>(xr) + 1);
-            for (std::int64_t row_start = first - first % AWID; row_start < last;
-                 row_start += AWID) {
-                const std::int64_t from = std::max(row_start + column_low, first);
-                const std::int64_t to = std::min(row_start + column_high, last);
-                const short y = static_cast<short>(row_start / AWID);
-                for (std::int64_t index = from; index < to; ++index) {
-                    const std::uint8_t cell = sheet[index];
-                    if ((cell & CELL_OCCUPIED) != 0) {
-                        fillgridptc(static_cast<short>(index - row_start), y, cell & CELL_COLOUR);
-                    }
-                }
-            }
+            fill_squares(first, last - 1, CELL_OCCUPIED, -1);
         }
     }
     clipoff();

@@ -2,6 +2,8 @@
 // grid lines and the XOR rubber line.
 #pragma once
 
+#include <cstdint>
+
 inline short bigbackcolor = 0;  // empty squares of the drawing area
 inline short smlbackcolor = 7;  // background of the small window
 
@@ -12,6 +14,10 @@ void FillRect(double x1, double y1, double x2, double y2);
 void fillgridptc(short x, short y, short colour);
 short erase_node(short x, short y);
 short update_draw();
+// Every square of the cells first..last (index order) whose byte has all of
+// `flags`, drawn as fillgridptc draws it, in `colour` or, when colour is
+// negative, in its own colour; the picture of drawing them one by one.
+void fill_squares(std::int64_t first, std::int64_t last, std::uint8_t flags, short colour);
 short tline(short x1, short y1, short x2, short y2);
 // style 0 raised, 1 sunken, 2 flat
 short raised_rect(short x1, short y1, short x2, short y2, short colour, short style, short inset,

@@ -53,30 +53,45 @@ void update_small_win() {
     if (first >= last) {
         return;
     }
-    // Only the rows and columns that can land inside the well are visited;
-    // set_small_win does the exact test.
+    // Only the rows and columns that land inside the well are visited, each
+    // square on its own pixel; every row of the picture is written at once.
     std::int64_t cx, cy;
     small_centre(cx, cy);
     const std::int64_t row_low =
-        std::max(first / AWID, cy + SMALL_CENTRE_Y + smalltransy - SMALL_BOTTOM);
+        std::max(first / AWID, cy + SMALL_CENTRE_Y + smalltransy - (SMALL_BOTTOM - 1));
     const std::int64_t row_high =
-        std::min((last - 1) / AWID, cy + SMALL_CENTRE_Y + smalltransy - SMALL_TOP);
+        std::min((last - 1) / AWID, cy + SMALL_CENTRE_Y + smalltransy - (SMALL_TOP + 1));
     const std::int64_t column_low =
-        std::max<std::int64_t>(0, cx - SMALL_CENTRE_X - smalltransx + SMALL_LEFT);
+        std::max<std::int64_t>(0, cx - SMALL_CENTRE_X - smalltransx + (SMALL_LEFT + 1));
     const std::int64_t column_high =
-        std::min<std::int64_t>(AWID - 1, cx - SMALL_CENTRE_X - smalltransx + SMALL_RIGHT);
+        std::min<std::int64_t>(AWID - 1, cx - SMALL_CENTRE_X - smalltransx + (SMALL_RIGHT - 1));
+    if (row_low > row_high || column_low > column_high) {
+        return;
+    }
+    const std::int64_t left = column_low - cx + SMALL_CENTRE_X + smalltransx;
+    const auto count = static_cast<short>(column_high - column_low + 1);
+    std::uint8_t picture[SMALL_RIGHT - SMALL_LEFT];
+    short last_colour = -1;  // the colour the last square drawn leaves current
     for (std::int64_t y = row_low; y <= row_high; ++y) {
-        const std::int64_t row_start = y * AWID;
+        const std::uint8_t* cells = sheet + y * AWID;
+        bool any = false;
         for (std::int64_t x = column_low; x <= column_high; ++x) {
-            const std::int64_t index = row_start + x;
-            if (index < first || index >= last) {
-                continue;
-            }
-            const std::uint8_t cell = sheet[index];
-            if ((cell & CELL_OCCUPIED) != 0) {
-                set_small_win(static_cast<short>(x), static_cast<short>(y), cell & CELL_COLOUR);
+            const std::uint8_t cell = cells[x];
+            const bool occupied = (cell & CELL_OCCUPIED) != 0;
+            picture[x - column_low] =
+                static_cast<std::uint8_t>(occupied ? cell & CELL_COLOUR : smlbackcolor & 15);
+            if (occupied) {
+                any = true;
+                last_colour = cell & CELL_COLOUR;
             }
         }
+        if (any) {
+            const std::int64_t py = cy - y + SMALL_CENTRE_Y + smalltransy;
+            display_put_row(static_cast<short>(left), static_cast<short>(py), count, picture);
+        }
+    }
+    if (last_colour >= 0) {
+        _setcolor(last_colour);
     }
 }
 

@@ -39,9 +39,17 @@ void compute_mapping() {
 
 }  // namespace
 
+short world_pixel_x(double x) {
+    return to_pixel(WVxm * x + WVxa + 0.5);
+}
+
+short world_pixel_y(double y) {
+    return to_pixel(WVym * y + WVya + 0.5);
+}
+
 void World_To_Screen(double x, double y, short* sx, short* sy) {
-    *sx = to_pixel(WVxm * x + WVxa + 0.5);
-    *sy = to_pixel(WVym * y + WVya + 0.5);
+    *sx = world_pixel_x(x);
+    *sy = world_pixel_y(y);
 }
 
 void Screen_To_World(short sx, short sy, double* x, double* y) {

@@ -35,6 +35,9 @@ inline long long world_whole(double value) {
 }
 
 void World_To_Screen(double x, double y, short* sx, short* sy);
+// The pixel column of world x and the pixel row of world y, as World_To_Screen.
+short world_pixel_x(double x);
+short world_pixel_y(double y);
 void Screen_To_World(short sx, short sy, double* x, double* y);
 void Set_Window(double xl, double xr, double yb, double yt);
 void Set_Viewport(short vxl, short vxr, short vyt, short vyb);
