@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "common/chart/chart.h"
@@ -28,8 +30,9 @@ constexpr double kBandText = 8;
 constexpr double kInfoLine = 13;    // the lines about the drawing on a first page
 constexpr double kListingSize = 9;  // the listing's monospaced text
 constexpr double kListingLine = 11;
-constexpr int kMaxPicture = 32767;         // pixels along a side that cairo can draw
-constexpr int kPictureListingWidth = 100;  // characters of a listing line in a picture
+constexpr int kMaxPicture = 32767;           // pixels along a side that cairo can draw
+constexpr double kMaxPicturePixels = 256e6;  // a picture of 1 GB at the most
+constexpr int kPictureListingWidth = 100;    // characters of a listing line in a picture
 
 struct PageSize {
     double width, height;
@@ -376,6 +379,17 @@ Result write_pdf(const Chart& chart, const Pages& pages, const Sink& sink, const
         surface.get(), CAIRO_PDF_METADATA_TITLE,
         printable(chart.drawing.name + " - " + chart_title(chart.kind)).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "morva");
+    // SOURCE_DATE_EPOCH fixes the document's date too, so that a chart made
+    // twice from one drawing is the same file.
+    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+        const auto seconds = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
+        std::tm parts{};
+        char date[32];
+        if (gmtime_r(&seconds, &parts) != nullptr &&
+            std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &parts) > 0) {
+            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date);
+        }
+    }
     bool stopped = false;
     {
         Context cr(cairo_create(surface.get()));
@@ -458,7 +472,7 @@ Result write_one_picture(const Chart& chart, const Options& options, const Pages
         height = 2 * pad + title + 2 * style.gutter_y + chart.printed_rows() * style.square + line +
                  key_height(chart, 2 * line);
     }
-    if (width > kMaxPicture || height > kMaxPicture) {
+    if (width > kMaxPicture || height > kMaxPicture || width * height > kMaxPicturePixels) {
         return Result::too_large;
     }
     Surface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),

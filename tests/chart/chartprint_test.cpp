@@ -365,6 +365,32 @@ TEST_F(Chartprint, KeyCountsTheSquaresOfEachColourInTheRows) {
     EXPECT_EQ(key(pages()), counts);
 }
 
+TEST_F(Chartprint, NamesInAnOldCodePageAreShownAndTheChartIsWhole) {
+    // A colour name typed on an old code page ("\xE9" for an e with an
+    // accent) is no UTF-8; it is shown as Latin-1 instead of stopping the chart.
+    std::string bytes = header_bytes(10, 20);
+    const std::string name = "ros\xE9";
+    std::copy(name.begin(), name.end(), bytes.begin() + 101 + 30 * 3);
+    tool_test::write_file(in(), bytes + record_bytes({{1, 1, 3}, {2, 1, 3}}));
+    tool_test::write_file(dir / "caf\xE9.pat", bytes + record_bytes({{1, 1, 3}}));
+    ASSERT_EQ(chartprint({in(), pdf()}).status, 0);
+    EXPECT_EQ(pages(), 3);
+    EXPECT_TRUE(std::regex_search(text(3), std::regex("ros\xC3\xA9 +2"))) << text(3);
+    ASSERT_EQ(chartprint({dir / "caf\xE9.pat", pdf()}).status, 0);
+    EXPECT_NE(text(1).find("Drawing: caf\xC3\xA9.pat"), std::string::npos) << text(1);
+}
+
+TEST_F(Chartprint, TheSameDrawingGivesTheSameDocument) {
+    write_input(30, 20, full(30, 20));
+    RunOptions fixed;
+    fixed.environment = {"SOURCE_DATE_EPOCH=1700000000"};
+    ASSERT_EQ(chartprint({in(), dir / "a.pdf"}, fixed).status, 0);
+    ASSERT_EQ(chartprint({in(), dir / "b.pdf"}, fixed).status, 0);
+    EXPECT_EQ(read_file(dir / "a.pdf"), read_file(dir / "b.pdf"));
+    const Result info = tool(PDFINFO_PATH, {"-isodates", dir / "a.pdf"});
+    EXPECT_NE(info.out.find("2023-11-14T22:13:20Z"), std::string::npos) << info.out;
+}
+
 TEST_F(Chartprint, HeaderChartHasADotForEveryOccupiedSquare) {
     std::vector<Square> squares;
     auto occupied = [](int x, int y) { return (x / 3 + y / 2) % 2 == 0 || x == 39; };
@@ -518,6 +544,7 @@ TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
     tool_test::write_file(dir / "huge.pat", header_bytes(40000, 40000));
     tool_test::write_file(dir / "negative.pat", header_bytes(-1, 5));
     tool_test::write_file(dir / "cut.pat", header_bytes(10, 20).substr(0, 300));
+    tool_test::write_file(dir / "wide.pat", header_bytes(10, 600));
     const std::string out = dir / "out.pdf";
     const struct {
         std::vector<std::string> args;
@@ -545,6 +572,7 @@ TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
         {{dir / "huge.pat", out}, "a sheet of 40000 x 40000 squares cannot be printed"},
         {{dir / "negative.pat", out}, "a sheet of 5 x -1 squares cannot be printed"},
         {{"--symbols", dir / "short.cfg", in(), out}, "cannot read 128 bytes of symbols"},
+        {{"--pixels", "64", dir / "wide.pat", dir / "out.png"}, "the picture would be too large"},
         {{in(), dir / "no/such/dir/out.pdf"}, "cannot create"},
     };
     for (const auto& c : cases) {

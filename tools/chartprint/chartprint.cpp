@@ -508,7 +508,9 @@ int main(int argc, char** argv) {
             fail(output.error().empty() ? "cannot write " + arguments.output : output.error());
             return 1;
         case chart::Result::too_large:
-            fail("the picture would be larger than 32767 pixels; take fewer --pixels or --pages");
+            fail(
+                "the picture would be too large (32767 pixels a side, 256 million in all); "
+                "take fewer --pixels, or --pages");
             return 1;
         case chart::Result::failed:
             break;
