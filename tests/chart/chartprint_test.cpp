@@ -264,7 +264,7 @@ TEST_F(Chartprint, NeighbouringPagesRepeatTheOverlapShaded) {
     EXPECT_GT(square_mean(render(2), grid(2), a_shared, 25), 250) << "no shading without overlap";
 }
 
-TEST_F(Chartprint, EveryTenthGridLineIsBold) {
+TEST_F(Chartprint, EveryTenthGridLineIsBoldAndMarksPointAtTheCentre) {
     print(45, 30, {});
     const Grid g = grid(2);
     const Gray page = render(2, 576);
@@ -287,6 +287,18 @@ TEST_F(Chartprint, EveryTenthGridLineIsBold) {
         const int width = page.dark(x - 0.05, y - 0.4 * g.square, x + 0.05, y + 0.4 * g.square);
         EXPECT_EQ(width >= 2 * thin, row % 10 == 0) << "line above row " << row;
     }
+    // The centre of 45 columns is the middle of column 23, of 30 rows the line
+    // between rows 15 and 16: a mark just outside the border on each side.
+    const double left = g.column_centre(1) - g.square / 2, right = left + 45 * g.square;
+    const double top = g.row_centre(30) - g.square / 2, bottom = top + 30 * g.square;
+    const double middle_x = g.column_centre(23), middle_y = g.row_centre(15) - g.square / 2;
+    auto mark = [&](double x, double y) { return page.dark(x - 1, y - 1, x + 1, y + 1); };
+    EXPECT_GT(mark(middle_x, top - 4), 0);
+    EXPECT_GT(mark(middle_x, bottom + 4), 0);
+    EXPECT_GT(mark(left - 4, middle_y), 0);
+    EXPECT_GT(mark(right + 4, middle_y), 0);
+    EXPECT_EQ(mark(g.column_centre(12), top - 4), 0);
+    EXPECT_EQ(mark(left - 4, g.row_centre(5)), 0);
 }
 
 TEST_F(Chartprint, SymbolDotsStandInTheirSquares) {

@@ -125,6 +125,12 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
     EXPECT_TRUE(std::regex_search(document.text, std::regex("BLUE +1\\b")));
 }
 
+TEST_F(PdfPrinter, EscapeStopsThePrint) {
+    short result = 1;
+    print([] { return printpattern(0); }, number("1") + number("12") + "key Escape\n", "", &result);
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(PdfPrinter, ToThePrinterPortTheDocumentGoesToItsDeviceOrCommand) {
     diskprint = 0;
     const fs::path device = directory / "lpt1";
