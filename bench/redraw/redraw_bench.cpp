@@ -50,6 +50,26 @@ void BM_update_draw_sparse_large_base_view(benchmark::State& state) {
     }
 }
 
+// Squares many pixels large: the time per redraw.
+void BM_update_draw_zoomed(benchmark::State& state) {
+    if (!redraw_bench::zoomed_view(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the sheet could not be allocated");
+        return;
+    }
+    for (auto _ : state) {
+        update_draw();
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_update_draw_zoomed)
+    ->ArgName("pixels_per_square")
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_update_draw_sparse_large_base_view)
     ->ArgName("per_mille")
     ->Arg(0)

@@ -56,6 +56,16 @@ inline bool default_view() {
     return true;
 }
 
+// The default sheet zoomed in to `pixels` pixels a square, with grid lines.
+inline bool zoomed_view(int pixels) {
+    if (!default_view()) {
+        return false;
+    }
+    set_draw_window(10, 10, 10 + 533.0 / pixels, 10 + 452.0 / pixels);
+    gridlines = 1;
+    return true;
+}
+
 // A 4000 x 4000 sheet, about nine squares to a pixel each way.
 inline constexpr std::int32_t LARGE_SHEET = 4000;
 
