@@ -62,6 +62,26 @@ void BM_update_draw_zoomed(benchmark::State& state) {
     }
 }
 
+// The highlight of an edit list of every square of the 4000 x 4000 sheet
+// (list sHow), in the highlight colour and back in the squares' own.
+void BM_list_highlight_large_base_view(benchmark::State& state) {
+    if (!redraw_bench::large_base_view()) {
+        state.SkipWithError("the sheet could not be allocated");
+        return;
+    }
+    for (std::int32_t i = 0; i < ASIZE; ++i) {
+        sheet[i] |= CELL_LISTED;
+    }
+    for (auto _ : state) {
+        clipon();
+        fill_squares(0, ASIZE - 1, CELL_LISTED | CELL_OCCUPIED, 7);
+        fill_squares(0, ASIZE - 1, CELL_LISTED | CELL_OCCUPIED, -1);
+        clipoff();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_list_highlight_large_base_view)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_update_draw_zoomed)
     ->ArgName("pixels_per_square")
     ->Arg(2)
