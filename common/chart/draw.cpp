@@ -320,11 +320,13 @@ double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double
                 double width) {
     const auto counts = count_colours(chart);
     const double box = line * 0.75;
-    const double swatch_x = left + 1.7 * line;
-    const double name_x = left + 3.4 * line;
+    // Columns wide enough for their headings.
+    set_font(cr, line * 0.45, true);
+    const double space = line * 0.5;
+    const double swatch_x = left + std::max(1.7 * line, text_width(cr, "Symbol") + space);
+    const double name_x = swatch_x + std::max(1.7 * line, text_width(cr, "Colour") + space);
     const double count_x = left + width;
     double y = top;
-    set_font(cr, line * 0.45, true);
     cairo_set_source_rgb(cr, 0, 0, 0);
     show_text(cr, "Symbol", left, y + line * 0.6);
     show_text(cr, "Colour", swatch_x, y + line * 0.6);
