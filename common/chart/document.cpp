@@ -130,6 +130,38 @@ std::vector<std::string> listing_lines(const Chart& chart, std::size_t width) {
     return lines;
 }
 
+// The header chart's miniature: a black square for every occupied square,
+// whatever its colour and the colour filter, scaled into the box given.
+void draw_miniature(cairo_t* cr, const Chart& chart, double left, double top, double width,
+                    double height) {
+    const Drawing& d = chart.drawing;
+    if (d.columns <= 0 || chart.printed_rows() <= 0) {
+        return;
+    }
+    const double scale = std::min(width / d.columns, height / chart.printed_rows());
+    left += (width - scale * d.columns) / 2;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (std::int32_t t = 0; t < chart.printed_rows(); ++t) {
+        const std::int32_t y = chart.last_row - t;
+        const std::uint8_t* cells = d.cells + static_cast<std::size_t>(y) * d.columns;
+        for (std::int32_t x = 0; x < d.columns; ++x) {
+            if ((cells[x] & kCellOccupied) == 0) {
+                continue;
+            }
+            std::int32_t run = 1;
+            while (x + run < d.columns && (cells[x + run] & kCellOccupied) != 0) {
+                ++run;
+            }
+            cairo_rectangle(cr, left + x * scale, top + t * scale, run * scale, scale);
+            x += run - 1;
+        }
+    }
+    cairo_fill(cr);
+    cairo_set_line_width(cr, std::max(0.5, scale / 8));
+    cairo_rectangle(cr, left, top, scale * d.columns, scale * chart.printed_rows());
+    cairo_stroke(cr);
+}
+
 // Every page of a chart, drawn on demand.
 class Pages {
   public:
@@ -298,40 +330,10 @@ class Pages {
     void draw_header_page(cairo_t* cr) const {
         const double top = kMargin + kBand;
         const double y = top + draw_info(cr, chart_, kMargin, top, kInfoLine);
-        draw_miniature(cr, kMargin, y, size_.width - 2 * kMargin, size_.height - kMargin - y);
+        draw_miniature(cr, chart_, kMargin, y, size_.width - 2 * kMargin,
+                       size_.height - kMargin - y);
     }
 
-  public:
-    void draw_miniature(cairo_t* cr, double left, double top, double width, double height) const {
-        const Drawing& d = chart_.drawing;
-        if (d.columns <= 0 || chart_.printed_rows() <= 0) {
-            return;
-        }
-        const double scale = std::min(width / d.columns, height / chart_.printed_rows());
-        left += (width - scale * d.columns) / 2;
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        for (std::int32_t t = 0; t < chart_.printed_rows(); ++t) {
-            const std::int32_t y = chart_.last_row - t;
-            const std::uint8_t* cells = d.cells + static_cast<std::size_t>(y) * d.columns;
-            for (std::int32_t x = 0; x < d.columns; ++x) {
-                if ((cells[x] & kCellOccupied) == 0) {
-                    continue;
-                }
-                std::int32_t run = 1;
-                while (x + run < d.columns && (cells[x + run] & kCellOccupied) != 0) {
-                    ++run;
-                }
-                cairo_rectangle(cr, left + x * scale, top + t * scale, run * scale, scale);
-                x += run - 1;
-            }
-        }
-        cairo_fill(cr);
-        cairo_set_line_width(cr, std::max(0.5, scale / 8));
-        cairo_rectangle(cr, left, top, scale * d.columns, scale * chart_.printed_rows());
-        cairo_stroke(cr);
-    }
-
-  private:
     void draw_listing_page(cairo_t* cr, int index) const {
         double top = kMargin + kBand;
         std::size_t first = 0;
@@ -447,8 +449,8 @@ Result write_png_pages(const Pages& pages, int dpi, const Sink& sink, const Stop
 
 // The whole chart as one picture: a title, the squares with their numbers,
 // the key below.
-Result write_one_picture(const Chart& chart, const Options& options, const Pages& pages,
-                         const Sink& sink, const StopCheck& stop) {
+Result write_one_picture(const Chart& chart, const Options& options, const Sink& sink,
+                         const StopCheck& stop) {
     const Drawing& d = chart.drawing;
     const double pad = 12;
     const double line = 18;
@@ -492,7 +494,8 @@ Result write_one_picture(const Chart& chart, const Options& options, const Pages
             y += 15;
         }
     } else if (chart.kind == Kind::header) {
-        pages.draw_miniature(cr.get(), pad, top, d.columns * pixels, chart.printed_rows() * pixels);
+        draw_miniature(cr.get(), chart, pad, top, d.columns * pixels,
+                       chart.printed_rows() * pixels);
     } else {
         Area area;
         area.columns = {0, d.columns};
@@ -549,7 +552,7 @@ Result write_chart(const Drawing& drawing, const Options& options, const Sink& s
         return write_pdf(chart, pages, sink, stop);
     }
     return options.png_pages ? write_png_pages(pages, clamped.png_page_dpi, sink, stop)
-                             : write_one_picture(chart, clamped, pages, sink, stop);
+                             : write_one_picture(chart, clamped, sink, stop);
 }
 
 }  // namespace morva::chart
