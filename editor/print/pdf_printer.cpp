@@ -6,6 +6,9 @@
 // output channel like every other print.
 #include "print/pdf_printer.h"
 
+#include <strings.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "colour/color.h"
@@ -65,6 +68,31 @@ chart::Kind kind_of(PdfChart which) {
     return chart::Kind::symbol;
 }
 
+// The page settings: MORVA_PAPER (a4 or letter; else the locale's paper),
+// MORVA_SQUARE (millimetres a square, 2 to 10) and MORVA_OVERLAP (squares
+// repeated on neighbouring pages, 0 to 5). A value out of range is not used.
+void page_settings(chart::Options& options) {
+    options.paper = chart::locale_paper();
+    if (const char* paper = std::getenv("MORVA_PAPER")) {
+        if (strcasecmp(paper, "a4") == 0)
+            options.paper = chart::Paper::a4;
+        else if (strcasecmp(paper, "letter") == 0)
+            options.paper = chart::Paper::letter;
+    }
+    auto number = [](const char* name, double low, double high, double fallback) {
+        const char* text = std::getenv(name);
+        if (text == nullptr)
+            return fallback;
+        char* end = nullptr;
+        const double value = std::strtod(text, &end);
+        return end != text && *end == '\0' && value >= low && value <= high ? value : fallback;
+    };
+    options.square_mm =
+        number("MORVA_SQUARE", chart::kMinSquareMm, chart::kMaxSquareMm, options.square_mm);
+    options.overlap =
+        static_cast<int>(number("MORVA_OVERLAP", 0, chart::kMaxOverlap, options.overlap));
+}
+
 }  // namespace
 
 short pdf_print(PdfChart which) {
@@ -86,7 +114,7 @@ short pdf_print(PdfChart which) {
     const chart::Drawing drawing = sheet_drawing();
     chart::Options options;
     options.kind = kind_of(which);
-    options.paper = chart::locale_paper();
+    page_settings(options);
     options.first_row = rows.first;
     options.last_row = rows.last;
     const auto sink = [](int, const unsigned char* bytes, std::size_t size) {

@@ -125,6 +125,38 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
     EXPECT_TRUE(std::regex_search(document.text, std::regex("BLUE +1\\b")));
 }
 
+TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
+    make_sheet(100, 200);
+    const struct {
+        std::vector<std::pair<const char*, const char*>> settings;
+        const char* size;
+        int pages;
+    } cases[] = {
+        {{{"MORVA_PAPER", "a4"}}, "595.276 x 841.89", 8},
+        {{{"MORVA_PAPER", "letter"}}, "612 x 792", 8},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "2"}}, "595.276 x 841.89", 2 + 2 * 2},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "10"}}, "595.276 x 841.89", 2 + 7 * 9},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "11"}}, "595.276 x 841.89", 8},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "5"}, {"MORVA_OVERLAP", "0"}},
+         "595.276 x 841.89",
+         2 + 3 * 4},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "5"}, {"MORVA_OVERLAP", "5"}},
+         "595.276 x 841.89",
+         2 + 4 * 5},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, value] : c.settings) ::setenv(name, value, 1);
+        const std::string path = (directory / "settings.pdf").string();
+        std::ofstream(path, std::ios::binary)
+            << print([] { return printpattern(0); }, number("1") + number("200"));
+        const auto info = tool_test::run(PDFINFO_PATH, {path}, directory);
+        EXPECT_NE(info.out.find(c.size), std::string::npos) << c.settings.back().second << info.out;
+        EXPECT_EQ(read(print_test::read_file(path)).pages, c.pages)
+            << c.settings.back().first << "=" << c.settings.back().second;
+        for (const char* name : {"MORVA_PAPER", "MORVA_SQUARE", "MORVA_OVERLAP"}) ::unsetenv(name);
+    }
+}
+
 TEST_F(PdfPrinter, EscapeStopsThePrint) {
     short result = 1;
     print([] { return printpattern(0); }, number("1") + number("12") + "key Escape\n", "", &result);
