@@ -8,31 +8,32 @@
 xvfb_pid=""
 
 start_xvfb() {
-    local screen=$1 log=$2 number="" numberfile
+    local screen=$1 log=$2 number owner
     command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null || {
         echo "Xvfb or xdpyinfo is not installed" >"$log"
         return 1
     }
-    # The server picks a free display itself and writes its number once it
-    # takes connections; several tests starting at once never share one.
-    numberfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$numberfile" >"$log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        number=$(head -1 "$numberfile" 2>/dev/null)
-        [ -n "$number" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
+    # Displays are picked at random from a wide range, so that tests starting
+    # together, or one starting as another's server goes away, never meet on
+    # one number; the display is ours only when its lock names our server.
+    for number in $(shuf -i 1000-30000 -n 8); do
+        [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+        Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp >"$log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            owner=$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)
+            if [ "$owner" = "$xvfb_pid" ] && xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                export DISPLAY=":$number"
+                unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
     done
-    rm -f "$numberfile"
-    if [ -n "$number" ] && xdpyinfo -display ":$number" >/dev/null 2>&1; then
-        export DISPLAY=":$number"
-        unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-        return 0
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
     return 1
 }
 
