@@ -12,6 +12,7 @@ set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/release/editor/morva}
 seconds=${2:-10}
+case $program in /*) ;; *) program=$PWD/$program ;; esac  # it runs from a directory of its own
 
 [ -x "$program" ] || { echo "idle.sh: no program $program (make release first)" >&2; exit 1; }
 . "$root/tests/support/xvfb.sh"

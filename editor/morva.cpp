@@ -14,9 +14,11 @@
 #include "print/printer.h"
 #include "sheet/dbase.h"
 #include "sheet/file_commands.h"
+#include "sheet/history.h"
 #include "shell/config.h"
 #include "shell/errors.h"
 #include "shell/menus.h"
+#include "shell/undo.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -136,6 +138,8 @@ void run_main_loop() {
             _setwritemode(_GPSET);
             _setfillmask(nullptr);
             clipoff();
+            // What the command changed before it failed is one step.
+            end_step();
             report_critical_error(failure.code);
         }
     }
@@ -150,6 +154,8 @@ void load_start_drawing(const std::string& name) {
     } catch (const CriticalError& failure) {
         report_critical_error(failure.code);
     }
+    // The drawing the editor starts with is no step to undo.
+    history_clear();
     clearmouse();
 }
 
@@ -167,8 +173,19 @@ void closethings() {
     intceremove();
 }
 
+void show_title() {
+    static std::string shown;
+    std::string title = drawname;
+    if (history_unsaved())
+        title += '*';
+    if (title != shown) {
+        platform_set_title(title);
+        shown = title;
+    }
+}
+
 void display_name() {
-    platform_set_title(drawname);
+    show_title();
     std::string name = drawname.substr(0, drawname.find(' '));
     const std::string size = " (" + std::to_string(ALEN) + " * " + std::to_string(AWID) + ")";
     // The field ends where the status buttons begin: a long name (a path)

@@ -13,3 +13,6 @@ void redisplay();
 void closethings();
 // Shows the drawing's name and size in the status line and the window title.
 void display_name();
+// The window title: the drawing's name, with a "*" after it while the sheet
+// has changes that are not saved.
+void show_title();

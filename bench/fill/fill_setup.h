@@ -8,6 +8,7 @@
 #include "draw/shapes.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
+#include "sheet/history.h"
 #include "ui/status.h"
 #include "view/window.h"
 
@@ -18,6 +19,7 @@ inline constexpr short FILL_COLOUR = 4;
 
 // A fresh empty sheet in the base view; false when it cannot be allocated.
 inline bool empty_sheet() {
+    history_clear();  // each fill is noted for undo from a fresh step
     AWID = SHEET_SIZE;
     ALEN = SHEET_SIZE;
     ASIZE = SHEET_SIZE * SHEET_SIZE;

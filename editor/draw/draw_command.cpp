@@ -2,6 +2,7 @@
 // rubber band while the last point is chosen, places it in the drawing colour
 // and starts again, until the user cancels a pick.
 #include "draw/shapes.h"
+#include "sheet/history.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "view/pick.h"
@@ -100,5 +101,6 @@ short draw(short tool) {
             drawmode = DRAW_PLACE;
         }
         drawobj(tool, xs, ys);
+        history_end_step();  // each shape (or fill) is one step of the undo history
     }
 }

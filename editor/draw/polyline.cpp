@@ -15,10 +15,6 @@ namespace {
 
 constexpr short PREVIEW_COLOUR = 15;  // XOR with 15 inverts what lies under the line
 
-short step_towards(short from, short to) {
-    return static_cast<short>(from + (to > from ? 1 : -1));
-}
-
 short preview(const double* xs, const double* ys, short n) {
     const short colour = _getcolor();
     _setcolor(PREVIEW_COLOUR);
@@ -54,35 +50,7 @@ void pMove_Abs(short x, short y) {
 }
 
 void pLine_Abs(short x2, short y2) {
-    const int dx = x2 - lx;
-    const int dy = y2 - ly;
-    const int adx = std::abs(dx);
-    const int ady = std::abs(dy);
-    const int n = adx > ady ? adx : ady;
-    short cx = lx, cy = ly;
-    int ex = 0, ey = 0;
-    dpoint(lx, ly);
-    for (int i = 0; i < n; ++i) {
-        ex += adx;
-        ey += ady;
-        bool moved = false;
-        if (ex > n) {
-            ex -= n;
-            cx = step_towards(cx, x2);
-            moved = true;
-        }
-        if (ey > n) {
-            ey -= n;
-            cy = step_towards(cy, y2);
-            moved = true;
-        }
-        if (moved) {
-            dpoint(cx, cy);
-        }
-    }
-    if (cx != x2 || cy != y2) {
-        dpoint(x2, y2);
-    }
+    step_line(lx, ly, x2, y2, dpoint);
     lx = x2;
     ly = y2;
 }

@@ -150,12 +150,12 @@ void restore_edit_screen() {
 
 void apply_edit(short copy_mode, bool paint) {
     each_edit_square([&](std::int32_t i, std::int32_t column, std::int32_t row) {
-        std::uint8_t& cell = sheet[i];
+        std::uint8_t cell = sheet[i];
         if (copy_mode == 0) {
             cell |= CELL_LISTED;
         }
-        cell = static_cast<std::uint8_t>((cell & ~CELL_COLOUR) | CELL_OCCUPIED |
-                                         (edit[i] & CELL_COLOUR));
+        set_cell(i, static_cast<std::uint8_t>((cell & ~CELL_COLOUR) | CELL_OCCUPIED |
+                                              (edit[i] & CELL_COLOUR)));
         if (paint) {
             const short colour = static_cast<short>(edit[i] & CELL_COLOUR);
             fillgridptc(static_cast<short>(column), static_cast<short>(row), colour);
@@ -167,7 +167,7 @@ void apply_edit(short copy_mode, bool paint) {
 void recolour_edit(short colour, bool paint) {
     const auto field = static_cast<std::uint8_t>(colour & CELL_COLOUR);
     each_edit_square([&](std::int32_t i, std::int32_t column, std::int32_t row) {
-        sheet[i] = static_cast<std::uint8_t>((sheet[i] & ~CELL_COLOUR) | CELL_OCCUPIED | field);
+        set_cell(i, static_cast<std::uint8_t>((sheet[i] & ~CELL_COLOUR) | CELL_OCCUPIED | field));
         if (paint) {
             fillgridptc(static_cast<short>(column), static_cast<short>(row), field);
             set_small_win(static_cast<short>(column), static_cast<short>(row), field);

@@ -6,7 +6,8 @@
 //   click X Y, rclick X Y   move, press the left / right button, release
 //   key K               one key: a printable character, or Enter, Escape,
 //                       Backspace, Space, Tab, Up, Down, Left, Right, Home,
-//                       End, PgUp, PgDn
+//                       End, PgUp, PgDn, or Ctrl+ and a letter (Ctrl+Z,
+//                       Ctrl+Y, also Ctrl+Shift+Z)
 //   type TEXT           every character of the rest of the line as one key
 //   screenshot FILE     the visible page as a 640 x 480 PNG
 //   dump FILE           the sheet, written by script_dump_handler
@@ -22,6 +23,7 @@
 // seen by that read. With no step left the read ends the program.
 // The scripted mode never sleeps.
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,9 +94,30 @@ constexpr KeyName KEY_NAMES[] = {
     {"PgDn", 0x5100},
 };
 
+// Ctrl and a letter, as the window delivers it: the letter's scan code and
+// the control character (Ctrl+Shift+Z is Ctrl+Y).
+bool control_key_code(const std::string& word, std::uint16_t& code) {
+    std::string letter;
+    if (word == "Ctrl+Shift+Z") {
+        letter = "y";
+    } else if (word.size() == 6 && word.compare(0, 5, "Ctrl+") == 0 &&
+               std::isalpha(static_cast<unsigned char>(word[5]))) {
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(word[5])));
+    } else {
+        return false;
+    }
+    const std::uint16_t scan =
+        key_code_for_character(static_cast<unsigned char>(letter[0])) & 0xFF00;
+    code = static_cast<std::uint16_t>(scan | (letter[0] - 'a' + 1));
+    return true;
+}
+
 bool key_code(const std::string& word, std::uint16_t& code) {
     if (word.size() == 1 && word[0] > 32 && word[0] < 127) {
         code = key_code_for_character(static_cast<unsigned char>(word[0]));
+        return true;
+    }
+    if (control_key_code(word, code)) {
         return true;
     }
     for (const KeyName& key : KEY_NAMES) {

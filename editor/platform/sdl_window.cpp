@@ -6,14 +6,15 @@
 // driver's pointer is a real cursor built from the masks of mouse function 9
 // (scaled with the window) and shown only while the driver shows it. Button
 // changes are kept in order, one per mouse read, so a short click is never
-// lost between two reads.
+// lost between two reads; a change away from the place last read comes after
+// a reading at its own place with the buttons as they were.
 //
 // Keys: characters come from text input, so keyboard layouts work, and get a
 // PC scan code; keys without a character get their BIOS scan codes.
 //
 // Pacing: the page is presented at input reads when it changed, at most about
-// 60 times a second. A read sleeps (waiting for an event, a few milliseconds)
-// only when the editor is plainly waiting: a read that waits for a key, or a
+// 60 times a second. A read sleeps until the next event (or until a held-back
+// picture is due) only when the editor is plainly waiting: a read that waits for a key, or a
 // mouse read that comes straight after the last mouse read, with nothing
 // drawn, no change to the sheet and no input since. Commands that poll between
 // units of work never sleep.
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr Uint32 PRESENT_INTERVAL_MS = 16;    // about 60 pictures a second
-constexpr int WAIT_MS = 10;                   // one sleep of an idle read, at most
 constexpr double QUICK_READ_SECONDS = 50e-6;  // a mouse read this soon after the last is a wait
 constexpr double PUMP_INTERVAL_SECONDS = 1e-3;
 constexpr int MAX_CURSOR_SCALE = 4;
@@ -66,6 +66,14 @@ Uint64 last_pump = 0;
 
 std::deque<PointerState> button_changes;  // in order, not yet read
 PointerState latest = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 0};
+PointerState last_read = latest;  // what the editor's last mouse read got
+
+void keep_button_change(const PointerState& state) {
+    if (button_changes.size() >= BUTTON_CHANGES_KEPT) {
+        button_changes.pop_front();  // the editor has not read the mouse for long
+    }
+    button_changes.push_back(state);
+}
 
 void layout() {
     int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
@@ -245,6 +253,9 @@ std::uint16_t special_key(const SDL_Keysym& key) {
     }
     // Control and a letter, which gives no text: the control character.
     if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        if (key.sym == SDLK_z && (key.mod & KMOD_SHIFT)) {
+            return 0x1519;  // Ctrl+Shift+Z redoes, as Ctrl+Y does
+        }
         std::uint16_t letter = key_code_for_character(static_cast<unsigned char>(key.sym));
         return static_cast<std::uint16_t>((letter & 0xFF00) | (key.sym - SDLK_a + 1));
     }
@@ -290,12 +301,17 @@ bool handle(const SDL_Event& event) {
             }
             latest.x = screen_x(event.button.x);
             latest.y = screen_y(event.button.y);
+            // A press or release away from where the editor last saw the
+            // pointer: first a reading there with the buttons as they were,
+            // so that the editor sees the pointer arrive (the menu highlight
+            // follows it) before the button changes, as a real mouse is read.
+            const PointerState& before = button_changes.empty() ? last_read : button_changes.back();
+            if (before.x != latest.x || before.y != latest.y) {
+                keep_button_change(latest);
+            }
             latest.buttons = static_cast<short>(
                 event.type == SDL_MOUSEBUTTONDOWN ? latest.buttons | bit : latest.buttons & ~bit);
-            if (button_changes.size() >= BUTTON_CHANGES_KEPT) {
-                button_changes.pop_front();  // the editor has not read the mouse for long
-            }
-            button_changes.push_back(latest);
+            keep_button_change(latest);
             return true;
         }
         case SDL_KEYDOWN:
@@ -346,10 +362,12 @@ void window_read(InputRead kind) {
                    (kind == InputRead::mouse && since_last_mouse_read < QUICK_READ_SECONDS);
     present_if_due();
     if (waiting && !input && !drawn && !end_requested) {
-        int timeout = WAIT_MS;
-        if (present_wanted()) {  // a picture held back by the 60-a-second limit
+        // Nothing to do until the next event, unless a picture is held back
+        // by the 60-a-second limit: then only until it is due.
+        int timeout = -1;
+        if (present_wanted()) {
             int due = static_cast<int>(last_present + PRESENT_INTERVAL_MS - SDL_GetTicks());
-            timeout = std::clamp(due, 1, WAIT_MS);
+            timeout = std::clamp(due, 1, static_cast<int>(PRESENT_INTERVAL_MS));
         }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout)) {
@@ -372,6 +390,7 @@ void window_read(InputRead kind) {
         pointer_x = state.x;
         pointer_y = state.y;
         pointer_buttons = state.buttons;
+        last_read = state;
         changes_at_last_mouse_read = display_changes();
         work_at_last_mouse_read = editor_work_done;
         last_mouse_read_end = SDL_GetPerformanceCounter();
@@ -380,8 +399,8 @@ void window_read(InputRead kind) {
 
 // Mouse function 4: the system pointer follows when the window has the keyboard.
 void window_pointer_moved() {
-    latest.x = pointer_x;
-    latest.y = pointer_y;
+    latest.x = last_read.x = pointer_x;
+    latest.y = last_read.y = pointer_y;
     if (SDL_GetKeyboardFocus() == window) {
         int x = static_cast<int>((picture.x + pointer_x * scale + scale / 2) / mouse_to_pixels_x);
         int y = static_cast<int>((picture.y + pointer_y * scale + scale / 2) / mouse_to_pixels_y);
@@ -483,7 +502,7 @@ bool window_back_end_start(std::string& reason) {
     SDL_SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_StartTextInput();
     layout();
-    latest = {pointer_x, pointer_y, 0};
+    latest = last_read = {pointer_x, pointer_y, 0};
     button_changes.clear();
     presented_changes = ~0ULL;
     last_present = SDL_GetTicks() - PRESENT_INTERVAL_MS;

@@ -73,8 +73,8 @@ bool row_on_show(short y) {
     return !(y < std::trunc(Wyb) || y > std::trunc(Wyt) + 1);
 }
 
-void empty_cell(std::uint8_t& cell) {
-    cell &= static_cast<std::uint8_t>(~(CELL_OCCUPIED | CELL_LISTED | CELL_BIT6));
+std::uint8_t emptied(std::uint8_t cell) {
+    return static_cast<std::uint8_t>(cell & ~(CELL_OCCUPIED | CELL_LISTED | CELL_BIT6));
 }
 
 bool listed(std::uint8_t cell) {
@@ -158,6 +158,8 @@ short replace_db(std::int32_t columns, std::int32_t rows, CellBlock* previous) {
     }
     if (previous != nullptr) {
         *previous = std::move(sheet1);
+    } else {
+        history_keep_sheet(std::move(sheet1), AWID, ALEN);
     }
     sheet1 = std::move(cells);
     edit_image = std::move(scratch);
@@ -172,13 +174,28 @@ short replace_db(std::int32_t columns, std::int32_t rows, CellBlock* previous) {
     return 1;
 }
 
+void sheet_exchange(CellBlock& cells, std::int32_t& columns, std::int32_t& rows) {
+    std::swap(sheet1, cells);
+    std::swap(AWID, columns);
+    std::swap(ALEN, rows);
+    ASIZE = AWID * ALEN;
+    edit_image.release();
+    sheet = nullptr;
+    edit = nullptr;
+    if (!sheet1.empty() && edit_image.allocate(sheet1.size())) {
+        sheet = sheet1.data();
+        edit = edit_image.data();
+    }
+    ++editor_work_done;
+}
+
 short addgridpt(short x, short y, short colour) {
     if (sheet == nullptr || !on_sheet(x, y)) {
         return 0;
     }
-    std::uint8_t& cell = sheet[cell_index(x, y)];
-    cell = static_cast<std::uint8_t>((cell & ~(CELL_COLOUR | CELL_LISTED)) | CELL_OCCUPIED |
-                                     (colour & CELL_COLOUR));
+    const std::int32_t index = cell_index(x, y);
+    set_cell(index, static_cast<std::uint8_t>((sheet[index] & ~(CELL_COLOUR | CELL_LISTED)) |
+                                              CELL_OCCUPIED | (colour & CELL_COLOUR)));
     ++editor_work_done;
     if (!row_on_show(y)) {
         return 0;
@@ -194,11 +211,11 @@ short removegridpt(short x, short y) {
     if (sheet == nullptr || !on_sheet(x, y)) {
         return 0;
     }
-    std::uint8_t& cell = sheet[cell_index(x, y)];
-    if ((cell & CELL_OCCUPIED) == 0) {
+    const std::int32_t index = cell_index(x, y);
+    if ((sheet[index] & CELL_OCCUPIED) == 0) {
         return 0;
     }
-    empty_cell(cell);
+    set_cell(index, emptied(sheet[index]));
     ++editor_work_done;
     if (!row_on_show(y)) {
         return 0;
@@ -247,11 +264,11 @@ void del_gp() {
     }
     cursoroff();
     for (std::int32_t index = 0; index < ASIZE; ++index) {
-        std::uint8_t& cell = sheet[index];
+        const std::uint8_t cell = sheet[index];
         if (!listed(cell)) {
             continue;
         }
-        cell &= static_cast<std::uint8_t>(~(CELL_OCCUPIED | CELL_LISTED));
+        set_cell(index, static_cast<std::uint8_t>(cell & ~(CELL_OCCUPIED | CELL_LISTED)));
         const short x = static_cast<short>(index % AWID);
         const short y = static_cast<short>(index / AWID);
         set_small_win(x, y, smlbackcolor);
@@ -264,6 +281,6 @@ void del_all_nodes() {
         return;
     }
     for (std::int32_t index = 0; index < ASIZE; ++index) {
-        empty_cell(sheet[index]);
+        set_cell(index, emptied(sheet[index]));
     }
 }

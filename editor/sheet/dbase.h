@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "sheet/history.h"
+
 // Cell byte.
 inline constexpr std::uint8_t CELL_COLOUR = 0x0F;    // palette index 0-15
 inline constexpr std::uint8_t CELL_LISTED = 0x10;    // in the edit list
@@ -63,18 +65,33 @@ bool sheet_dimensions_usable(std::int64_t columns, std::int64_t rows);
 
 // Releases both arrays (before a reallocation).
 void release_db();
+// Exchanges the sheet with `cells` of columns x rows (the undo history puts
+// a whole sheet back this way, the arrays of a load or resize undone); the
+// scratch image is allocated anew, empty.
+void sheet_exchange(CellBlock& cells, std::int32_t& columns, std::int32_t& rows);
 short init_db();
 // Takes an empty sheet of `columns` by `rows` squares in place of the one in
 // use: 1 when done (AWID, ALEN and ASIZE set; the old cells moved into
-// `previous` when given), else 0 after the alert of a failed allocation, with
-// the sheet in use, its size and its squares kept as they were. Loading,
-// resizing and undoing them change the sheet's size only through here.
+// `previous` when given, else into the undo history), else 0 after the alert
+// of a failed allocation, with the sheet in use, its size and its squares
+// kept as they were. Loading, resizing and undoing them change the sheet's
+// size only through here.
 short replace_db(std::int32_t columns, std::int32_t rows, CellBlock* previous = nullptr);
 short addgridpt(short x, short y, short colour);
 short removegridpt(short x, short y);
 void setgmaxmin();
 void del_gp();
 void del_all_nodes();
+
+// Every change of a cell byte goes through here, so that the undo history
+// sees it.
+inline void set_cell(std::int32_t index, std::uint8_t value) {
+    std::uint8_t& cell = sheet[index];
+    if (cell != value) {
+        history_note(index, cell);
+        cell = value;
+    }
+}
 
 inline std::int32_t cell_index(std::int32_t x, std::int32_t y) {
     return y * AWID + x;

@@ -29,15 +29,13 @@ void mark_area(short x0, short y0, short x1, short y1, bool include) {
     const std::int32_t last_row = std::min<std::int32_t>(y1, ALEN - 1);
     for (std::int32_t y = first_row; y <= last_row; ++y) {
         for (std::int32_t x = first_col; x <= last_col; ++x) {
-            std::uint8_t& cell = sheet[cell_index(x, y)];
+            const std::int32_t index = cell_index(x, y);
+            const std::uint8_t cell = sheet[index];
             if ((cell & CELL_OCCUPIED) == 0 || pcolors[cell & CELL_COLOUR] == 0) {
                 continue;
             }
-            if (include) {
-                cell |= CELL_LISTED;
-            } else {
-                cell &= static_cast<std::uint8_t>(~CELL_LISTED);
-            }
+            set_cell(index, include ? static_cast<std::uint8_t>(cell | CELL_LISTED)
+                                    : static_cast<std::uint8_t>(cell & ~CELL_LISTED));
         }
     }
     setgmaxmin();
@@ -86,7 +84,7 @@ void clear_gp() {
         return;
     }
     for (std::int32_t i = 0; i < ASIZE; ++i) {
-        sheet[i] &= static_cast<std::uint8_t>(~CELL_LISTED);
+        set_cell(i, static_cast<std::uint8_t>(sheet[i] & ~CELL_LISTED));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "common/drawing_file.h"
 #include "morva.h"
 #include "sheet/dbase.h"
+#include "sheet/history.h"
 #include "shell/errors.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"
@@ -188,9 +189,10 @@ void merge_records(drawing::Reader& reader) {
         const auto column = static_cast<short>(xt);
         const auto row = static_cast<short>(yt);
         const short colour = record.color & CELL_COLOUR;
-        std::uint8_t& cell = sheet[cell_index(column, row)];
+        const std::int32_t index = cell_index(column, row);
         // A listed square that is overwritten stays listed.
-        cell = static_cast<std::uint8_t>((cell & ~CELL_COLOUR) | CELL_OCCUPIED | colour);
+        set_cell(index,
+                 static_cast<std::uint8_t>((sheet[index] & ~CELL_COLOUR) | CELL_OCCUPIED | colour));
         if (row >= first_row && row <= last_row) {
             fillgridptc(column, row, colour);
             set_small_win(column, row, colour);
@@ -225,6 +227,10 @@ short load_named(const std::string& name) {
     finish_reading();
     take_palette(header);
     redisplay();
+    // The load is a step of its own (undo brings the sheet of before back),
+    // and the sheet is now the one in the file.
+    history_mark_saved();
+    show_title();
     return 1;
 }
 
@@ -329,6 +335,8 @@ short newfile() {
         return 0;
     drawname = name;
     del_all_nodes();
+    // A new drawing has nothing to save; undo still brings the old one back.
+    history_mark_saved();
     redisplay();
     display_name();
     return 1;
@@ -390,6 +398,7 @@ short savefile(short mode) {
             break;
     }
     clear_mes();
+    history_mark_saved();
     display_name();
     return 1;
 }
@@ -505,7 +514,8 @@ short resize() {
             }
         }
     }
-    old_cells.release();
+    // The old sheet is what undoing the resize puts back.
+    history_keep_sheet(std::move(old_cells), old_columns, old_rows);
 
     set_fwindowviewport();
     reset_small_win();

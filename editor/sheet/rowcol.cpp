@@ -84,9 +84,9 @@ void setpoint(long x, long y, short mode) {
     }
     if (x < 0 || x >= AWID || y < 0 || y >= ALEN)
         return;
-    std::uint8_t& cell = sheet[cell_index(x, y)];
-    cell = static_cast<std::uint8_t>((cell & ~CELL_COLOUR) | (curr_color & CELL_COLOUR) |
-                                     CELL_OCCUPIED);
+    const std::int32_t index = cell_index(x, y);
+    set_cell(index, static_cast<std::uint8_t>((sheet[index] & ~CELL_COLOUR) |
+                                              (curr_color & CELL_COLOUR) | CELL_OCCUPIED));
     if (mode == 0 && y >= world_whole(Wyb) && y <= world_whole(Wyt)) {
         fillgridptc(static_cast<short>(x), static_cast<short>(y), curr_color);
         set_small_win(static_cast<short>(x), static_cast<short>(y), curr_color);

@@ -15,6 +15,7 @@
 #include "print/print.h"
 #include "sheet/rowcol.h"
 #include "shell/menus.h"
+#include "shell/undo.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
@@ -181,6 +182,7 @@ short run_command(short menu, short item, bool from_key) {
     command_from_key = from_key;
     menu_commands[menu][item]();
     command_from_key = false;
+    end_step();  // whatever the command changed is one step of the undo history
     return 1;
 }
 
@@ -197,6 +199,10 @@ short process_event(short menu, short item) {
 }
 
 short check_char_key(short character) {
+    if (character == UNDO_KEY)
+        return (undo_command(), 1);
+    if (character == REDO_KEY)
+        return (redo_command(), 1);
     if (character >= 'A' && character <= 'Z')
         character = static_cast<short>(character - 'A' + 'a');
     // In EDIT every key resets the transformation, whether it names an item or not.

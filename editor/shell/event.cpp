@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "shell/menus.h"
+#include "shell/undo.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
@@ -24,7 +25,11 @@ short toggle_gridpt(short x, short y) {
     if (!(Wxl <= x && x <= Wxr && Wyb <= y && y < Wyt))
         return 0;
     if (drawmode == 1) {
-        addgridpt(x, y, curr_color);
+        // A square already in the drawing colour is left alone (no repaint).
+        const auto painted = static_cast<std::uint8_t>(CELL_OCCUPIED | (curr_color & CELL_COLOUR));
+        if (sheet == nullptr || !on_sheet(x, y) ||
+            (sheet[cell_index(x, y)] & (CELL_OCCUPIED | CELL_LISTED | CELL_COLOUR)) != painted)
+            addgridpt(x, y, curr_color);
         return 2;
     }
     removegridpt(x, y);
@@ -43,29 +48,46 @@ static bool follow_square(double* wx, double* wy) {
     return true;
 }
 
-static void toggle_square(double wx, double wy) {
+struct Square {
+    short x, y;
+};
+
+static Square square_at(double wx, double wy) {
+    return {static_cast<short>(wx), rnd(wy)};
+}
+
+// Paints or erases every square on the straight line from `from` to `to`
+// (the squares a line of the line tool would take), so a fast stroke leaves
+// no gaps between two readings of the pointer.
+static void toggle_line(Square from, Square to) {
     cursoroff();
-    toggle_gridpt(static_cast<short>(wx), rnd(wy));
+    step_line(from.x, from.y, to.x, to.y, [](short x, short y) { toggle_gridpt(x, y); });
     cursoron();
 }
 
 // A press in the drawing area: paints (left) or erases (right) the square
-// under the pointer and every further square the pointer is dragged onto,
-// each once, until the button is let go. Keys are not read meanwhile.
+// under the pointer and every further square the pointer is dragged across,
+// until the button is let go. Keys are not read meanwhile. The whole stroke
+// is one step of the undo history.
 static void paint_stroke(double wx, double wy, short button_state) {
     snap(&wx, &wy);
     World_To_Screen(wx, wy, &mx, &my);
     movecursor();
     show_coords(static_cast<short>(wx), rnd(wy));
-    toggle_square(wx, wy);
+    Square last = square_at(wx, wy);
+    toggle_line(last, last);
     while (button_state == 1 || button_state == 2) {
         drawmode = button_state;
         short state = 0;
         button_state = get_coords(&wx, &wy, &state);
-        if (in_drawing_area(mx, my) && follow_square(&wx, &wy))
-            toggle_square(wx, wy);
+        if (in_drawing_area(mx, my) && follow_square(&wx, &wy)) {
+            const Square next = square_at(wx, wy);
+            toggle_line(last, next);
+            last = next;
+        }
     }
     drawmode = 0;
+    end_step();
 }
 
 short get_event(short* menu, short* item) {
@@ -76,6 +98,7 @@ short get_event(short* menu, short* item) {
         cursoron();
     while (get_coords(&wx, &wy, &state) != 0) {
     }
+    short read_x = mx, read_y = my;  // the pointer as last read, before snapping
 
     for (;;) {
         // The window was closed once: ask before ending.
@@ -85,6 +108,7 @@ short get_event(short* menu, short* item) {
             platform_clear_close();
         }
         if (bioskey(1)) {
+            clear_waiting_message();
             if (processkey(1) == 0)
                 return 0;
             // A command run by its key may leave the pointer hidden.
@@ -93,6 +117,11 @@ short get_event(short* menu, short* item) {
         }
 
         const short b = get_coords(&wx, &wy, &state);
+        // A message that waits for the next input goes with a press or a move.
+        if (b != 0 || mx != read_x || my != read_y)
+            clear_waiting_message();
+        read_x = mx;
+        read_y = my;
         if (b == 0) {
             if (mx < 103 || my < 27) {
                 if (mx != xo || my != yo) {
@@ -112,6 +141,7 @@ short get_event(short* menu, short* item) {
         drawmode = b;
         if (b == 1 && (my < 21 || (mx < 93 && my > 248))) {
             check_buttons(mx, my);
+            end_step();  // the merge button changes the sheet
             return 1;
         }
         if (b == 1 && mx < 103) {

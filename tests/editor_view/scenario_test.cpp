@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "morva_test.h"
 
@@ -63,11 +64,16 @@ TEST(ChartScenario, ClickAndDragPaintRightClickErases) {
     EXPECT_EQ(sheet.cell(38, 42), 0x21);
     EXPECT_EQ(sheet.cell(41, 39), 0x21);
     EXPECT_EQ(sheet.cell(36, 42), 0x01) << "emptied, its colour field kept";
+    // The squares between two readings are painted too: 34..38 of row 42,
+    // then the line on to (41, 39).
+    for (const auto& [x, y] : {std::pair{35, 42}, {37, 42}, {39, 41}, {40, 40}}) {
+        EXPECT_EQ(sheet.cell(x, y), 0x21) << x << "," << y;
+    }
     int occupied = 0;
     for (const auto cell : sheet.cells) {
         occupied += (cell & 0x20) != 0;
     }
-    EXPECT_EQ(occupied, 3) << "squares the pointer jumped over stay empty";
+    EXPECT_EQ(occupied, 7) << "the stroke's squares less the one erased";
 
     const Image picture = read_png(run.file("paint.png"));
     ASSERT_FALSE(picture.empty());

@@ -1,7 +1,8 @@
 # The editor's checks for xvfb_window_test.sh (sourced in mode morva): the
 # start screen, a square painted with a real click, a menu item chosen with
-# the pointer, a hot key, a palette change shown at once, and the quit
-# question when the window is closed.
+# the pointer, a hot key, a palette change shown at once, undo and redo with
+# the unsaved mark of the title, clicks that come at once after a move, and
+# the quit question when the window is closed.
 [ "$title" = "morva - untitled.pat" ] || fail "title is \"$title\""
 expect_pixel 110 300 "$BLUE_LIGHT" "the drawing area left of the sheet"
 expect_pixel 50 200 "$BLUE" "the menu panel"
@@ -51,6 +52,58 @@ point 300 200
 expect_pixel 7 150 "#7900AA" "the menu panel while red is dragged to 30"
 key Escape
 expect_pixel 7 150 "$BLUE" "the menu panel after Escape in the palette box"
+
+# The square painted above is a change not saved: a "*" after the name.
+expect_title() {  # title what
+    local seen=""
+    for _ in $(seq 40); do
+        seen=$(xdotool getwindowname "$window")
+        [ "$seen" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2: the title is \"$seen\", not \"$1\""
+}
+expect_title "morva - untitled.pat*" "after painting a square"
+# Ctrl+Z takes the square back (and the mark with it), Ctrl+Y paints it again.
+point 400 300
+key ctrl+z
+expect_pixel 303 296 "$BLACK" "the square after Ctrl+Z"
+expect_title "morva - untitled.pat" "after Ctrl+Z"
+key ctrl+shift+z
+expect_pixel 303 296 "$BLUE" "the square after Ctrl+Shift+Z"
+key ctrl+z
+key ctrl+y
+expect_pixel 303 296 "$BLUE" "the square after Ctrl+Z and Ctrl+Y"
+expect_title "morva - untitled.pat*" "after Ctrl+Y"
+
+# A press that comes at once after a move lands where the pointer went: the
+# pointer jumps from the chart onto a menu item and clicks in one command,
+# with no reading of the pointer between (the item highlighted before is
+# another one). The menu on show is told by its last item's row of text:
+# MAIN has 8 items, DRAW 10, EDIT 12.
+item_y() { window_y $((61 + 15 * $1 + 4)); }
+has_item() {  # item: its row of text is there
+    [ "$(count_colour 12 $((61 + 15 * $1)) 90 $((68 + 15 * $1)) "#AAAAAA")" -gt 0 ]
+}
+expect_menu() {  # items what
+    local items=$1
+    for _ in $(seq 40); do
+        capture
+        # (Below the twelfth row the small window begins, in the text's grey.)
+        if has_item $((items - 1)) && { [ "$items" -ge 12 ] || ! has_item "$items"; }; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$2: the menu on show is not the one of $items items"
+}
+# The SETUP menu of the check above is still open: "Go to main" (item 11).
+for move in "11 8 main" "5 10 DRAW" "9 8 main" "2 12 EDIT" "11 8 main"; do
+    set -- $move
+    point 400 300
+    xdotool mousemove --window "$window" "$(window_x 50)" "$(item_y "$1")" click 1
+    expect_menu "$2" "a fast move and click onto item $1 ($3)"
+done
 
 # Closing the window asks the quit question; q answers it and the editor ends.
 point 60 230

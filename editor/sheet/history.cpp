@@ -1,0 +1,527 @@
+// The undo history: the changes of the step being recorded, the steps that
+// can be undone and redone, and their compact form.
+//
+// While a step is recorded, each square changed for the first time in it
+// gets its byte before the change appended to a run of neighbouring squares
+// (a fill lays its squares down side by side, so a run holds a whole row of
+// it); a sparse bitmap of pages of squares tells whether a square was already
+// noted. When the step ends, the squares whose bytes really changed are
+// written in index order as segments:
+//
+//   gap      varint: squares between the end of the last segment and this one
+//   header   varint: length * 2 + 1 for one byte standing for all squares,
+//                    length * 2 for one byte per square
+//   bytes    1 or length bytes
+//
+// Undoing a step puts its bytes into the sheet and writes the bytes they
+// replace in the same form: that is the step to redo, and the other way round.
+#include "sheet/history.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "sheet/dbase.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The compact form of the squares of a step.
+// ---------------------------------------------------------------------------
+
+// Runs of equal bytes at least this long become one segment of their own.
+constexpr std::size_t UNIFORM_RUN = 4;
+// Neighbouring squares are gathered this many at a time before they are written.
+constexpr std::size_t CHUNK_LIMIT = 1u << 16;
+
+void put_varint(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+std::uint32_t get_varint(const std::uint8_t*& in) {
+    std::uint32_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *in++;
+        value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            return value;
+        }
+    }
+}
+
+// Writes squares given in rising index order.
+class SquareWriter {
+  public:
+    explicit SquareWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    void add(std::uint32_t index, std::uint8_t byte) {
+        if (chunk_.empty() || index != chunk_start_ + chunk_.size() ||
+            chunk_.size() >= CHUNK_LIMIT) {
+            flush();
+            chunk_start_ = index;
+        }
+        chunk_.push_back(byte);
+        ++count_;
+    }
+
+    // Writes what is still gathered; returns the number of squares written.
+    std::int64_t finish() {
+        flush();
+        out_.shrink_to_fit();
+        return count_;
+    }
+
+  private:
+    void segment(std::uint32_t start, std::size_t length, bool uniform) {
+        put_varint(out_, start - end_);
+        put_varint(out_, static_cast<std::uint32_t>(length * 2 + (uniform ? 1 : 0)));
+        const std::uint8_t* bytes = chunk_.data() + (start - chunk_start_);
+        out_.insert(out_.end(), bytes, bytes + (uniform ? 1 : length));
+        end_ = start + static_cast<std::uint32_t>(length);
+    }
+
+    // The gathered neighbours: long runs of one byte as uniform segments,
+    // whatever lies between them as plain ones.
+    void flush() {
+        std::size_t plain = 0;  // start of the bytes not yet written
+        std::size_t i = 0;
+        while (i < chunk_.size()) {
+            std::size_t j = i + 1;
+            while (j < chunk_.size() && chunk_[j] == chunk_[i]) {
+                ++j;
+            }
+            if (j - i >= UNIFORM_RUN) {
+                if (plain < i) {
+                    segment(chunk_start_ + static_cast<std::uint32_t>(plain), i - plain, false);
+                }
+                segment(chunk_start_ + static_cast<std::uint32_t>(i), j - i, true);
+                plain = j;
+            }
+            i = j;
+        }
+        if (plain < chunk_.size()) {
+            segment(chunk_start_ + static_cast<std::uint32_t>(plain), chunk_.size() - plain, false);
+        }
+        chunk_.clear();
+    }
+
+    std::vector<std::uint8_t>& out_;
+    std::vector<std::uint8_t> chunk_;
+    std::uint32_t chunk_start_ = 0;
+    std::uint32_t end_ = 0;
+    std::int64_t count_ = 0;
+};
+
+// Calls visit(index, byte) for every square of the compact form, in order.
+template <typename Visit>
+void read_squares(const std::vector<std::uint8_t>& in, Visit visit) {
+    const std::uint8_t* at = in.data();
+    const std::uint8_t* end = at + in.size();
+    std::uint32_t index = 0;
+    while (at < end) {
+        index += get_varint(at);
+        const std::uint32_t header = get_varint(at);
+        const std::uint32_t length = header >> 1;
+        if ((header & 1) != 0) {
+            const std::uint8_t byte = *at++;
+            for (std::uint32_t k = 0; k < length; ++k) {
+                visit(index++, byte);
+            }
+        } else {
+            for (std::uint32_t k = 0; k < length; ++k) {
+                visit(index++, *at++);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Steps.
+// ---------------------------------------------------------------------------
+
+struct Step {
+    std::vector<std::uint8_t> squares;  // compact form: the bytes to put back
+    // A whole-sheet step: the sheet to put back, with its dimensions.
+    bool whole = false;
+    CellBlock cells;
+    std::int32_t columns = 0, rows = 0;
+    // The states of the sheet before and after the step, for the unsaved mark.
+    std::uint64_t before = 0, after = 0;
+
+    std::size_t bytes() const { return sizeof(Step) + squares.capacity() + cells.size(); }
+};
+
+std::deque<Step> undo_steps;
+std::deque<Step> redo_steps;
+std::size_t kept_bytes = 0;
+
+// Every state of the sheet that a step leads to has a number of its own.
+std::uint64_t state = 0;
+std::uint64_t saved_state = 0;
+std::uint64_t next_state = 1;
+
+// ---------------------------------------------------------------------------
+// The step being recorded.
+// ---------------------------------------------------------------------------
+
+// Squares first, first + direction, ... noted in that order; byte k of the
+// run is bytes[offset + k].
+struct Run {
+    std::uint32_t first;
+    std::uint32_t length;
+    std::uint32_t offset;
+    std::int32_t direction;  // +1 or -1 (a single square: +1)
+
+    std::uint32_t lowest() const { return direction > 0 ? first : first - (length - 1); }
+};
+
+constexpr int PAGE_SHIFT = 12;  // 4096 squares a page of the noted-squares bitmap
+constexpr std::size_t PAGE_WORDS = (1u << PAGE_SHIFT) / 64;
+
+std::vector<Run> runs;
+// The bytes before the change, in the order noted; the first noted_count
+// are in use (the vector grows ahead of them).
+std::vector<std::uint8_t> noted_bytes;
+std::size_t noted_count = 0;
+
+__attribute__((noinline)) void grow_noted_bytes() {
+    noted_bytes.resize(std::max<std::size_t>(4096, 2 * noted_bytes.size()));
+}
+std::vector<std::unique_ptr<std::uint64_t[]>> noted_pages;  // null: nothing noted there
+std::vector<std::uint32_t> pages_in_use;
+// The sheet replaced by a reallocation in this step.
+bool sheet_kept = false;
+CellBlock kept_cells;
+std::int32_t kept_columns = 0, kept_rows = 0;
+// The step grew past the limit: it is not kept, nor the steps before it.
+bool overflowed = false;
+// Either of the two: the squares changed need not be noted.
+bool ignoring_notes = false;
+
+std::size_t recording_bytes() {
+    return (runs.size() + 1) * sizeof(Run) + noted_bytes.size() +
+           pages_in_use.size() * PAGE_WORDS * sizeof(std::uint64_t);
+}
+
+// The page of the noted-squares bitmap that holds the square, made when
+// it is first needed; the last one is kept at hand (a fill or a row of
+// squares stays on one page for thousands of squares).
+std::uint32_t page_at_hand = ~0u;
+std::uint64_t* bits_at_hand = nullptr;
+
+// Out of line, so that noting a square on the page at hand stays short.
+__attribute__((noinline)) std::uint64_t* page_bits(std::uint32_t page) {
+    if (page == page_at_hand) {
+        return bits_at_hand;
+    }
+    if (page >= noted_pages.size()) {
+        noted_pages.resize(page + 1);
+    }
+    std::unique_ptr<std::uint64_t[]>& bits = noted_pages[page];
+    if (!bits) {
+        bits = std::make_unique<std::uint64_t[]>(PAGE_WORDS);  // zero-filled
+        pages_in_use.push_back(page);
+    }
+    page_at_hand = page;
+    bits_at_hand = bits.get();
+    return bits_at_hand;
+}
+
+// The run being noted, and the squares that would lengthen it upwards or
+// downwards (NO_SQUARE: none).
+constexpr std::uint32_t NO_SQUARE = ~0u;
+Run current = {0, 0, 0, 1};
+std::uint32_t extend_up = NO_SQUARE;
+std::uint32_t extend_down = NO_SQUARE;
+
+// A step that outgrows the limit while it is noted is lost.
+__attribute__((noinline)) void check_recording_size() {
+    if (recording_bytes() > HISTORY_LIMIT) {
+        overflowed = ignoring_notes = true;
+    }
+}
+
+// The run being noted joins the others.
+void close_run() {
+    if (current.length > 0) {
+        runs.push_back(current);
+        current.length = 0;
+    }
+    extend_up = extend_down = NO_SQUARE;
+}
+
+__attribute__((noinline)) void start_run(std::uint32_t square) {
+    close_run();
+    current = {square, 1, static_cast<std::uint32_t>(noted_count), 1};
+    extend_up = square + 1;
+    extend_down = square == 0 ? NO_SQUARE : square - 1;
+}
+
+// The squares noted in this step, forgotten.
+void forget_notes() {
+    close_run();
+    runs.clear();
+    runs.shrink_to_fit();
+    std::vector<std::uint8_t>().swap(noted_bytes);
+    noted_count = 0;
+    for (std::uint32_t page : pages_in_use) {
+        noted_pages[page].reset();
+    }
+    pages_in_use.clear();
+    page_at_hand = ~0u;
+    bits_at_hand = nullptr;
+}
+
+void forget_recording() {
+    forget_notes();
+    sheet_kept = false;
+    kept_cells.release();
+    overflowed = ignoring_notes = false;
+}
+
+// Calls visit(index, byte before) for every square noted, in index order.
+template <typename Visit>
+void each_noted(Visit visit) {
+    close_run();
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.lowest() < b.lowest(); });
+    for (const Run& run : runs) {
+        const std::uint32_t low = run.lowest();
+        for (std::uint32_t k = 0; k < run.length; ++k) {
+            const std::uint32_t byte_at = run.direction > 0 ? k : run.length - 1 - k;
+            visit(low + k, noted_bytes[run.offset + byte_at]);
+        }
+    }
+}
+
+void drop_everything() {
+    undo_steps.clear();
+    redo_steps.clear();
+    kept_bytes = 0;
+}
+
+// The oldest steps go until the history fits its limit again.
+void trim() {
+    while (kept_bytes > HISTORY_LIMIT && !undo_steps.empty()) {
+        kept_bytes -= undo_steps.front().bytes();
+        undo_steps.pop_front();
+    }
+    while (kept_bytes > HISTORY_LIMIT && !redo_steps.empty()) {
+        kept_bytes -= redo_steps.front().bytes();
+        redo_steps.pop_front();
+    }
+}
+
+void push_step(Step&& step) {
+    step.before = state;
+    step.after = state = next_state++;
+    for (const Step& dropped : redo_steps) {
+        kept_bytes -= dropped.bytes();
+    }
+    redo_steps.clear();
+    if (step.bytes() > HISTORY_LIMIT) {
+        drop_everything();
+        return;
+    }
+    kept_bytes += step.bytes();
+    undo_steps.push_back(std::move(step));
+    trim();
+}
+
+// A change that cannot be undone: the sheet is in a state of its own.
+void lose_history() {
+    drop_everything();
+    state = next_state++;
+}
+
+// The squares of the step that differ now from their bytes before it.
+void end_square_step() {
+    Step step;
+    SquareWriter writer(step.squares);
+    each_noted([&](std::uint32_t index, std::uint8_t before) {
+        if (index < static_cast<std::uint32_t>(ASIZE) && sheet[index] != before) {
+            writer.add(index, before);
+        }
+    });
+    if (writer.finish() > 0) {
+        push_step(std::move(step));
+    }
+}
+
+// The sheet was reallocated: with the dimensions it had, only the squares
+// that differ are kept, else the whole sheet it replaced.
+void end_sheet_step() {
+    Step step;
+    if (kept_columns == AWID && kept_rows == ALEN && sheet != nullptr &&
+        kept_cells.size() == static_cast<std::size_t>(ASIZE)) {
+        SquareWriter writer(step.squares);
+        for (std::int32_t i = 0; i < ASIZE; ++i) {
+            if (kept_cells.data()[i] != sheet[i]) {
+                writer.add(static_cast<std::uint32_t>(i), kept_cells.data()[i]);
+            }
+        }
+        if (writer.finish() == 0) {
+            return;
+        }
+    } else {
+        step.whole = true;
+        step.cells = std::move(kept_cells);
+        step.columns = kept_columns;
+        step.rows = kept_rows;
+    }
+    push_step(std::move(step));
+}
+
+// Puts the step back into the sheet and turns it into the step that undoes that.
+void apply(Step& step, const std::function<void(std::int32_t)>& changed) {
+    if (step.whole) {
+        sheet_exchange(step.cells, step.columns, step.rows);
+        return;
+    }
+    std::vector<std::uint8_t> other;
+    SquareWriter writer(other);
+    read_squares(step.squares, [&](std::uint32_t index, std::uint8_t byte) {
+        if (sheet == nullptr || index >= static_cast<std::uint32_t>(ASIZE)) {
+            return;  // cannot happen while every change is noted
+        }
+        writer.add(index, sheet[index]);
+        sheet[index] = byte;
+        if (changed) {
+            changed(static_cast<std::int32_t>(index));
+        }
+    });
+    writer.finish();
+    step.squares.swap(other);
+}
+
+HistoryChange move_step(std::deque<Step>& from, std::deque<Step>& to, bool undoing,
+                        const std::function<void(std::int32_t)>& changed) {
+    history_end_step();
+    HistoryChange result;
+    if (from.empty()) {
+        return result;
+    }
+    Step step = std::move(from.back());
+    from.pop_back();
+    kept_bytes -= step.bytes();
+    const std::int32_t columns = AWID, rows = ALEN;
+    apply(step, changed);
+    result.done = true;
+    result.dimensions_changed = columns != AWID || rows != ALEN;
+    result.squares = step.whole ? ASIZE : 0;
+    if (!step.whole) {
+        read_squares(step.squares, [&](std::uint32_t, std::uint8_t) { ++result.squares; });
+    }
+    state = undoing ? step.before : step.after;
+    kept_bytes += step.bytes();
+    to.push_back(std::move(step));
+    trim();
+    return result;
+}
+
+}  // namespace
+
+void history_note(std::int32_t index, std::uint8_t before) {
+    if (ignoring_notes) {
+        return;  // the whole sheet is kept, or the step is lost anyway
+    }
+    const auto square = static_cast<std::uint32_t>(index);
+    const std::uint32_t page = square >> PAGE_SHIFT;
+    std::uint64_t* bits = page == page_at_hand ? bits_at_hand : page_bits(page);
+    std::uint64_t& word = bits[(square >> 6) & (PAGE_WORDS - 1)];
+    const std::uint64_t mask = std::uint64_t{1} << (square & 63);
+    if ((word & mask) != 0) {
+        return;  // noted already in this step: its first byte counts
+    }
+    word |= mask;
+    if (square == extend_up) {
+        ++current.length;
+        ++extend_up;
+        extend_down = NO_SQUARE;
+    } else if (square == extend_down) {
+        current.direction = -1;
+        ++current.length;
+        --extend_down;
+        extend_up = NO_SQUARE;
+    } else {
+        start_run(square);
+    }
+    if (noted_count == noted_bytes.size()) {
+        grow_noted_bytes();
+    }
+    noted_bytes[noted_count++] = before;
+    if (noted_count % 65536 == 0) {
+        check_recording_size();
+    }
+}
+
+void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t rows) {
+    if (ignoring_notes) {
+        return;  // the sheet from before the step is kept already, or the step is lost
+    }
+    if (cells.size() > HISTORY_LIMIT) {
+        overflowed = ignoring_notes = true;
+        return;
+    }
+    // Changes noted earlier in the step are already in these cells: take them out.
+    each_noted([&](std::uint32_t index, std::uint8_t before) {
+        if (index < cells.size()) {
+            cells.data()[index] = before;
+        }
+    });
+    forget_notes();
+    sheet_kept = ignoring_notes = true;
+    kept_cells = std::move(cells);
+    kept_columns = columns;
+    kept_rows = rows;
+}
+
+void history_end_step() {
+    if (overflowed) {
+        lose_history();
+    } else if (sheet_kept) {
+        end_sheet_step();
+    } else if (!runs.empty() || current.length > 0) {
+        end_square_step();
+    }
+    forget_recording();
+}
+
+HistoryChange history_undo(const std::function<void(std::int32_t)>& changed) {
+    return move_step(undo_steps, redo_steps, true, changed);
+}
+
+HistoryChange history_redo(const std::function<void(std::int32_t)>& changed) {
+    return move_step(redo_steps, undo_steps, false, changed);
+}
+
+void history_clear() {
+    forget_recording();
+    drop_everything();
+}
+
+void history_mark_saved() {
+    history_end_step();
+    saved_state = state;
+}
+
+bool history_unsaved() {
+    return state != saved_state || !runs.empty() || current.length > 0 || ignoring_notes;
+}
+
+std::size_t history_bytes() {
+    return kept_bytes;
+}
+
+std::size_t history_undo_steps() {
+    return undo_steps.size();
+}
+
+std::size_t history_redo_steps() {
+    return redo_steps.size();
+}

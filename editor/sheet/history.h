@@ -1,0 +1,58 @@
+// The undo history of the sheet. Every change of a cell byte is noted as it
+// is made (the square operations of sheet/dbase.h call history_note), and
+// the changes between two step boundaries make one step: a paint stroke, one
+// shape, a fill, an editing command. A step keeps the squares it changed with
+// their bytes before the change, so its cost follows the squares changed, not
+// the size of the sheet. A step that reallocates the sheet (loading, a new
+// drawing, a resize) keeps the whole sheet it replaced, unless the new sheet
+// has the same dimensions: then only the squares that differ are kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CellBlock;  // sheet/dbase.h
+
+// The history keeps at most this many bytes; the oldest steps go first. A
+// single step larger than this cannot be undone, and the steps before it go
+// too (undoing past it would not give back the sheet as it was).
+inline constexpr std::size_t HISTORY_LIMIT = 64u << 20;
+
+// The cell at `index` is about to change from `before` (called by every cell
+// write that changes a byte).
+void history_note(std::int32_t index, std::uint8_t before);
+
+// The sheet is being released for a reallocation: `cells` (columns x rows)
+// goes into the step being recorded as the sheet to put back.
+void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t rows);
+
+// Ends the step being recorded; a step that changed nothing is dropped.
+void history_end_step();
+
+// What an undo or redo changed, for the repaint.
+struct HistoryChange {
+    bool done = false;                // false: nothing to undo (or redo)
+    bool dimensions_changed = false;  // the sheet took other dimensions
+    std::int64_t squares = 0;         // squares put back (whole sheet: its size)
+};
+
+// Puts the last step back (or does again the last step undone). `changed`
+// is called with the index of every square put back, unless the sheet was
+// exchanged whole. The sheet's arrays are exchanged through sheet_exchange.
+HistoryChange history_undo(const std::function<void(std::int32_t)>& changed);
+HistoryChange history_redo(const std::function<void(std::int32_t)>& changed);
+
+// Forgets every step (and the step being recorded).
+void history_clear();
+
+// The sheet as it is now is the one in its file (saved or loaded).
+void history_mark_saved();
+// True while the sheet has changes that are not in its file.
+bool history_unsaved();
+
+// Bytes kept by the steps, and the number of steps that can be undone and redone.
+std::size_t history_bytes();
+std::size_t history_undo_steps();
+std::size_t history_redo_steps();

@@ -1,0 +1,94 @@
+// Undo and redo: the history of sheet/history.h put back into the sheet, the
+// squares it changed repainted on the screen and in the small window.
+#include "shell/undo.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "morva.h"
+#include "sheet/dbase.h"
+#include "sheet/editlist.h"
+#include "sheet/history.h"
+#include "ui/keys.h"
+#include "view/graphout.h"
+#include "view/window.h"
+
+namespace {
+
+// Past this many squares the whole drawing area is redrawn instead.
+constexpr std::size_t SQUARES_REPAINTED_ONE_BY_ONE = 20000;
+
+bool message_waits = false;  // "Nothing to undo" (or redo) is showing
+
+void repaint_square(std::int32_t index) {
+    const short x = static_cast<short>(index % AWID);
+    const short y = static_cast<short>(index / AWID);
+    const std::uint8_t cell = sheet[index];
+    if (cell & CELL_OCCUPIED) {
+        fillgridptc(x, y, cell & CELL_COLOUR);
+        set_small_win(x, y, cell & CELL_COLOUR);
+    } else {
+        erase_node(x, y);
+        set_small_win(x, y, smlbackcolor);
+    }
+}
+
+short put_back(bool undoing) {
+    clear_waiting_message();
+    std::vector<std::int32_t> changed;
+    bool redraw_all = false;
+    auto note = [&](std::int32_t index) {
+        if (changed.size() < SQUARES_REPAINTED_ONE_BY_ONE) {
+            changed.push_back(index);
+        } else {
+            redraw_all = true;
+        }
+    };
+    cursoroff();
+    const HistoryChange change = undoing ? history_undo(note) : history_redo(note);
+    if (!change.done) {
+        message_forced(undoing ? "Nothing to undo" : "Nothing to redo");
+        message_waits = true;
+        cursoron();
+        return 0;
+    }
+    // The list may lie outside the extent the last command left.
+    setgmaxmin();
+    if (change.dimensions_changed) {
+        set_fwindowviewport();
+        reset_small_win();
+        redisplay();
+        display_name();
+    } else if (redraw_all || (change.squares > 0 && changed.empty())) {
+        redisplay();
+    } else {
+        for (std::int32_t index : changed) {
+            repaint_square(index);
+        }
+    }
+    show_title();
+    cursoron();
+    return 1;
+}
+
+}  // namespace
+
+short undo_command() {
+    return put_back(true);
+}
+
+short redo_command() {
+    return put_back(false);
+}
+
+void end_step() {
+    history_end_step();
+    show_title();
+}
+
+void clear_waiting_message() {
+    if (message_waits) {
+        message_waits = false;
+        clear_mes_forced();
+    }
+}

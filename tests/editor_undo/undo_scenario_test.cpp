@@ -1,0 +1,269 @@
+// Undo and redo in the running editor: every kind of step undone with
+// Ctrl+Z and done again with Ctrl+Y, the sheet dumped before, after, undone
+// and redone and compared byte for byte; the screen after an undo; the
+// messages when there is nothing to undo or redo.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "morva_test.h"
+#include "user_script.h"
+
+namespace {
+
+using morva_test::colour_at;
+using morva_test::Dump;
+using morva_test::Image;
+using morva_test::pixel_x;
+using morva_test::pixel_y;
+using morva_test::read_dump;
+using morva_test::read_png;
+using morva_test::run_morva;
+using morva_test::Script;
+
+struct StepCase {
+    const char* name;
+    std::function<void(Script&)> before;  // what is on the sheet first
+    std::function<void(Script&)> step;    // the one step undone and redone
+};
+
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A press at a square, drags through the others, the release.
+void drag(Script& script, const char* button, std::vector<std::pair<int, int>> squares) {
+    script.move(squares[0].first, squares[0].second).settle(3).line(std::string("press ") + button);
+    for (std::size_t i = 1; i < squares.size(); ++i)
+        script.move(squares[i].first, squares[i].second);
+    script.line("release");
+}
+
+// A pick of a drawing tool: the pointer comes to rest on the square, the
+// click, and the pointer stays there while the next pick starts.
+Script& pick(Script& script, int column, int row) {
+    script.move(column, row).move(column, row).move(column, row).click(column, row);
+    return script.move(column, row).move(column, row);
+}
+
+// From the DRAW menu: a rectangle from (10, 10) to (20, 15), the tool ended.
+void rectangle(Script& script) {
+    pick(pick(script.key("r"), 10, 10), 20, 15).abort();
+}
+
+// From the main menu: a bar of five listed squares in row 5, the EDIT menu on show.
+void listed_bar(Script& script) {
+    script.paint_row(10, 14, 5).paint(12, 8).list_area(10, 5, 14, 5).toggle("o");
+}
+
+std::vector<StepCase> step_cases() {
+    return {
+        {"paint stroke", [](Script& s) { s.paint(10, 5); },
+         [](Script& s) {
+             drag(s, "left", {{20, 5}, {28, 5}, {30, 12}});
+         }},
+        {"erase stroke", [](Script& s) { s.paint_row(10, 20, 5); },
+         [](Script& s) {
+             drag(s, "right", {{12, 5}, {18, 5}});
+         }},
+        // The tool repeats: only the second line is undone.
+        {"one line of a tool", [](Script& s) { pick(pick(s.key("d").key("l"), 10, 10), 20, 15); },
+         [](Script& s) { pick(pick(s, 10, 20), 30, 25).abort(); }},
+        {"rectangle", [](Script& s) { s.paint(40, 40).key("d"); }, rectangle},
+        {"fill", [](Script& s) { rectangle(s.key("d")); },
+         [](Script& s) { pick(s.key("f"), 12, 12).settle(60).abort(); }},
+        {"fill stopped by Escape", [](Script& s) { s.paint(5, 5).key("d"); },
+         [](Script& s) { pick(s.key("f"), 50, 100).key("Escape").settle(60).abort(); }},
+        {"text", [](Script& s) { s.paint(5, 5).key("d"); },
+         [](Script& s) { pick(s.key("t"), 10, 20).settle(3).type("AB").key("Enter"); }},
+        {"list add", [](Script& s) { s.paint_row(10, 14, 5); },
+         [](Script& s) { s.list_area(11, 5, 13, 5); }},
+        {"list remove", listed_bar,
+         [](Script& s) { s.key("e").key("r").click(11, 4).move(12, 6).click(12, 6).confirm(); }},
+        {"list clear", listed_bar, [](Script& s) { s.key("e").key("l"); }},
+        {"move", listed_bar,
+         [](Script& s) { s.key("e").key("m").click(10, 5).move(12, 7).click(12, 7).confirm(); }},
+        {"copy", listed_bar,
+         [](Script& s) { s.key("e").key("c").click(10, 5).move(13, 5).click(13, 5).confirm(); }},
+        {"delete", listed_bar, [](Script& s) { s.key("e").key("d").confirm(); }},
+        {"rotate", listed_bar,
+         [](Script& s) {
+             s.key("e").key("t").click(10, 5).click(14, 5).move(10, 9).click(10, 9).confirm();
+         }},
+        {"mirror", listed_bar,
+         [](Script& s) { s.key("e").key("i").click(16, 3).move(16, 8).click(16, 8).confirm(); }},
+        {"scale", listed_bar,
+         [](Script& s) {
+             s.key("e").key("s").click(10, 5).click(11, 5).move(12, 5).click(12, 5).confirm();
+         }},
+        {"colour change", listed_bar,
+         [](Script& s) { s.drawing_colour(4).key("e").key("o").confirm(); }},
+    };
+}
+
+std::string case_name(const ::testing::TestParamInfo<StepCase>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ---------------------------------------------------------------------------
+// The FILE commands and the resize
+// ---------------------------------------------------------------------------
+
+std::string le32(std::int32_t value) {
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFF);
+    return bytes;
+}
+
+// A drawing of 30 rows by 40 columns with three squares, in a black palette.
+std::string small_drawing() {
+    std::string bytes = "MV1.4" + std::string(64 + 32 + 480, '\0') + le32(30) + le32(40);
+    for (const auto& [x, y, colour] : {std::tuple{0, 0, 2}, {3, 1, 5}, {39, 29, 7}})
+        bytes += std::string{static_cast<char>(x), 0, static_cast<char>(y), 0,
+                             static_cast<char>(colour)};
+    return bytes;
+}
+
+// A name typed into the file picker or a prompt; the prompt is up first.
+void typed(Script& script, const std::string& text) {
+    script.settle(3).type(text).key("Enter");
+}
+
+void painted(Script& script) {
+    script.paint_row(10, 12, 5).paint(30, 90);
+}
+
+std::vector<StepCase> file_cases() {
+    return {
+        {"load of another size", painted,
+         [](Script& s) { typed(s.key("f").key("l").settle(3).key("Enter"), "small.pat"); }},
+        // The drawing saved, then changed: loading it back is a step too.
+        {"load of the same size",
+         [](Script& s) {
+             painted(s);
+             typed(s.key("f").key("a"), "same.pat");
+             s.key("g").paint(50, 50);
+         },
+         [](Script& s) { typed(s.key("f").key("l").settle(3).key("Enter"), "same.pat"); }},
+        {"merge", painted,
+         [](Script& s) {
+             typed(s.key("f").key("m"), "small.pat");
+             s.click(11, 4);
+         }},
+        {"new", painted, [](Script& s) { typed(s.key("f").key("n"), "fresh.pat"); }},
+        {"resize keeping the squares", painted,
+         [](Script& s) {
+             typed(s.key("u").key("r"), "20");
+             typed(s, "11");
+             s.settle(3).key("Enter");
+         }},
+        {"resize starting fresh", painted,
+         [](Script& s) {
+             typed(s.key("u").key("r"), "300");
+             typed(s, "150");
+             s.settle(3).key("Escape");
+         }},
+    };
+}
+
+// Every kind of step, the FILE commands too: the dumps are compared whole,
+// the dimensions as well as the squares.
+std::vector<StepCase> all_cases() {
+    std::vector<StepCase> cases = step_cases();
+    for (const StepCase& c : file_cases()) cases.push_back(c);
+    return cases;
+}
+
+class UndoStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(UndoStep, CtrlZPutsTheSheetBackAndCtrlYDoesItAgain) {
+    const StepCase& c = GetParam();
+    Script script;
+    c.before(script);
+    script.dump("before.dump");
+    c.step(script);
+    script.dump("after.dump").key("Ctrl+Z").dump("undone.dump");
+    script.key("Ctrl+Y").dump("redone.dump");
+    morva_test::RunOptions options;
+    options.files = {{"small.pat", small_drawing()}};
+    const auto run = run_morva(script.text(), options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string before = read_bytes(run.file("before.dump"));
+    const std::string after = read_bytes(run.file("after.dump"));
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(before, after) << "the step changed the sheet";
+    EXPECT_EQ(read_bytes(run.file("undone.dump")), before);
+    EXPECT_EQ(read_bytes(run.file("redone.dump")), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfStep, UndoStep, ::testing::ValuesIn(all_cases()), case_name);
+
+// The colour in the middle of a square on the screen, and in the small window.
+int square_colour(const Image& picture, int column, int row) {
+    return colour_at(picture, pixel_x(column + 0.5), pixel_y(row + 0.5));
+}
+
+TEST(UndoScenario, StepsGoBackInTurnAndANewChangeDropsWhatCouldBeRedone) {
+    Script script;
+    script.paint(10, 5).paint(12, 5).paint(14, 5).dump("three.dump");
+    script.key("Ctrl+Z").key("Ctrl+Z").pointer_away().screenshot("one.png").dump("one.dump");
+    script.paint(20, 5).key("Ctrl+Y").dump("end.dump").screenshot("end.png");
+    const auto run = run_morva(script.text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Dump one = read_dump(run.file("one.dump"));
+    ASSERT_TRUE(one.valid);
+    EXPECT_EQ(one.cell(10, 5), 0x21);
+    EXPECT_EQ(one.cell(12, 5), 0x00);
+    EXPECT_EQ(one.cell(14, 5), 0x00);
+    // The squares undone are background again on the screen and in the small window.
+    const Image picture = read_png(run.file("one.png"));
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(square_colour(picture, 10, 5), 1);
+    EXPECT_EQ(square_colour(picture, 12, 5), 0);
+    EXPECT_EQ(square_colour(picture, 14, 5), 0);
+
+    const Dump end = read_dump(run.file("end.dump"));
+    ASSERT_TRUE(end.valid);
+    EXPECT_EQ(end.cell(12, 5), 0x00) << "the redo went with the new change";
+    EXPECT_EQ(end.cell(20, 5), 0x21);
+    // "Nothing to redo", 15 characters, in the message strip from x = 252.
+    const Image last = read_png(run.file("end.png"));
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(colour_at(last, 256, 10), 9);
+}
+
+TEST(UndoScenario, NothingToUndoShowsUntilTheNextInput) {
+    Script script;
+    script.pointer_away().screenshot("plain.png").key("Ctrl+Z").screenshot("message.png");
+    script.line("move 60 310").screenshot("gone.png");
+    const auto run = run_morva(script.text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image plain = read_png(run.file("plain.png"));
+    const Image message = read_png(run.file("message.png"));
+    const Image gone = read_png(run.file("gone.png"));
+    ASSERT_FALSE(plain.empty() || message.empty() || gone.empty());
+    // The strip of "Nothing to undo" (15 characters) covers 252..388 of rows 0..20.
+    EXPECT_EQ(colour_at(message, 256, 10), 9);
+    EXPECT_EQ(colour_at(message, 384, 10), 9);
+    EXPECT_GT(morva_test::differing_pixels(plain, message, 252, 0, 388, 20), 1000);
+    EXPECT_EQ(morva_test::differing_pixels(plain, gone, 240, 0, 400, 20), 0);
+}
+}  // namespace
