@@ -14,7 +14,8 @@
 //
 // Pacing: the page is presented at input reads when it changed, at most about
 // 60 times a second. A read sleeps until the next event (or until a held-back
-// picture is due) only when the editor is plainly waiting: a read that waits for a key, or a
+// picture is due, at most a quarter of a second) only when the editor is
+// plainly waiting: a read that waits for a key, or a
 // mouse read that comes straight after the last mouse read, with nothing
 // drawn, no change to the sheet and no input since. Commands that poll between
 // units of work never sleep.
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr Uint32 PRESENT_INTERVAL_MS = 16;    // about 60 pictures a second
+constexpr int LONGEST_WAIT_MS = 250;          // one sleep of an idle read, at most
 constexpr double QUICK_READ_SECONDS = 50e-6;  // a mouse read this soon after the last is a wait
 constexpr double PUMP_INTERVAL_SECONDS = 1e-3;
 constexpr int MAX_CURSOR_SCALE = 4;
@@ -363,8 +365,10 @@ void window_read(InputRead kind) {
     present_if_due();
     if (waiting && !input && !drawn && !end_requested) {
         // Nothing to do until the next event, unless a picture is held back
-        // by the 60-a-second limit: then only until it is due.
-        int timeout = -1;
+        // by the 60-a-second limit: then only until it is due. The wait
+        // still ends now and then, so that an event the window system
+        // delivers without waking the wait is never held for long.
+        int timeout = LONGEST_WAIT_MS;
         if (present_wanted()) {
             int due = static_cast<int>(last_present + PRESENT_INTERVAL_MS - SDL_GetTicks());
             timeout = std::clamp(due, 1, static_cast<int>(PRESENT_INTERVAL_MS));
