@@ -169,6 +169,13 @@ std::vector<StepCase> file_cases() {
              s.click(11, 4);
          }},
         {"new", painted, [](Script& s) { typed(s.key("f").key("n"), "fresh.pat"); }},
+        {"R/c load of a listing", painted,
+         [](Script& s) { typed(s.key("f").key("r"), "listing.txt"); }},
+        {"r/C merge of a listing", painted,
+         [](Script& s) {
+             typed(s.key("f").key("c"), "merged.txt");
+             pick(s, 10, 20);
+         }},
         {"resize keeping the squares", painted,
          [](Script& s) {
              typed(s.key("u").key("r"), "20");
@@ -203,15 +210,19 @@ TEST_P(UndoStep, CtrlZPutsTheSheetBackAndCtrlYDoesItAgain) {
     script.dump("after.dump").key("Ctrl+Z").dump("undone.dump");
     script.key("Ctrl+Y").dump("redone.dump");
     morva_test::RunOptions options;
-    options.files = {{"small.pat", small_drawing()}};
+    // Listings: columns are counted from the right, and the merged one lands
+    // on the picked square.
+    options.files = {{"small.pat", small_drawing()},
+                     {"listing.txt", "row 3: 1-3, 10,\n"},
+                     {"merged.txt", "row 1: 50, 99-100,\n"}};
     const auto run = run_morva(script.text(), options);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string before = read_bytes(run.file("before.dump"));
     const std::string after = read_bytes(run.file("after.dump"));
     ASSERT_FALSE(before.empty());
-    ASSERT_NE(before, after) << "the step changed the sheet";
-    EXPECT_EQ(read_bytes(run.file("undone.dump")), before);
-    EXPECT_EQ(read_bytes(run.file("redone.dump")), after);
+    ASSERT_TRUE(before != after) << "the step changed the sheet";
+    EXPECT_TRUE(read_bytes(run.file("undone.dump")) == before) << "undone";
+    EXPECT_TRUE(read_bytes(run.file("redone.dump")) == after) << "redone";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfStep, UndoStep, ::testing::ValuesIn(all_cases()), case_name);
