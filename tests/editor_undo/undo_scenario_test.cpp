@@ -227,6 +227,30 @@ TEST_P(UndoStep, CtrlZPutsTheSheetBackAndCtrlYDoesItAgain) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfStep, UndoStep, ::testing::ValuesIn(all_cases()), case_name);
 
+TEST(UndoScenario, TheOldestStepsGoPastTheHistoryLimit) {
+    // Six resizes between 4000 rows and 4001 rows of 4000 columns: from the
+    // second on each keeps the 16 MB sheet it replaced, and only four of
+    // those fit in the 64 MB, so the first two steps go. Undone as far as it
+    // goes, the sheet is the one of the second resize.
+    Script script;
+    script.pointer_away();
+    const char* rows[] = {"4000", "4001", "4000", "4001", "4000", "4001"};
+    for (const char* r : rows) {
+        typed(script.key("u").key("r"), r);
+        typed(script, "4000");
+        script.settle(3).key("Escape").key("g");
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) script.key("Ctrl+Z");
+    script.pointer_away().screenshot("end.png").dump("end.dump");
+    const auto run = run_morva(script.text());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Dump end = read_dump(run.file("end.dump"));
+    ASSERT_TRUE(end.valid);
+    EXPECT_EQ(end.awid, 4000);
+    EXPECT_EQ(end.alen, 4001) << "the sheet after the second resize";
+    EXPECT_EQ(colour_at(read_png(run.file("end.png")), 256, 10), 9) << "Nothing to undo";
+}
+
 // The colour in the middle of a square on the screen, and in the small window.
 int square_colour(const Image& picture, int column, int row) {
     return colour_at(picture, pixel_x(column + 0.5), pixel_y(row + 0.5));
