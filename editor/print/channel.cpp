@@ -2,6 +2,7 @@
 // destination (print file, printer device or print command) a buffer at a
 // time. The first failure is reported at once and stops the print; bytes of a
 // stopped print are dropped, and the print command sees print_going() false.
+// A print that ends early (Escape, or the program ending) keeps what it sent.
 #include "print/channel.h"
 
 #include <cstring>
@@ -165,7 +166,15 @@ bool escape_key() {
 PrintSession::~PrintSession() {
     if (state == State::closed)
         return;
-    // The command was abandoned: close without alerts.
+    // The command was abandoned, or the program ends while it runs: what it
+    // produced still goes out, as a stopped print keeps it, and the channel
+    // closes without alerts.
+    try {
+        if (state == State::open && !waiting.empty())
+            destination_write(waiting.data(), waiting.size());
+    } catch (...) {
+        // The program ends while a stalled printer waits: the rest is dropped.
+    }
     state = State::closed;
     waiting.clear();
     try {

@@ -17,10 +17,11 @@ short status();
 // Non-zero when the printer is selected (on line).
 short PrtReady();
 
-// Opening a print file: asks its name, warns when it exists and creates it.
+// Opening a print file: asks its name, warns when it exists and opens it (an
+// existing file is emptied when the print sends its first bytes).
 // 0 when the user cancelled or it cannot be created (after an alert).
 short open_print_file();
-// Creates the print file of that name and opens the channel to it; 0 when it
+// Opens the print file of that name and the channel to it; 0 when it
 // cannot be created.
 short open_print_path(const char* path);
 // Opens the printer port (starts a print command); 0 after the alert

@@ -35,6 +35,11 @@ int output = -1;
 pid_t child = -1;
 int last_error = 0;
 struct sigaction saved_sigpipe = {};
+// A print file that existed keeps what it holds until the print sends its
+// first bytes, so that a print cancelled at a question before then leaves it
+// as it was; one that the print created goes away again if nothing was sent.
+bool empty_at_first_write = false;
+std::string created_file;
 
 void set_nonblocking(int file) {
     int flags = ::fcntl(file, F_GETFL);
@@ -119,7 +124,15 @@ bool escape_waiting() {
 
 bool destination_open_file(const char* path) {
     destination_close();
-    output = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    output = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (output >= 0) {
+        struct stat about = {};
+        empty_at_first_write = ::fstat(output, &about) == 0 && S_ISREG(about.st_mode);
+    } else if (errno == ENOENT) {
+        output = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (output >= 0)
+            created_file = path;
+    }
     if (output < 0)
         return false;
     kind = Kind::file;
@@ -154,6 +167,16 @@ int destination_error() {
 }
 
 WriteResult destination_write(const unsigned char* bytes, std::size_t size) {
+    if (size > 0 && kind == Kind::file) {
+        created_file.clear();  // sent to, it stays
+        if (empty_at_first_write) {
+            empty_at_first_write = false;
+            if (::ftruncate(output, 0) != 0) {
+                last_error = errno;
+                return WriteResult::failed;
+            }
+        }
+    }
     while (size > 0) {
         ssize_t written = ::write(output, bytes, size);
         if (written > 0) {
@@ -181,6 +204,11 @@ bool destination_close() {
     if (!closed)
         last_error = errno;
     output = -1;
+    if (!created_file.empty()) {
+        ::unlink(created_file.c_str());
+        created_file.clear();
+    }
+    empty_at_first_write = false;
     if (kind == Kind::command) {
         closed = wait_for_command() && closed;
         ::sigaction(SIGPIPE, &saved_sigpipe, nullptr);

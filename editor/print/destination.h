@@ -11,7 +11,9 @@ enum class WriteResult {
     failed,   // the write failed; destination_error() tells why
 };
 
-// Creates (or empties) a print file; false with errno set.
+// Opens a print file, creating it if it is new; false with errno set. An
+// existing file is emptied only when the first bytes are written to it, and a
+// created one that no byte was written to is removed again on closing.
 bool destination_open_file(const char* path);
 // Opens port 0-5 (LPT1-LPT3, COM1-COM3); a "|command" port starts the command
 // with /bin/sh -c. False with errno set.

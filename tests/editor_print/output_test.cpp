@@ -8,6 +8,7 @@
 
 #include "print/print.h"
 #include "print_fixture.h"
+#include "sheet/rowcol.h"
 
 namespace {
 
@@ -89,6 +90,55 @@ TEST_F(Output, EscapeEndsAPrintThePrinterDoesNotTake) {
     // The command never reads: the pipe fills and the print waits. The first
     // Escape ends the print, the second the command.
     EXPECT_EQ(print_to_port("|sleep 30", "key Escape\nkey Escape\n"), 0);
+}
+
+// Cancelling the row questions after naming the print file prints nothing:
+// a file that exists keeps its bytes, a new one is not left behind.
+TEST_F(Output, ACancelledPrintLeavesThePrintFileAsItWas) {
+    const std::string old_bytes(42611, 'x');
+    struct Command {
+        const char* name;
+        short type;
+        short (*run)();
+    };
+    for (const Command& c :
+         {Command{"Pattern gr", PRINTER_EIGHT_PIN, [] { return printpattern(0); }},
+          Command{"Row/column", PRINTER_EIGHT_PIN, [] { return printrowcol(); }},
+          Command{"PDF Pattern gr", PRINTER_PDF, [] { return printpattern(0); }}}) {
+        print_type = c.type;
+        std::ofstream(directory / "old.prn", std::ios::binary) << old_bytes;
+        // "ok" to "File already exists!", then Escape at "Starting at row...";
+        // a new file's name, then Escape at "Ending at row...".
+        std::ofstream(directory / "script.txt")
+            << "type old.prn\nkey Enter\nkey Enter\nkey Escape\n"
+               "type new.prn\nkey Enter\n"
+            << number("1") << "key Escape\nmove 1 1\n";
+        std::string reason;
+        ASSERT_TRUE(platform_start({true, (directory / "script.txt").string()}, reason)) << reason;
+        EXPECT_EQ(c.run(), 0) << c.name;
+        EXPECT_EQ(c.run(), 0) << c.name;
+        platform_stop();
+        EXPECT_EQ(read_file(directory / "old.prn"), old_bytes) << c.name;
+        EXPECT_FALSE(fs::exists(directory / "new.prn")) << c.name;
+    }
+}
+
+// The program ends during a print (here the script runs out): the bytes the
+// print produced are in the file, not left in memory.
+TEST_F(Output, APrintCutShortByTheEndOfTheProgramKeepsItsBytes) {
+    make_sheet(100, 200);
+    paint(3, 4, 2);
+    const std::string whole = print([] { return printpattern(0); }, number("1") + number("200"));
+    std::ofstream(directory / "script.txt") << "type cut.prn\nkey Enter\n"
+                                            << number("1") << number("200");
+    std::string reason;
+    ASSERT_TRUE(platform_start({true, (directory / "script.txt").string()}, reason)) << reason;
+    EXPECT_THROW(printpattern(0), EndProgram);
+    platform_stop();
+    const std::string cut = read_file(directory / "cut.prn");
+    EXPECT_GT(cut.size(), 0u);
+    EXPECT_LT(cut.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, cut.size(), cut), 0);
 }
 
 struct WidthCase {
