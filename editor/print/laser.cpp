@@ -18,11 +18,26 @@ void escape(const char* command) {
     str_prn(command);
 }
 
-// One more text line on the page; a full page is fed out.
-void count_text_line() {
+constexpr int BAND_LEFT = 130;  // dots from the left edge of a chart's band
+
+// Where the raster graphics of the band being sent begin: ESC *p#X.
+int band_left = 0;
+
+void escape_position(int dots) {
+    escape(("*p" + std::to_string(dots) + "X").c_str());
+}
+
+// One more text line on the page during raster graphics; a full page is fed
+// out. A form feed would end the graphics and leave the rows after it at the
+// left edge, so the graphics end before it and start again after it at the
+// band's place on the new page.
+void count_raster_line() {
     if (++pcount > LINES_PER_PAGE) {
+        escape("*rB");
         p_out(FORM_FEED);
         pcount = 0;
+        escape_position(band_left);
+        escape("*r1A");
     }
 }
 
@@ -35,7 +50,7 @@ void laser_graphics(short line) {
     for (int row = MAX_BAND_ROWS - laser_rows; row < MAX_BAND_ROWS; ++row) {
         if (++lcount > resolution / 6) {
             lcount = 0;
-            count_text_line();
+            count_raster_line();
         }
         escape("*b");
         str_prn(count.c_str());
@@ -55,6 +70,7 @@ void laser_graphics(short line) {
     escape("*rB");
     for (int column = 0; column < dot_width; ++column) band_byte(column, line) = 0;
     escape("*p0X");
+    band_left = 0;
 }
 
 void laser_line_end(short) {
@@ -62,7 +78,8 @@ void laser_line_end(short) {
 }
 
 void laser_band_line(short line) {
-    escape("*p130X");
+    escape_position(BAND_LEFT);
+    band_left = BAND_LEFT;
     laser_graphics(line);
     escape("*p0X");
     send_margin(line);

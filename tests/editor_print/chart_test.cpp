@@ -89,10 +89,13 @@ Dots expected_strip(int first_column, int squares, int top_row, int bottom_row, 
 }
 
 // The graphics that begin the strips: a change of width or a gap down the page.
+// Graphics of no rows are skipped.
 std::vector<Graphic> strip_starts(const Decoded& decoded) {
     std::vector<Graphic> starts;
     const Graphic* previous = nullptr;
     for (const Graphic& graphic : decoded.graphics) {
+        if (graphic.rows == 0)
+            continue;  // a form feed came before the first row
         const bool legend = graphic.width == 10 || graphic.width == 16;
         if (!legend && (previous == nullptr || previous->width != graphic.width ||
                         graphic.y - previous->y > 8))
@@ -205,6 +208,31 @@ TEST_F(Charts, AWideSheetPrintsStripsOfPwidAndTheLegendAfterTheLast) {
         }
     }
     EXPECT_EQ(legend_symbols, 3);
+}
+
+// A chart longer than a page: the laser printer's form feeds fall between
+// raster graphics (a form feed ends them), and the rows after each one still
+// stand 130 dots in, under the rows before it.
+TEST_F(Charts, ALaserChartLongerThanAPageKeepsItsSquaresInPlaceOnEveryPage) {
+    print_type = PRINTER_LASER;
+    prn_res = 1;  // 8 dot rows a square
+    make_sheet(20, 200);
+    for (int y = 0; y < 200; y += 3) paint((y * 7) % 20, y, 1 + y % 5);
+    for (short mode : {1, 0}) {
+        SCOPED_TRACE(mode == 0 ? "symbols" : "blocks");
+        const Decoded decoded =
+            decode_laser(print([mode] { return printpattern(mode); }, number("1") + number("200")));
+        ASSERT_EQ(decoded.error, "");
+        EXPECT_EQ(decoded.form_feeds, 2 + (mode == 0)) << "two pages fed, and the legend's end";
+        const std::vector<Graphic> starts = strip_starts(decoded);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_TRUE(same_dots(strip_dots(decoded, starts[0], 160, 1600),
+                              expected_strip(0, 20, 199, 0, 8, 8, mode)));
+        for (const Graphic& graphic : decoded.graphics) {
+            const bool legend = graphic.width == 16;
+            EXPECT_EQ(graphic.x, legend ? 0 : 130 * 75 / 300) << "at row " << graphic.y;
+        }
+    }
 }
 
 TEST_F(Charts, SixDotRowsASquareKeepTheTopOfEachSymbol) {

@@ -189,6 +189,9 @@ struct Laser {
             } else if (byte == '\n') {
                 y += resolution / 6;
             } else if (byte == 12) {
+                // A new page: raster graphics end, the cursor is at the left.
+                raster = false;
+                cursor_x = 0;
                 ++result.form_feeds;
                 result.feed_before.push_back(result.graphics.size());
             } else if (byte >= 32 && byte < 127) {
