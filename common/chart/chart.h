@@ -81,7 +81,7 @@ using StopCheck = std::function<bool()>;
 
 enum class Result {
     done,
-    stopped,      // the stop check asked for it
+    stopped,      // the stop check asked for it (a PDF still ends as a document)
     write_error,  // the sink refused bytes
     too_large,    // the picture is larger than a PNG can be drawn
     failed,       // cairo could not draw (out of memory)

@@ -251,8 +251,10 @@ class Pages {
         const double top = kMargin + kBand;
         double y = top + draw_info(cr, chart_, kMargin, top, kInfoLine);
         set_font(cr, kInfoLine * 0.8);
+        const std::size_t squares_pages = across_.size() * down_.size();
         show_text(cr,
-                  std::to_string(across_.size() * down_.size()) + " pages of squares (" +
+                  std::to_string(squares_pages) +
+                      (squares_pages == 1 ? " page of squares (" : " pages of squares (") +
                       std::to_string(across_.size()) + " across, " + std::to_string(down_.size()) +
                       " down), the key on page " + std::to_string(count_),
                   kMargin, y);
@@ -409,7 +411,8 @@ Result write_pdf(const Chart& chart, const Pages& pages, const Sink& sink, const
             return status_of(cairo_status(cr.get()), stream, stopped);
         }
     }
-    stream.refused |= stopped;  // nothing more goes to the sink
+    // A stopped chart still ends as a whole document: the pages drawn so
+    // far, the last one as far as it got.
     cairo_surface_finish(surface.get());
     return status_of(cairo_surface_status(surface.get()), stream, stopped);
 }

@@ -121,7 +121,10 @@ short pdf_print(PdfChart which) {
         for (std::size_t i = 0; i < size && print_going(); ++i) p_out(bytes[i]);
         return print_going();
     };
-    const auto stop = [] { return escape_key() || !print_going(); };
+    // Escape stops the drawing but not the channel, so that the document
+    // still ends and the print file or the printer gets a whole PDF of the
+    // pages done.
+    const auto stop = [] { return (kbhit() && getch() == 27) || !print_going(); };
     const chart::Result result = chart::write_chart(drawing, options, sink, stop);
     if (result == chart::Result::failed || result == chart::Result::too_large) {
         alert("Out of memory!", "Continue", "Continue");

@@ -307,6 +307,7 @@ TEST_F(Chartprint, SymbolDotsStandInTheirSquares) {
     // diagonal from the top left.
     const std::vector<Square> squares = {{1, 1, 1}, {4, 3, 12}, {7, 2, 15}};
     print(25, 12, squares);
+    EXPECT_NE(text(1).find("1 page of squares (1 across, 1 down)"), std::string::npos) << text(1);
     const Grid g = grid(2);
     const Gray page = render(2);
     const double s = g.square;

@@ -157,10 +157,19 @@ TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
     }
 }
 
-TEST_F(PdfPrinter, EscapeStopsThePrint) {
+TEST_F(PdfPrinter, EscapeStopsThePrintWithAWholeDocumentOfThePagesDone) {
+    make_sheet(200, 12);  // 4 pages of squares after the first
     short result = 1;
-    print([] { return printpattern(0); }, number("1") + number("12") + "key Escape\n", "", &result);
+    // Keys are read between pages and rows of squares: Escape comes within
+    // the squares.
+    const std::string bytes =
+        print([] { return printpattern(0); },
+              number("1") + number("12") + "key x\nkey x\nkey x\nkey Escape\n", "", &result);
     EXPECT_EQ(result, 0);
+    const Document document = read(bytes);
+    EXPECT_GE(document.pages, 2);
+    EXPECT_LT(document.pages, 5);
+    EXPECT_TRUE(has(document, "Symbol chart")) << document.text;
 }
 
 TEST_F(PdfPrinter, ToThePrinterPortTheDocumentGoesToItsDeviceOrCommand) {
