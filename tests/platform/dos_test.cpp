@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "morva_test.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -21,10 +22,10 @@ class Files : public ::testing::Test {
 
     void SetUp() override {
         saved = fs::current_path();
-        directory = fs::temp_directory_path() /
-                    ("morva-dos-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(directory);
+        directory = morva_test::make_temporary_directory(
+            std::string("morva-dos-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
+        ASSERT_FALSE(directory.empty());
         fs::create_directories(directory / "sub");
         fs::create_directories(directory / "other");
         for (const char* name : {"a.pat", "B.PAT", "notes.txt", "noext", "twelve_chars",
@@ -35,7 +36,8 @@ class Files : public ::testing::Test {
     }
     void TearDown() override {
         fs::current_path(saved);
-        fs::remove_all(directory);
+        if (!directory.empty())
+            fs::remove_all(directory);
     }
 
     static std::vector<std::string> search(const char* pattern, unsigned attributes) {
@@ -134,7 +136,9 @@ TEST(DeviceErrors, LinuxFailuresMapToCriticalErrorCodes) {
 }
 
 TEST(Printer, DevicePathFromTheEnvironment) {
-    fs::path file = fs::temp_directory_path() / "morva-printer-test.prn";
+    const fs::path directory = morva_test::make_temporary_directory("morva-printer-");
+    ASSERT_FALSE(directory.empty());
+    const fs::path file = directory / "printer.prn";
     std::ofstream(file).close();
     ::setenv("MORVA_LPT2", file.c_str(), 1);
     ::setenv("MORVA_LPT3", "/no/such/printer", 1);
@@ -151,7 +155,7 @@ TEST(Printer, DevicePathFromTheEnvironment) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "A\x1bz");
-    fs::remove(file);
+    fs::remove_all(directory);
 }
 
 TEST(DateAndTime, DosTexts) {

@@ -33,18 +33,18 @@ class Script : public ::testing::Test {
     fs::path directory;
 
     void SetUp() override {
-        directory =
-            fs::temp_directory_path() /
-            ("morva-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory);
+        directory = morva_test::make_temporary_directory(
+            std::string("morva-script-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-");
+        ASSERT_FALSE(directory.empty());
         fs::current_path(directory);
         _setvideomode(_VRES16COLOR);
     }
     void TearDown() override {
         platform_stop();
         fs::current_path(fs::temp_directory_path());
-        fs::remove_all(directory);
+        if (!directory.empty())
+            fs::remove_all(directory);
     }
     void start(const std::string& text) {
         std::ofstream(directory / "script.txt") << text;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,16 @@ fs::path morva_path() {
 #else
     return "morva";
 #endif
+}
+
+fs::path make_temporary_directory(const std::string& stem) {
+    std::string pattern = (fs::temp_directory_path() / (stem + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a temporary directory " << pattern << ": "
+                      << std::strerror(errno);
+        return {};
+    }
+    return pattern;
 }
 
 RunResult run_morva(const std::string& script, const RunOptions& options) {

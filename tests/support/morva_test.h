@@ -53,6 +53,12 @@ struct RunResult {
 // Path of the morva program.
 std::filesystem::path morva_path();
 
+// A new, empty directory of this run alone in the temporary directory, named
+// `stem` and six random characters, so that suites running at the same time
+// never share (or remove) each other's files. Fails the test and returns an
+// empty path when it cannot be made.
+std::filesystem::path make_temporary_directory(const std::string& stem);
+
 // Writes `script` to script.txt in the directory and runs
 // `morva --script script.txt` there.
 RunResult run_morva(const std::string& script, const RunOptions& options = {});
