@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,11 @@ std::string name_of(const Header& header, int colour);
 void encode_header(const Header& header, unsigned char* bytes);
 Header decode_header(const unsigned char* bytes);
 
-// Reads a drawing (or a headerless record file) in byte mode.
+class ReadAhead;
+
+// Reads a drawing (or a headerless record file) in byte mode. A large file is
+// read ahead on a second thread, a block at a time, while the caller works
+// through the records of the block before.
 class Reader {
   public:
     Reader();
@@ -135,9 +140,13 @@ class Reader {
 
   private:
     bool refill(std::size_t wanted);
+    bool refill_ahead(std::size_t wanted);
     bool take(unsigned char* out, std::size_t count);
 
     std::FILE* stream_ = nullptr;
+    std::int64_t file_size_ = 0;          // at open(); 0 for a pipe or a device
+    bool first_block_read_ = false;       // the header's block is read here
+    std::unique_ptr<ReadAhead> ahead_;    // the second thread, for a large file
     std::vector<unsigned char> buffer_;   // the read area and room before it
     unsigned char* read_area_ = nullptr;  // in buffer_, on a page boundary
     unsigned char* data_ = nullptr;       // the bytes held, in buffer_

@@ -88,6 +88,7 @@ CellBlock& CellBlock::operator=(CellBlock&& other) noexcept {
         release();
         std::swap(bytes_, other.bytes_);
         std::swap(count_, other.count_);
+        std::swap(mapped_, other.mapped_);
     }
     return *this;
 }
@@ -97,20 +98,35 @@ bool CellBlock::allocate(std::size_t count) {
     if (count == 0) {
         return true;
     }
-    // A large calloc comes fresh from the system, already zero, so its pages
-    // are only faulted in as squares are stored.
+    if (count >= 2 * LARGE_PAGE) {
+        // Mapped fresh, so zero and faulted in only as squares are stored,
+        // and laid on large-page boundaries: storing a whole sheet then takes
+        // a fault for each 2 MB instead of one for each 4 KB page, and a
+        // block not laid that way would begin and end in small pages.
+        const std::size_t size = (count + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+        void* mapping = mmap(nullptr, size + LARGE_PAGE, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) {
+            return false;
+        }
+        const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+        const std::uintptr_t first = (start + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+        if (first > start) {
+            munmap(mapping, first - start);
+        }
+        if (start + LARGE_PAGE > first) {
+            munmap(reinterpret_cast<void*>(first + size), start + LARGE_PAGE - first);
+        }
+        madvise(reinterpret_cast<void*>(first), size, MADV_HUGEPAGE);  // a hint; works either way
+        bytes_ = reinterpret_cast<std::uint8_t*>(first);
+        count_ = count;
+        mapped_ = size;
+        return true;
+    }
+    // A large calloc comes fresh from the system, already zero.
     void* block = std::calloc(count, 1);
     if (block == nullptr) {
         return false;
-    }
-    if (count >= 2 * LARGE_PAGE) {
-        // A hint for the whole large pages inside the block; it works either way.
-        const auto start = reinterpret_cast<std::uintptr_t>(block);
-        const std::uintptr_t first = (start + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-        const std::uintptr_t end = (start + count) / LARGE_PAGE * LARGE_PAGE;
-        if (end > first) {
-            madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-        }
     }
     bytes_ = static_cast<std::uint8_t*>(block);
     count_ = count;
@@ -118,9 +134,14 @@ bool CellBlock::allocate(std::size_t count) {
 }
 
 void CellBlock::release() {
-    std::free(bytes_);
+    if (mapped_ != 0) {
+        munmap(bytes_, mapped_);
+    } else {
+        std::free(bytes_);
+    }
     bytes_ = nullptr;
     count_ = 0;
+    mapped_ = 0;
 }
 
 void release_db() {

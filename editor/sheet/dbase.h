@@ -21,7 +21,8 @@ inline std::int32_t ALEN = 200;     // rows
 inline std::int32_t ASIZE = 20000;  // AWID * ALEN
 
 // A zero-filled block of cell bytes taken straight from the system: pages
-// that nothing touches cost nothing, and a large sheet comes in large pages.
+// that nothing touches cost nothing, and a large sheet comes in whole large
+// pages (a 2000 x 2000 sheet is two of them).
 class CellBlock {
   public:
     CellBlock() = default;
@@ -42,6 +43,7 @@ class CellBlock {
   private:
     std::uint8_t* bytes_ = nullptr;
     std::size_t count_ = 0;
+    std::size_t mapped_ = 0;  // bytes mapped for a large block; 0 when taken from calloc
 };
 
 // Storage. `sheet` and `edit` point into the blocks (null while none is held).

@@ -140,32 +140,89 @@ bool open_drawing_to_load(drawing::Reader& reader, const std::string& name,
                         "Continue");
 }
 
+// The position of the record at `bytes` as one number: the column in the low
+// 16 bits, the row in the high 16 bits. The record that follows it in its row
+// carries this number plus one.
+std::uint32_t position_bits(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The cell byte a fresh sheet gets for a record's colour byte.
+std::uint8_t stored_cell(unsigned char colour) {
+    return static_cast<std::uint8_t>(CELL_OCCUPIED | (colour & CELL_COLOUR));
+}
+
+// Stores `count` records at `bytes` on a fresh sheet of `width` by `height`
+// squares. A drawing the editor wrote holds its rows as runs of records for
+// neighbouring squares, so each record that lands on the sheet starts a run:
+// the records after it are compared with the positions that follow, four at a
+// time, and their colours stored one after the other, until a record breaks
+// the run or the row ends. Any order of records gives the same sheet.
+void store_unshifted(std::uint8_t* cells, std::uint32_t width, std::uint32_t height,
+                     const unsigned char* bytes, std::size_t count) {
+    const unsigned char* const end = bytes + count * drawing::kRecordSize;
+    constexpr std::size_t R = drawing::kRecordSize;
+    while (bytes < end) {
+        std::uint32_t position = position_bits(bytes);
+        // As unsigned numbers, negative positions lie beyond any sheet.
+        const std::uint32_t x = position & 0xFFFF;
+        const std::uint32_t y = position >> 16;
+        if (x >= width || y >= height) {
+            bytes += R;
+            continue;
+        }
+        std::uint8_t* const row = cells + static_cast<std::size_t>(y) * width + x;
+        const std::size_t room =
+            std::min<std::size_t>(width - x, static_cast<std::size_t>(end - bytes) / R);
+        row[0] = stored_cell(bytes[4]);
+        std::size_t stored = 1;
+        bytes += R;
+        ++position;  // x stays below 32768, so the column never carries into the row
+        while (stored + 4 <= room &&
+               ((position_bits(bytes) ^ position) | (position_bits(bytes + R) ^ (position + 1)) |
+                (position_bits(bytes + 2 * R) ^ (position + 2)) |
+                (position_bits(bytes + 3 * R) ^ (position + 3))) == 0) {
+            row[stored] = stored_cell(bytes[4]);
+            row[stored + 1] = stored_cell(bytes[R + 4]);
+            row[stored + 2] = stored_cell(bytes[2 * R + 4]);
+            row[stored + 3] = stored_cell(bytes[3 * R + 4]);
+            stored += 4;
+            bytes += 4 * R;
+            position += 4;
+        }
+        while (stored < room && position_bits(bytes) == position) {
+            row[stored++] = stored_cell(bytes[4]);
+            bytes += R;
+            ++position;
+        }
+    }
+}
+
 // The squares of a drawing's records, stored without painting on the sheet
-// just taken for them (loading). The sheet and its size are held in locals:
-// a store through a byte pointer would otherwise make every record read them
-// again.
+// just taken for them (loading), moved by the offsets when they are set.
 void store_records(drawing::Reader& reader) {
     std::uint8_t* const cells = sheet;
     const std::int64_t width = AWID;
     const std::int64_t height = ALEN;
     const double across = x_offset;
     const double down = y_offset;
-    const bool shifted = across != 0 || down != 0;
     const unsigned char* bytes = nullptr;
+    if (across == 0 && down == 0) {
+        while (const std::size_t count = reader.take_records(bytes))
+            store_unshifted(cells, static_cast<std::uint32_t>(width),
+                            static_cast<std::uint32_t>(height), bytes, count);
+        return;
+    }
     while (const std::size_t count = reader.take_records(bytes)) {
         for (std::size_t k = 0; k < count; ++k, bytes += drawing::kRecordSize) {
-            std::int64_t x = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-            std::int64_t y = static_cast<std::int16_t>(bytes[2] | (bytes[3] << 8));
-            if (shifted) {
-                // The sum is truncated, so 2.7 across moves every square by 2.
-                x = static_cast<std::int64_t>(std::trunc(static_cast<double>(x) + across));
-                y = static_cast<std::int64_t>(std::trunc(static_cast<double>(y) + down));
-            }
+            const drawing::Record record = drawing::decode_record(bytes);
+            // The sum is truncated, so 2.7 across moves every square by 2.
+            const auto x = static_cast<std::int64_t>(std::trunc(record.x + across));
+            const auto y = static_cast<std::int64_t>(std::trunc(record.y + down));
             if (x < 0 || x >= width || y < 0 || y >= height)
                 continue;
-            // The sheet is fresh: nothing but the colour and the occupied flag is set.
-            cells[y * width + x] =
-                static_cast<std::uint8_t>(CELL_OCCUPIED | (bytes[4] & CELL_COLOUR));
+            cells[y * width + x] = stored_cell(record.color);
         }
     }
 }

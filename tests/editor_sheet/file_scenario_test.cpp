@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,42 @@ TEST(Files, LoadTakesTheSizeOfTheHeaderAndDropsSquaresOffIt) {
     EXPECT_EQ(read_file(run.file("copy.pat")),
               drawing_bytes(colours, 80, 120,
                             {{0, 0, 0}, {119, 0, 15}, {5, 5, 12}, {3, 79, 9}, {119, 79, 4}}));
+}
+
+// Records for neighbouring squares in a row are stored as runs: a run that
+// reaches past the row's end, one broken by a square written again, one that
+// goes on into the next row, columns counted down, and a run that starts at a
+// negative column all give the sheet that storing each record in turn gives.
+TEST(Files, RunsOfRecordsAreStoredAsEachRecordInTurn) {
+    constexpr int ROWS = 6, COLUMNS = 20;
+    Squares records;
+    auto run = [&](int x, int y, int count, int step = 1) {
+        for (int k = 0; k < count; ++k) records.push_back({x + k * step, y, (x + k + y) % 16});
+    };
+    run(12, 0, 13);  // columns 12..24: 20..24 are off the sheet
+    run(0, 1, 6);
+    records.push_back({3, 1, 15});  // written again in the middle of a run
+    run(4, 1, 9);                   // a run that starts on squares already stored
+    run(16, 2, 8);                  // past the row's end; the next row's first squares stay empty
+    run(3, 3, 14);
+    run(19, 4, 10, -1);  // counted down
+    run(-3, 5, 11);      // starts off the sheet
+    run(32764, 5, 8);    // columns beyond 32767 wrap to negative numbers
+    std::map<std::pair<int, int>, int> last;
+    for (const Square& r : records) {
+        const int x = static_cast<std::int16_t>(r.x);
+        if (x >= 0 && x < COLUMNS && r.y >= 0 && r.y < ROWS)
+            last[{r.y, x}] = r.colour;
+    }
+    Squares expected;
+    for (const auto& [at, colour] : last) expected.push_back({at.second, at.first, colour});
+
+    const RunResult result = run_script(
+        START + "dump sheet.dump\n",
+        with_files({{"runs.pat", drawing_bytes(standard_colours(), ROWS, COLUMNS, records)}},
+                   {"runs.pat"}));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(occupied(read_dump(result.file("sheet.dump"))), expected);
 }
 
 TEST(Files, AFileOfOnlyAHeaderIsAnEmptyDrawingOfItsSize) {

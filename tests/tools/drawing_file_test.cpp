@@ -126,6 +126,76 @@ TEST_F(DrawingFiles, ReaderTakesWholeRecordsOnly) {
     }
 }
 
+// Files of a few megabytes are read ahead on a second thread: every record
+// comes in file order whichever way it is taken, a trailing fragment is
+// dropped also where the file ends on a block's end, and a reader closed or
+// opened again halfway through starts afresh.
+TEST_F(DrawingFiles, LargeFilesComeWholeAndInOrder) {
+    auto expected = [](std::size_t k) {
+        return drawing::Record{static_cast<std::int16_t>(k % 30000),
+                               static_cast<std::int16_t>(k / 30000),
+                               static_cast<std::uint8_t>(k % 16)};
+    };
+    struct Case {
+        std::size_t records;
+        std::size_t fragment;  // bytes after the last whole record
+    };
+    // 589 + 5 * 629027 + 4 bytes are 12 blocks of 256 KiB exactly.
+    for (Case c : {Case{600000, 0}, Case{629027, 4}, Case{700001, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.records << " records");
+        std::string bytes = tool_test::header_bytes(21, 30000);
+        std::vector<unsigned char> record(drawing::kRecordSize);
+        for (std::size_t k = 0; k < c.records; ++k) {
+            drawing::encode_record(expected(k), record.data());
+            bytes.append(record.begin(), record.end());
+        }
+        bytes.append(c.fragment, '\x7f');
+        tool_test::write_file(path(), bytes);
+
+        drawing::Reader reader;
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(reader.open(path()));  // the second pass opens it again
+            drawing::Header header;
+            ASSERT_TRUE(reader.read_header(header));
+            std::size_t count = 0;
+            bool in_order = true;
+            drawing::Record one;
+            const unsigned char* block = nullptr;
+            // Record by record and block by block in turn.
+            for (bool by_block = false;; by_block = !by_block) {
+                if (by_block) {
+                    const std::size_t taken = reader.take_records(block);
+                    if (taken == 0)
+                        break;
+                    for (std::size_t i = 0; i < taken; ++i, ++count) {
+                        const drawing::Record r =
+                            drawing::decode_record(block + i * drawing::kRecordSize);
+                        const drawing::Record e = expected(count);
+                        in_order = in_order && r.x == e.x && r.y == e.y && r.color == e.color;
+                    }
+                } else {
+                    if (!reader.read_record(one))
+                        break;
+                    const drawing::Record e = expected(count++);
+                    in_order = in_order && one.x == e.x && one.y == e.y && one.color == e.color;
+                }
+            }
+            EXPECT_TRUE(in_order);
+            EXPECT_EQ(count, c.records);
+        }
+        // Closed with blocks read ahead and not taken.
+        ASSERT_TRUE(reader.open(path()));
+        drawing::Header header;
+        ASSERT_TRUE(reader.read_header(header));
+        const unsigned char* block = nullptr;
+        ASSERT_GT(reader.take_records(block), 0u);
+        ASSERT_GT(reader.take_records(block), 0u);
+        reader.close();
+        drawing::Record after;
+        EXPECT_FALSE(reader.read_record(after));
+    }
+}
+
 TEST_F(DrawingFiles, ShortFilesAreRefused) {
     drawing::Reader reader;
     EXPECT_FALSE(reader.open(path("missing.pat")));
