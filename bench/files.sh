@@ -4,6 +4,15 @@
 #   load = (morva --script empty.txt full.pat) - (morva --script empty.txt)
 #   save = (morva --script save.txt full.pat)  - (morva --script empty.txt full.pat)
 # where save.txt is "Save draw" answered "Ok" to "File already exists!".
+# The save is timed twice. "save" keeps a second link to the drawing it
+# replaces (made before each run), so it times what the save itself does:
+# writing the new drawing beside the old one and renaming it over. "replace"
+# keeps none, so the rename also makes the file system let go of the old
+# drawing's 20 MB (on a file system mounted with online discard, that
+# discard is waited for there, and a drawing replaced straight after it was
+# written waits for its own write-out first).
+# Each time is the median of RUNS runs (default 30, after 3 warm-ups), with
+# the first and third quartiles in brackets.
 # Usage: bench/files.sh [MORVA]   (default build/release/editor/morva; `make release` builds it)
 set -e
 
@@ -32,18 +41,26 @@ PY
 printf 'move 320 240\nmove 320 240\nmove 320 240\nmove 320 240\n' > empty.txt
 { cat empty.txt; printf 'key f\nkey s\nkey Enter\n'; } > save.txt
 
-# Median wall-clock times in milliseconds of the commands, one per line.
-medians() {
-    hyperfine -N --warmup 3 --runs "${RUNS:-30}" --export-json times.json "$@" >/dev/null
-    python3 -c 'import json; [print(r["median"] * 1000) for r in json.load(open("times.json"))["results"]]'
-}
-
-set -- $(medians "$MORVA --script empty.txt" "$MORVA --script empty.txt full.pat" \
-    "$MORVA --script save.txt full.pat" "cat full.pat")
-python3 - "$@" <<'PY'
-import sys
-empty, loaded, saved, cat = map(float, sys.argv[1:])
-load, save = loaded - empty, saved - loaded
-print('load / cat: %.2f  (target <= 2; %.1f ms - %.1f ms = %.1f ms, cat %.1f ms)' % (load / cat, loaded, empty, load, cat))
-print('save / cat: %.2f  (target <= 2; %.1f ms - %.1f ms = %.1f ms, cat %.1f ms)' % (save / cat, saved, loaded, save, cat))
+# Median, first and third quartile in milliseconds of each command, one a line.
+hyperfine -N --warmup 3 --runs "${RUNS:-30}" --export-json times.json \
+    --prepare true "$MORVA --script empty.txt" \
+    --prepare true "$MORVA --script empty.txt full.pat" \
+    --prepare "ln -f full.pat held.pat" "$MORVA --script save.txt full.pat" \
+    --prepare "rm -f held.pat" "$MORVA --script save.txt full.pat" \
+    --prepare true "cat full.pat" >/dev/null
+python3 -c '
+import json, statistics
+for r in json.load(open("times.json"))["results"]:
+    q = statistics.quantiles(r["times"], n=4)
+    print(r["median"] * 1000, q[0] * 1000, q[2] * 1000)' > medians.txt
+python3 - <<'PY'
+rows = [list(map(float, line.split())) for line in open('medians.txt')]
+(empty, e1, e3), (loaded, l1, l3), (saved, s1, s3), (replaced, r1, r3), (cat, c1, c3) = rows
+def show(name, value, minus, first, third):
+    print('%-8s / cat: %.2f  (target <= 2; %.1f ms [%.1f-%.1f] - %.1f ms = %.1f ms)'
+          % (name, (value - minus) / cat, value, first, third, minus, value - minus))
+print('cat full.pat: %.1f ms [%.1f-%.1f]; empty script %.1f ms [%.1f-%.1f]' % (cat, c1, c3, empty, e1, e3))
+show('load', loaded, empty, l1, l3)
+show('save', saved, loaded, s1, s3)
+show('replace', replaced, loaded, r1, r3)
 PY

@@ -417,6 +417,17 @@ bool Writer::write_records(const unsigned char* bytes, std::size_t count) {
     return ok;
 }
 
+unsigned char* Writer::record_room(std::size_t count) {
+    if (count * kRecordSize > buffer_.size()) {
+        failed_ = true;
+        return nullptr;
+    }
+    if (used_ + count * kRecordSize > buffer_.size() && !flush()) {
+        return nullptr;
+    }
+    return buffer_.data() + used_;
+}
+
 bool Writer::write_header(const Header& header) {
     if (!flush()) {
         return false;

@@ -195,6 +195,15 @@ class Writer {
     // block that this call sent could not be written completely.
     bool write_records(const unsigned char* bytes, std::size_t count);
 
+    // For writers that lay out many records themselves: room for `count`
+    // records (at most a block's worth, 52 428) after those gathered, the
+    // gathered block written first when they would not fit. The caller lays
+    // out records there (encode_record()) and then hands over how many with
+    // add_records(). Null when the block that had to be written could not be
+    // (or `count` is more than a block holds).
+    unsigned char* record_room(std::size_t count);
+    void add_records(std::size_t count) { used_ += count * kRecordSize; }
+
     // True when the file written can be read back and rewritten before
     // close(): a regular file, not a device or a pipe.
     bool can_rewrite() const;

@@ -336,32 +336,36 @@ WriteResult write_drawing(const std::string& name, const drawing::Header& header
     if (wait_text != nullptr)
         message(wait_text);
     bool written = writer.write_header(header);
-    // Each row's records are laid out in a local buffer and handed over at
-    // once; the filter and the sheet are read into locals first.
+    // Each row's records are laid out straight into the writer's block; the
+    // filter and the sheet are read into locals first. Every square's record
+    // is laid out and the next one goes over it when the square is left out,
+    // so that a sparse drawing costs no mispredicted branches.
     bool passes[COLOURS];
     for (int colour = 0; colour < COLOURS; ++colour) passes[colour] = pcolors[colour] != 0;
     const std::uint8_t* const cells = sheet;
     const std::int64_t width = AWID;
-    std::vector<unsigned char> line(static_cast<std::size_t>(right - left + 1) *
-                                    drawing::kRecordSize);
+    const auto columns = static_cast<std::size_t>(right - left + 1);
     for (std::int32_t y = bottom; written && y <= top; ++y) {
+        unsigned char* const first = writer.record_room(columns);
+        if (first == nullptr) {
+            written = false;
+            break;
+        }
         const std::uint8_t* const row = cells + y * width;
-        const auto row_bits = static_cast<std::uint16_t>(y - bottom);
-        unsigned char* out = line.data();
+        const std::uint32_t row_bits = static_cast<std::uint32_t>(y - bottom) << 16;
+        unsigned char* out = first;
         for (std::int32_t x = left; x <= right; ++x) {
             const std::uint8_t cell = row[x];
-            if ((cell & CELL_OCCUPIED) == 0 || !passes[cell & CELL_COLOUR])
-                continue;
-            const auto column_bits = static_cast<std::uint16_t>(x - left);
-            out[0] = static_cast<unsigned char>(column_bits);
-            out[1] = static_cast<unsigned char>(column_bits >> 8);
-            out[2] = static_cast<unsigned char>(row_bits);
-            out[3] = static_cast<unsigned char>(row_bits >> 8);
+            const std::uint32_t position = row_bits | static_cast<std::uint32_t>(x - left);
+            out[0] = static_cast<unsigned char>(position);
+            out[1] = static_cast<unsigned char>(position >> 8);
+            out[2] = static_cast<unsigned char>(position >> 16);
+            out[3] = static_cast<unsigned char>(position >> 24);
             out[4] = static_cast<unsigned char>(cell & CELL_COLOUR);
-            out += drawing::kRecordSize;
+            const bool kept = (cell & CELL_OCCUPIED) != 0 && passes[cell & CELL_COLOUR];
+            out += kept ? drawing::kRecordSize : 0;
         }
-        const auto count = static_cast<std::size_t>(out - line.data()) / drawing::kRecordSize;
-        written = count == 0 || writer.write_records(line.data(), count);
+        writer.add_records(static_cast<std::size_t>(out - first) / drawing::kRecordSize);
     }
     // The old file is replaced only by a new one written whole.
     if (!written || !writer.close()) {

@@ -323,6 +323,46 @@ TEST_F(DrawingFiles, LinesOfRecordsAreWrittenAsRecordByRecord) {
     }
 }
 
+// Records laid out in the writer's own block give the same file as
+// write_record(); on a full disk the block that has to make room fails.
+TEST_F(DrawingFiles, RecordsLaidOutInTheWritersBlock) {
+    constexpr std::size_t kLine = 3001;  // lines of records cross the blocks' ends
+    constexpr int kLines = 40;
+    auto square = [](std::size_t x, int y) {
+        return drawing::Record{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                               static_cast<std::uint8_t>((x + y) % 16)};
+    };
+    drawing::Writer by_record, in_block;
+    ASSERT_TRUE(by_record.open(path("one.pat")));
+    ASSERT_TRUE(in_block.open(path("room.pat")));
+    for (int y = 0; y < kLines; ++y) {
+        unsigned char* room = in_block.record_room(kLine);
+        ASSERT_NE(room, nullptr);
+        for (std::size_t x = 0; x < kLine; ++x) {
+            ASSERT_TRUE(by_record.write_record(square(x, y)));
+            drawing::encode_record(square(x, y), room + x * drawing::kRecordSize);
+        }
+        in_block.add_records(kLine - y % 2);  // the last record of odd lines is left out
+    }
+    ASSERT_TRUE(by_record.close());
+    ASSERT_TRUE(in_block.close());
+    std::string expected = tool_test::read_file(path("one.pat"));
+    for (int y = kLines - 1; y >= 0; y -= 2)
+        expected.erase((y * kLine + kLine - 1) * drawing::kRecordSize, drawing::kRecordSize);
+    EXPECT_TRUE(tool_test::read_file(path("room.pat")) == expected);
+
+    drawing::Writer full;
+    ASSERT_TRUE(full.open("/dev/full"));
+    EXPECT_EQ(full.record_room(1u << 20), nullptr) << "more than a block holds";
+    ASSERT_TRUE(full.open("/dev/full"));
+    int lines = 0;
+    for (unsigned char* room; (room = full.record_room(kLine)) != nullptr && lines < 1000; ++lines)
+        full.add_records(kLine);
+    EXPECT_LT(lines, 1000);
+    EXPECT_TRUE(full.failed());
+    EXPECT_FALSE(full.close());
+}
+
 TEST_F(DrawingFiles, WholeFileWrittenAtomically) {
     EXPECT_TRUE(morva::write_file_atomically(path(), "abc", 3));
     EXPECT_EQ(tool_test::read_file(path()), "abc");
