@@ -1,8 +1,12 @@
 // chartscale run from its command line: arguments, messages, exit statuses
 // and the bytes of the drawing it writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "tool_run.h"
 
@@ -76,11 +80,11 @@ std::vector<Square> shrunk(const std::vector<Square>& squares, int columns, int 
     std::vector<int> grid(columns * rows, -1);
     for (const Square& s : squares) grid[s.y * columns + s.x] = s.color;
     std::vector<Square> result;
-    for (int r = 0; r * down < rows; ++r) {
+    for (int r = 0; (r + 1) * down <= rows; ++r) {
         for (int k = 0; (k + 1) * across <= columns; ++k) {
             int colour = -1;
             for (int c = k * across; c < (k + 1) * across && colour < 0; ++c) {
-                for (int j = r * down; j < std::min(rows, (r + 1) * down) && colour < 0; ++j) {
+                for (int j = r * down; j < (r + 1) * down && colour < 0; ++j) {
                     colour = grid[j * columns + c];
                 }
             }
@@ -140,14 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    {{0, 0, 0}, {1, 0, 2}, {0, 1, 2}, {1, 1, 4}},
                    ""},
-        ResizeCase{"five rows by 2: the third row comes from row 4 alone",
+        ResizeCase{"five rows by 2: row 4, a last partial block, is dropped like a column",
                    {"-y", "2"},
                    5,
                    1,
                    {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}},
                    2,
                    1,
-                   {{0, 0, 1}, {0, 1, 3}, {0, 2, 5}},
+                   {{0, 0, 1}, {0, 1, 3}},
+                   ""},
+        ResizeCase{"the rows of a dropped block still count for the width",
+                   {"-s", "3"},
+                   5,
+                   9,
+                   {{0, 0, 1}, {6, 0, 2}, {8, 4, 3}},
+                   1,
+                   3,
+                   {{0, 0, 1}, {2, 0, 2}},
                    ""},
         ResizeCase{"four rows by 2: exactly two rows",
                    {"-y", "2"},
@@ -277,7 +290,7 @@ TEST_F(Chartscale, WritesTagMV14AndCopiesAnyMV1Tag) {
 TEST_F(Chartscale, ProgressCounterOnTheErrorStream) {
     write_input(5, 1, full(1, 5));
     Result shrink = chartscale({in(), out()});
-    EXPECT_EQ(shrink.err, "\b\b\b\b0   \b\b\b\b2   \b\b\b\b4   \b\b\b\b6   ");
+    EXPECT_EQ(shrink.err, "\b\b\b\b0   \b\b\b\b2   \b\b\b\b4   ");
     Result enlarge = chartscale({"-u", in(), out()});
     EXPECT_EQ(enlarge.err,
               "\b\b\b\b0   \b\b\b\b1   \b\b\b\b2   \b\b\b\b3   \b\b\b\b4   \b\b\b\b5   ");
@@ -457,6 +470,69 @@ TEST_F(Chartscale, DiskWithRoomForExactlyTheResultTakesIt) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error outputting file\n");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\b'), 4 * 401);
+}
+
+// A picture of 37 x 23 squares: every square of the resized drawing lies on
+// the rows and columns its header gives, whichever way the drawing is read:
+// once into a file, measured first for a pipe, and written again after a
+// first pass when the disk is full before the dropped squares are taken out.
+TEST_F(Chartscale, ResizedSquaresLieWithinTheHeader) {
+    const int kColumns = 37, kRows = 23;
+    write_input(kRows, kColumns, full(kColumns, kRows));
+    std::vector<Square> wide;  // enlarged 3 times across
+    for (const Square& s : full(kColumns, kRows)) {
+        for (int k = 0; k < 3; ++k) wide.push_back({s.x * 3 + k, s.y, s.color});
+    }
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        int rows, columns;
+        std::vector<Square> squares;
+    } resizes[] = {
+        {"halved", {"-s", "2"}, 11, 18, shrunk(full(kColumns, kRows), kColumns, kRows, 2, 2)},
+        // Sized from the squares: 37 x 3 + 1 columns, 23 + 1 rows.
+        {"three times as wide", {"-u", "-x", "3"}, 24, 112, wide},
+    };
+    ASSERT_EQ(resizes[0].squares.size(), 11u * 18u);
+    ASSERT_EQ(::mkfifo((dir / "pipe.pat").c_str(), 0600), 0);
+    for (const auto& resize : resizes) {
+        const long size = 589 + 5 * static_cast<long>(resize.squares.size());
+        for (const char* mode : {"read once", "measured for a pipe", "written again"}) {
+            SCOPED_TRACE(std::string(resize.what) + ", " + mode);
+            const bool pipe = std::string(mode) == "measured for a pipe";
+            tool_test::RunOptions options;
+            if (std::string(mode) == "written again")
+                options.file_size_limit = size;
+            std::string drawing;
+            std::thread reader;
+            if (pipe) {
+                reader = std::thread([&] { drawing = tool_test::read_file(dir / "pipe.pat"); });
+            }
+            std::vector<std::string> args = resize.options;
+            args.push_back(in());
+            args.push_back(pipe ? (dir / "pipe.pat").string() : out());
+            const Result r = chartscale(args, options);
+            if (pipe) {
+                // Lets the reader go should the run have ended before opening the pipe.
+                const int writer = ::open((dir / "pipe.pat").c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+                reader.join();
+            } else {
+                drawing = output();
+            }
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(r.out, "");
+            ASSERT_EQ(static_cast<long>(drawing.size()), size);
+            EXPECT_EQ(tool_test::rows_of(drawing), resize.rows);
+            EXPECT_EQ(tool_test::columns_of(drawing), resize.columns);
+            const std::vector<Square> squares = tool_test::records_of(drawing);
+            EXPECT_EQ(squares, resize.squares);
+            EXPECT_TRUE(std::all_of(squares.begin(), squares.end(), [&](const Square& s) {
+                return s.x >= 0 && s.x < resize.columns && s.y >= 0 && s.y < resize.rows;
+            }));
+        }
+    }
 }
 
 TEST_F(Chartscale, EnlargingPastTheLargestPositionIsRefused) {

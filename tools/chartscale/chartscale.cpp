@@ -502,11 +502,19 @@ int run(int argc, char** argv) {
                 if (filled[0] < 0)
                     break;
                 int extent = filled[0];
-                for (int j = 1; j < YScale; ++j) {
-                    // A line past the data is all background.
-                    filled[j] = std::max(records.GetGLine(LineIn[j], consumed + j), 0);
+                bool whole = true;
+                for (int j = 1; j < YScale && whole; ++j) {
+                    filled[j] = records.GetGLine(LineIn[j], consumed + j);
+                    whole = filled[j] >= 0;
                     extent = std::max(extent, filled[j]);
                 }
+                // The data ends inside this block: a last partial block of
+                // rows is dropped, as one of columns is. The header's rows are
+                // the input's divided, the remainder dropped, so a line for
+                // these rows could lie above the last row of the sheet, where
+                // the editor never shows it. Its lines were read for the width.
+                if (!whole)
+                    break;
                 const int blocks = std::min((extent + XScale - 1) / XScale, most_blocks);
                 for (int j = 0; j < YScale; ++j) {
                     if (filled[j] < blocks * XScale) {
