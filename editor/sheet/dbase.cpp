@@ -98,7 +98,7 @@ bool CellBlock::allocate(std::size_t count) {
     if (count == 0) {
         return true;
     }
-    if (count >= 2 * LARGE_PAGE) {
+    if (count >= LARGE_PAGE) {
         // Mapped fresh, so zero and faulted in only as squares are stored,
         // and laid on large-page boundaries: storing a whole sheet then takes
         // a fault for each 2 MB instead of one for each 4 KB page, and a

@@ -7,6 +7,8 @@
 // tag accepted, its header read whole and its sheet allocated.
 #include "sheet/file_commands.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "colour/color.h"
@@ -32,6 +36,10 @@
 #include "view/window.h"
 
 namespace drawing = morva::drawing;
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older systems refuse it, and nothing is lost
+#endif
 
 namespace {
 
@@ -199,6 +207,36 @@ void store_unshifted(std::uint8_t* cells, std::uint32_t width, std::uint32_t hei
     }
 }
 
+// While a large sheet is filled from its first row up, a second thread has
+// the system bring in the zero-filled pages of its upper half, so that the
+// two halves are faulted in at the same time. It only asks for pages to be
+// there and writes nothing.
+class UpperHalfFaulter {
+  public:
+    UpperHalfFaulter(std::uint8_t* cells, std::size_t size) {
+        constexpr std::size_t LEAST = std::size_t{3} << 20;  // smaller sheets fault in quickly
+        constexpr std::size_t ALIGN = std::size_t{2} << 20;  // where such a sheet's pages begin
+        const auto start = reinterpret_cast<std::uintptr_t>(cells);
+        if (size < LEAST || start % ALIGN != 0)
+            return;
+        const std::size_t half = (size / 2 + ALIGN - 1) / ALIGN * ALIGN;  // on a large page
+        try {
+            thread_ = std::thread([=] { madvise(cells + half, size - half, MADV_POPULATE_WRITE); });
+        } catch (const std::system_error&) {
+            // The storing faults them in itself.
+        }
+    }
+    ~UpperHalfFaulter() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    UpperHalfFaulter(const UpperHalfFaulter&) = delete;
+    UpperHalfFaulter& operator=(const UpperHalfFaulter&) = delete;
+
+  private:
+    std::thread thread_;
+};
+
 // The squares of a drawing's records, stored without painting on the sheet
 // just taken for them (loading), moved by the offsets when they are set.
 void store_records(drawing::Reader& reader) {
@@ -209,6 +247,7 @@ void store_records(drawing::Reader& reader) {
     const double down = y_offset;
     const unsigned char* bytes = nullptr;
     if (across == 0 && down == 0) {
+        const UpperHalfFaulter faulter(cells, static_cast<std::size_t>(width * height));
         while (const std::size_t count = reader.take_records(bytes))
             store_unshifted(cells, static_cast<std::uint32_t>(width),
                             static_cast<std::uint32_t>(height), bytes, count);
