@@ -193,7 +193,8 @@ void display_name() {
     constexpr std::size_t FIELD_CHARACTERS = 27;
     if (name.size() + size.size() > FIELD_CHARACTERS && size.size() + 4 <= FIELD_CHARACTERS)
         name = "..." + name.substr(name.size() - (FIELD_CHARACTERS - size.size() - 3));
-    name = (name + size).substr(0, FIELD_CHARACTERS);
+    // Bytes the font has no glyph for show as "?", as in the file picker.
+    name = shown_name(name + size, FIELD_CHARACTERS);
     clrt();
     _setcolor(7);
     text(10, 6, name.c_str());

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include "morva.h"
 #include "platform/platform.h"
 #include "screen_text.h"
+#include "sheet/dbase.h"
+#include "ui/io.h"
 #include "ui_scenario.h"
 
 namespace fs = std::filesystem;
@@ -221,6 +225,33 @@ TEST(FilePickerNames, BytesWithoutAGlyphShowAsQuestionMarks) {
     EXPECT_EQ(shown_name("caf\xc3\xa9.pat", 20), "caf??.pat");
     EXPECT_EQ(shown_name("tab\there", 20), "tab?here");
     EXPECT_EQ(shown_name("abcdef", 4), "abcd");
+}
+
+// The drawing's name at the top left follows the picker's rule.
+TEST(FilePickerNames, TheNameDisplayShowsThemAsQuestionMarksToo) {
+    const fs::path script =
+        fs::temp_directory_path() / ("morva-name-" + std::to_string(::getpid()));
+    std::ofstream(script) << "move 1 1\n";
+    std::string reason;
+    ASSERT_TRUE(platform_start({true, script.string()}, reason)) << reason;
+    _setvideomode(_VRES16COLOR);
+    const std::string kept_name = drawname;
+    const std::int32_t kept_rows = ALEN, kept_columns = AWID;
+    drawname = "caf\xc3\xa9 chart.pat";
+    ALEN = 30;
+    AWID = 40;
+    display_name();
+    const std::uint8_t* page = display_page(display_visual_page());
+    const std::vector<std::uint8_t> shown(page, page + 640 * 20);
+    clrt();
+    _setcolor(7);
+    text(10, 6, "caf?? (30 * 40)");
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), page));
+    drawname = kept_name;
+    ALEN = kept_rows;
+    AWID = kept_columns;
+    platform_stop();
+    fs::remove(script);
 }
 
 }  // namespace
