@@ -60,16 +60,18 @@ bool fill_run(int x, int y, int seed, FillCall& call) {
     if (!on_sheet(x, y) || seed == curr_color) {
         return false;
     }
+    // The run's extent first, then the run laid down whole (and noted for
+    // undo as one stretch of the row).
     int left = x;
     while (fillable(left, y, seed)) {
-        addgridpt(static_cast<short>(left), static_cast<short>(y), curr_color);
         --left;
     }
     int right = x + 1;
     while (fillable(right, y, seed)) {
-        addgridpt(static_cast<short>(right), static_cast<short>(y), curr_color);
         ++right;
     }
+    add_grid_run(static_cast<short>(left + 1), static_cast<short>(right - 1), static_cast<short>(y),
+                 curr_color);
     call = {y, left, right, (left + right) / 2, PROBE_BELOW, left + 1};
     return true;
 }

@@ -228,6 +228,28 @@ short addgridpt(short x, short y, short colour) {
     return 1;
 }
 
+void add_grid_run(short left, short right, short y, short colour) {
+    if (sheet == nullptr || left > right) {
+        return;
+    }
+    const std::int32_t first = cell_index(left, y);
+    const std::int32_t length = right - left + 1;
+    std::uint8_t* cells = sheet + first;
+    history_note_run(first, length, cells);
+    const auto painted = static_cast<std::uint8_t>(CELL_OCCUPIED | (colour & CELL_COLOUR));
+    for (std::int32_t k = 0; k < length; ++k) {
+        cells[k] = static_cast<std::uint8_t>((cells[k] & ~(CELL_COLOUR | CELL_LISTED)) | painted);
+    }
+    editor_work_done += static_cast<std::uint64_t>(length);
+    if (show_add == 0 || !row_on_show(y)) {
+        return;
+    }
+    for (short x = left; x <= right; ++x) {
+        fillgridptc(x, y, colour & CELL_COLOUR);
+        set_small_win(x, y, colour & CELL_COLOUR);
+    }
+}
+
 short removegridpt(short x, short y) {
     if (sheet == nullptr || !on_sheet(x, y)) {
         return 0;

@@ -80,6 +80,9 @@ short init_db();
 // size only through here.
 short replace_db(std::int32_t columns, std::int32_t rows, CellBlock* previous = nullptr);
 short addgridpt(short x, short y, short colour);
+// The squares `left` to `right` of row y, all on the sheet, stored and
+// painted as addgridpt stores and paints each (a fill lays its runs down here).
+void add_grid_run(short left, short right, short y, short colour);
 short removegridpt(short x, short y);
 void setgmaxmin();
 void del_gp();

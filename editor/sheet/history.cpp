@@ -246,6 +246,63 @@ __attribute__((noinline)) void check_recording_size() {
     }
 }
 
+// Runs shorter than this are noted square by square.
+constexpr std::uint32_t RUN_NOTE_LEAST = 2;
+
+// The bits of squares [first, end) within one page's words, with
+// visit(word, mask) for each word they touch.
+template <typename Visit>
+void each_bit_word(std::uint64_t* bits, std::uint32_t first, std::uint32_t end, Visit visit) {
+    const std::uint32_t page_first = first & ((1u << PAGE_SHIFT) - 1);
+    const std::uint32_t page_end = page_first + (end - first);
+    for (std::uint32_t w = page_first >> 6; w <= (page_end - 1) >> 6; ++w) {
+        const std::uint32_t low = std::max(page_first, w << 6) & 63;
+        const std::uint32_t high = std::min(page_end, (w + 1) << 6) - (w << 6);  // 1 to 64
+        const std::uint64_t below_high =
+            high == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1;
+        if (!visit(bits[w], below_high & ~((std::uint64_t{1} << low) - 1))) {
+            return;
+        }
+    }
+}
+
+// Calls visit(page, first, end) for the part of squares [first, end) on each page.
+template <typename Visit>
+void each_page_part(std::uint32_t first, std::uint32_t end, Visit visit) {
+    while (first < end) {
+        const std::uint32_t page = first >> PAGE_SHIFT;
+        const std::uint32_t part_end = std::min(end, (page + 1) << PAGE_SHIFT);
+        visit(page, first, part_end);
+        first = part_end;
+    }
+}
+
+// True when any of squares [first, end) was noted in this step.
+bool any_noted(std::uint32_t first, std::uint32_t end) {
+    bool found = false;
+    each_page_part(first, end, [&](std::uint32_t page, std::uint32_t from, std::uint32_t to) {
+        if (found || page >= noted_pages.size() || !noted_pages[page]) {
+            return;
+        }
+        each_bit_word(noted_pages[page].get(), from, to,
+                      [&](std::uint64_t& word, std::uint64_t mask) {
+                          found = (word & mask) != 0;
+                          return !found;
+                      });
+    });
+    return found;
+}
+
+void mark_noted(std::uint32_t first, std::uint32_t end) {
+    each_page_part(first, end, [](std::uint32_t page, std::uint32_t from, std::uint32_t to) {
+        std::uint64_t* bits = page == page_at_hand ? bits_at_hand : page_bits(page);
+        each_bit_word(bits, from, to, [](std::uint64_t& word, std::uint64_t mask) {
+            word |= mask;
+            return true;
+        });
+    });
+}
+
 // The run being noted joins the others.
 void close_run() {
     if (current.length > 0) {
@@ -458,6 +515,37 @@ void history_note(std::int32_t index, std::uint8_t before) {
     if (noted_count % 65536 == 0) {
         check_recording_size();
     }
+}
+
+void history_note_run(std::int32_t index, std::int32_t length, const std::uint8_t* before) {
+    if (ignoring_notes || length <= 0) {
+        return;
+    }
+    const auto first = static_cast<std::uint32_t>(index);
+    const auto count = static_cast<std::uint32_t>(length);
+    if (count < RUN_NOTE_LEAST || any_noted(first, first + count)) {
+        // Squares noted before keep their first byte: note them one by one.
+        for (std::uint32_t k = 0; k < count; ++k) {
+            history_note(static_cast<std::int32_t>(first + k), before[k]);
+        }
+        return;
+    }
+    mark_noted(first, first + count);
+    if (first == extend_up && current.direction > 0) {
+        current.length += count;
+    } else {
+        close_run();
+        current = {first, count, static_cast<std::uint32_t>(noted_count), 1};
+    }
+    extend_up = first + count;
+    extend_down = NO_SQUARE;
+    while (noted_bytes.size() - noted_count < count) {
+        grow_noted_bytes();
+    }
+    std::copy(before, before + count,
+              noted_bytes.begin() + static_cast<std::ptrdiff_t>(noted_count));
+    noted_count += count;
+    check_recording_size();
 }
 
 void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t rows) {

@@ -24,6 +24,11 @@ inline constexpr std::size_t HISTORY_LIMIT = 64u << 20;
 // write that changes a byte).
 void history_note(std::int32_t index, std::uint8_t before);
 
+// The `length` neighbouring cells from `index` on are about to change; their
+// bytes now are `before[0]` to `before[length - 1]`. The same as noting each
+// of them, at a fraction of the cost (a fill lays a row down this way).
+void history_note_run(std::int32_t index, std::int32_t length, const std::uint8_t* before);
+
 // The sheet is being released for a reallocation: `cells` (columns x rows)
 // goes into the step being recorded as the sheet to put back.
 void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t rows);

@@ -60,6 +60,21 @@ const Pattern patterns[] = {
          set_cell(56, 0x21);
          set_cell(56, 0x00);
      }},
+    // As a fill lays its runs down: over listed squares and kept colours,
+    // across a page of the noted-squares bitmap (row 40 spans square 4096),
+    // over squares and next to squares already changed in the step.
+    {"runs of a row laid down whole",
+     [] {
+         show_add = 0;
+         set_cell(cell_index(30, 40), 0x2E);
+         set_cell(cell_index(9, 41), 0x2E);
+         add_grid_run(0, 99, 40, 5);
+         add_grid_run(10, 60, 41, 6);
+         add_grid_run(61, 61, 41, 7);
+         add_grid_run(62, 99, 41, 8);
+         add_grid_run(0, 8, 41, 9);
+         show_add = 1;
+     }},
     {"every square, in runs of mixed bytes",
      [] {
          for (std::int32_t i = 0; i < ASIZE; ++i)
