@@ -4,8 +4,9 @@
 // is stored into room enough for any conversion, and the lists the parser
 // hands out are freed again (the caller owns them). A control string of the
 // input may give one variable two values (a conversion letter that is itself
-// a marker, '%' or '!'): the tools' strings never do, so only theirs are
-// checked for leaks.
+// a marker, '%' or '!'), so what the variables hold cannot be told from it:
+// after such a string every block the parser left is freed, and only the
+// tools' strings are checked for leaks.
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
 
@@ -20,12 +21,39 @@
 
 namespace {
 
+// The blocks the parser allocates while tracking is on, and has not freed.
+constexpr int kMostTracked = 1 << 15;
+void* tracked[kMostTracked];
+int tracked_count = 0;
+bool tracking = false;
+
+void on_malloc(const volatile void* block, std::size_t) {
+    if (tracking && tracked_count < kMostTracked)
+        tracked[tracked_count++] = const_cast<void*>(block);
+}
+
+void on_free(const volatile void* block) {
+    if (!tracking)
+        return;
+    for (int i = tracked_count - 1; i >= 0; --i) {
+        if (tracked[i] == block) {
+            tracked[i] = tracked[--tracked_count];
+            return;
+        }
+    }
+}
+
 const char* const kTools[] = {
     "Chartscale s%-Scale!d x%-XScale!d y%-YScale!d u%- d%- h%- GifFile!*s",
     "Picconv h%- GifFile!*s",
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
@@ -53,8 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     void* a[ga_max_items];
     for (int i = 0; i < ga_max_items; ++i) a[i] = room[i];
     const bool own_control = data[0] >= 2;
-    if (own_control)
+    if (own_control) {
         __lsan_disable();
+        tracked_count = 0;
+        tracking = true;
+    }
     GAGetArgs(static_cast<int>(pieces.size()), argv.data(), control.c_str(), a[0], a[1], a[2], a[3],
               a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16],
               a[17], a[18], a[19], a[20], a[21], a[22], a[23], a[24], a[25], a[26], a[27], a[28],
@@ -64,10 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               a[65], a[66], a[67], a[68], a[69], a[70], a[71], a[72], a[73], a[74], a[75], a[76],
               a[77], a[78], a[79], a[80], a[81], a[82], a[83], a[84], a[85], a[86], a[87], a[88],
               a[89], a[90], a[91], a[92], a[93], a[94], a[95], a[96], a[97], a[98], a[99]);
-    if (own_control)
+    if (own_control) {
+        tracking = false;
+        for (int i = 0; i < tracked_count; ++i) std::free(tracked[i]);
         __lsan_enable();
+    }
     if (control.size() < ga_max_control_length)
         GAPrintHowTo(control.c_str());
+    if (own_control)
+        return 0;
 
     // The lists the parser handed out: arrays it allocated, whose cells are
     // arguments (s) or values it allocated too. The free arguments' place
