@@ -188,9 +188,18 @@ std::vector<Run> runs;
 // are in use (the vector grows ahead of them).
 std::vector<std::uint8_t> noted_bytes;
 std::size_t noted_count = 0;
+// The size of the recording is checked each time this many more squares are noted.
+constexpr std::size_t SIZE_CHECK_SQUARES = 65536;
+// When noted_count reaches this, noted_bytes is full or the size is to be checked.
+std::size_t noted_stop = 0;
 
 __attribute__((noinline)) void grow_noted_bytes() {
     noted_bytes.resize(std::max<std::size_t>(4096, 2 * noted_bytes.size()));
+}
+
+void set_noted_stop() {
+    noted_stop =
+        std::min(noted_bytes.size(), (noted_count / SIZE_CHECK_SQUARES + 1) * SIZE_CHECK_SQUARES);
 }
 std::vector<std::unique_ptr<std::uint64_t[]>> noted_pages;  // null: nothing noted there
 std::vector<std::uint32_t> pages_in_use;
@@ -325,7 +334,7 @@ void forget_notes() {
     runs.clear();
     runs.shrink_to_fit();
     std::vector<std::uint8_t>().swap(noted_bytes);
-    noted_count = 0;
+    noted_count = noted_stop = 0;
     for (std::uint32_t page : pages_in_use) {
         noted_pages[page].reset();
     }
@@ -481,6 +490,35 @@ HistoryChange move_step(std::deque<Step>& from, std::deque<Step>& to, bool undoi
     return result;
 }
 
+// The slow ways of history_note, out of line and called last so that noting
+// a square next to the last one, on the page at hand, stays short.
+
+// The square lies on another page of the bitmap than the one at hand.
+__attribute__((noinline)) void note_on_other_page(std::int32_t index, std::uint8_t before) {
+    page_bits(static_cast<std::uint32_t>(index) >> PAGE_SHIFT);
+    history_note(index, before);
+}
+
+// noted_bytes is full, or the size of the recording is to be checked.
+__attribute__((noinline)) void note_at_stop(std::int32_t index, std::uint8_t before) {
+    if (noted_count == noted_bytes.size()) {
+        grow_noted_bytes();
+    }
+    if (noted_count % SIZE_CHECK_SQUARES == 0) {
+        check_recording_size();
+    }
+    set_noted_stop();
+    history_note(index, before);
+}
+
+// The square does not lengthen the run being noted: it starts one.
+__attribute__((noinline)) void note_starting_run(std::uint32_t square, std::uint64_t& word,
+                                                 std::uint64_t mask, std::uint8_t before) {
+    start_run(square);
+    word |= mask;
+    noted_bytes[noted_count++] = before;
+}
+
 }  // namespace
 
 void history_note(std::int32_t index, std::uint8_t before) {
@@ -488,14 +526,17 @@ void history_note(std::int32_t index, std::uint8_t before) {
         return;  // the whole sheet is kept, or the step is lost anyway
     }
     const auto square = static_cast<std::uint32_t>(index);
-    const std::uint32_t page = square >> PAGE_SHIFT;
-    std::uint64_t* bits = page == page_at_hand ? bits_at_hand : page_bits(page);
-    std::uint64_t& word = bits[(square >> 6) & (PAGE_WORDS - 1)];
+    if ((square >> PAGE_SHIFT) != page_at_hand) {
+        return note_on_other_page(index, before);
+    }
+    std::uint64_t& word = bits_at_hand[(square >> 6) & (PAGE_WORDS - 1)];
     const std::uint64_t mask = std::uint64_t{1} << (square & 63);
     if ((word & mask) != 0) {
         return;  // noted already in this step: its first byte counts
     }
-    word |= mask;
+    if (noted_count == noted_stop) {
+        return note_at_stop(index, before);
+    }
     if (square == extend_up) {
         ++current.length;
         ++extend_up;
@@ -506,15 +547,10 @@ void history_note(std::int32_t index, std::uint8_t before) {
         --extend_down;
         extend_up = NO_SQUARE;
     } else {
-        start_run(square);
+        return note_starting_run(square, word, mask, before);
     }
-    if (noted_count == noted_bytes.size()) {
-        grow_noted_bytes();
-    }
+    word |= mask;
     noted_bytes[noted_count++] = before;
-    if (noted_count % 65536 == 0) {
-        check_recording_size();
-    }
 }
 
 void history_note_run(std::int32_t index, std::int32_t length, const std::uint8_t* before) {
@@ -546,6 +582,7 @@ void history_note_run(std::int32_t index, std::int32_t length, const std::uint8_
               noted_bytes.begin() + static_cast<std::ptrdiff_t>(noted_count));
     noted_count += count;
     check_recording_size();
+    set_noted_stop();
 }
 
 void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t rows) {
