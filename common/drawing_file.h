@@ -138,6 +138,12 @@ class Reader {
         return count;
     }
 
+    // For readers that read parts of the file on several threads with
+    // pread(), which leaves the reader's place as it is: the file's
+    // descriptor and its size at open(), or -1 and 0 for a pipe or a device.
+    int descriptor() const { return file_size_ > 0 ? fileno(stream_) : -1; }
+    std::int64_t file_size() const { return file_size_; }
+
   private:
     bool refill(std::size_t wanted);
     bool refill_ahead(std::size_t wanted);

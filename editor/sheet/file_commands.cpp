@@ -8,8 +8,10 @@
 #include "sheet/file_commands.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -266,6 +268,128 @@ void store_records(drawing::Reader& reader) {
     }
 }
 
+// Drawings of at least this many records are loaded on several threads.
+constexpr std::int64_t PARALLEL_LOAD_LEAST = std::int64_t{1} << 17;
+constexpr unsigned LOAD_PARTS_MOST = 4;
+constexpr std::size_t LOAD_BLOCK_RECORDS = 52428;  // read and stored at once
+
+// A record's position as a number that grows with the row and, within a row,
+// with the column, negative positions included (the sign bits flipped).
+std::uint32_t ordered_position(const unsigned char* bytes) {
+    return position_bits(bytes) ^ 0x80008000u;
+}
+
+// Reads `count` bytes at `at` of the file; false when they are not all there.
+bool read_whole(int descriptor, unsigned char* bytes, std::size_t count, off_t at) {
+    while (count > 0) {
+        const ssize_t got = pread(descriptor, bytes, count, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        count -= static_cast<std::size_t>(got);
+        at += got;
+    }
+    return true;
+}
+
+// The records of a large drawing stored on the fresh sheet by a few threads
+// at once, each reading and storing a part of the file. Only a drawing whose
+// records go strictly up in row and then column is loaded so (every drawing
+// the editor and the tools write): there each square has at most one record,
+// so the order in which they are stored does not matter. Every part is
+// checked a block at a time before the block is stored: its positions must
+// go up and stay below the first one of the next part, so the threads never
+// store into the same square. False, with the reader where it was, when the
+// drawing is not loaded so (too small, no regular file, threads not to be
+// had, or records out of that order); the squares stored by then all have
+// records in the file, so reading it all in order afterwards gives the sheet
+// of a load in one pass.
+bool store_records_in_parts(const drawing::Reader& reader) {
+    const int descriptor = reader.descriptor();
+    const auto header = static_cast<std::int64_t>(drawing::kHeaderSize);
+    if (descriptor < 0 || x_offset != 0 || y_offset != 0 || reader.file_size() < header)
+        return false;
+    const std::int64_t records =
+        (reader.file_size() - header) / static_cast<std::int64_t>(drawing::kRecordSize);
+    const unsigned parts = std::min(LOAD_PARTS_MOST, std::thread::hardware_concurrency());
+    if (records < PARALLEL_LOAD_LEAST || parts < 2)
+        return false;
+    std::vector<std::int64_t> first(parts + 1);
+    std::vector<std::uint64_t> lowest(parts + 1);  // the first position of each part
+    for (unsigned k = 0; k <= parts; ++k) {
+        first[k] = records * k / parts;
+        unsigned char bytes[drawing::kRecordSize];
+        if (k == parts)
+            lowest[k] = std::uint64_t{1} << 32;  // above every position
+        else if (read_whole(descriptor, bytes, sizeof bytes,
+                            static_cast<off_t>(header + first[k] * static_cast<std::int64_t>(
+                                                                       drawing::kRecordSize))))
+            lowest[k] = ordered_position(bytes);
+        else
+            return false;
+    }
+    // The parts' positions lie between their first ones, so those must go up.
+    for (unsigned k = 0; k < parts; ++k)
+        if (lowest[k] >= lowest[k + 1])
+            return false;
+    std::uint8_t* const cells = sheet;
+    const auto width = static_cast<std::uint32_t>(AWID);
+    const auto height = static_cast<std::uint32_t>(ALEN);
+    std::atomic<bool> refused{false};
+    const auto store_part = [&](unsigned k) {
+        std::vector<unsigned char> block;
+        try {
+            block.resize(LOAD_BLOCK_RECORDS * drawing::kRecordSize);
+        } catch (const std::bad_alloc&) {
+            refused = true;
+            return;
+        }
+        std::uint64_t before = lowest[k];  // the part's first record is checked against it
+        bool first_record = true;
+        for (std::int64_t at = first[k]; at < first[k + 1] && !refused;) {
+            const auto count = static_cast<std::size_t>(
+                std::min<std::int64_t>(LOAD_BLOCK_RECORDS, first[k + 1] - at));
+            if (!read_whole(descriptor, block.data(), count * drawing::kRecordSize,
+                            static_cast<off_t>(
+                                header + at * static_cast<std::int64_t>(drawing::kRecordSize)))) {
+                refused = true;
+                return;
+            }
+            bool rising = true;
+            std::size_t i = 0;
+            if (first_record) {
+                rising = ordered_position(block.data()) == before;
+                i = 1;
+                first_record = false;
+            }
+            for (; i < count; ++i) {
+                const std::uint64_t position =
+                    ordered_position(block.data() + i * drawing::kRecordSize);
+                rising &= position > before;
+                before = position;
+            }
+            if (!rising || before >= lowest[k + 1]) {
+                refused = true;
+                return;
+            }
+            store_unshifted(cells, width, height, block.data(), count);
+            at += static_cast<std::int64_t>(count);
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned k = 1; k < parts; ++k) threads.emplace_back(store_part, k);
+    } catch (const std::system_error&) {
+        refused = true;
+    }
+    if (!refused)
+        store_part(0);
+    for (std::thread& thread : threads) thread.join();
+    return !refused;
+}
+
 // The squares of a drawing's records laid through the transformation onto
 // the sheet (merging); those in the rows on show are painted as they land.
 void merge_records(drawing::Reader& reader) {
@@ -318,7 +442,8 @@ short load_named(const std::string& name) {
     }
     drawname = name;
     take_colour_names(header);
-    store_records(reader);
+    if (!store_records_in_parts(reader))
+        store_records(reader);
     reader.close();
     finish_reading();
     take_palette(header);

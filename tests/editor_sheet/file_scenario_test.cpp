@@ -278,6 +278,58 @@ TEST(Files, RunsOfRecordsAreStoredAsEachRecordInTurn) {
     EXPECT_EQ(occupied(read_dump(result.file("sheet.dump"))), expected);
 }
 
+// A large drawing is read in parts on several threads. One in the writers'
+// order comes back from a load and a save byte for byte; one whose records
+// are out of that order or name a square twice gives the sheet of storing
+// each record in turn, whichever part holds the later record.
+TEST(Files, ALargeDrawingLoadsInPartsAsInOne) {
+    constexpr int ROWS = 400, COLUMNS = 600;
+    Squares sorted;
+    for (int y = 0; y < ROWS; ++y)
+        for (int x = 0; x < COLUMNS; ++x)
+            if ((x * y) % 7 != 3)
+                sorted.push_back({x, y, (x + 5 * y) % 16});
+    const auto with = [&](std::initializer_list<std::pair<std::size_t, Square>> inserted) {
+        Squares records = sorted;
+        for (const auto& [at, square] : inserted)
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), square);
+        return records;
+    };
+    Squares reversed(sorted.rbegin(), sorted.rend());
+    const std::size_t n = sorted.size();
+    const struct {
+        const char* what;
+        Squares records;
+    } cases[] = {
+        {"in order", sorted},
+        {"a square again at the end", with({{n, {10, 10, 1}}, {n, {599, 399, 2}}})},
+        // Read first in its part, while the earlier record is read last in its own.
+        {"a square again in a later part",
+         with({{n * 3 / 4,
+                {sorted[n / 4 - 1].x, sorted[n / 4 - 1].y, (sorted[n / 4 - 1].colour + 1) % 16}}})},
+        {"the same square twice in a row", with({{n / 3, sorted[n / 3]}})},
+        {"counted down", reversed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::pair<int, int>, int> last;
+        for (const Square& r : c.records) last[{r.y, r.x}] = r.colour;
+        Squares expected;
+        for (const auto& [at, colour] : last) expected.push_back({at.second, at.first, colour});
+
+        const RunResult run = run_script(
+            START + "dump sheet.dump\n" + keys({"f", "a"}) + typed("out.pat"),
+            with_files({{"big.pat", drawing_bytes(standard_colours(), ROWS, COLUMNS, c.records)}},
+                       {"big.pat"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        // Compared whole: a difference would print a quarter of a million squares.
+        EXPECT_TRUE(occupied(read_dump(run.file("sheet.dump"))) == expected) << "the sheet differs";
+        EXPECT_TRUE(read_file(run.file("out.pat")) ==
+                    drawing_bytes(standard_colours(), ROWS, COLUMNS, expected))
+            << "the saved drawing differs";
+    }
+}
+
 TEST(Files, AFileOfOnlyAHeaderIsAnEmptyDrawingOfItsSize) {
     const RunResult run = run_script(
         START + "dump sheet.dump\n",
@@ -602,15 +654,21 @@ TEST(Files, SavingWithTheColourFilterOnWarnsAndLeavesFilteredColoursOut) {
 TEST(Files, ASaveIntoAFullFileSystemLeavesTheOldFile) {
     if (std::system("unshare -r -m true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no user and mount namespaces here";
-    Squares every;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 100; ++x) every.push_back({x, y, (x + y) % 16});
     const std::string old = drawing_bytes(standard_colours(), 10, 10, {{1, 1, 1}});
-    for (const char* size : {"64k", "4k"}) {
+    // The large drawing fails in the middle of its records.
+    const struct {
+        const char* size;
+        int rows, columns;
+    } cases[] = {{"64k", 200, 100}, {"4k", 200, 100}, {"256k", 400, 600}};
+    for (const auto& [size, rows, columns] : cases) {
         SCOPED_TRACE(size);
-        RunOptions options = with_files(
-            {{"big.pat", drawing_bytes(standard_colours(), 200, 100, every)}, {"old.pat", old}},
-            {"big.pat"});
+        Squares every;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) every.push_back({x, y, (x + y) % 16});
+        RunOptions options =
+            with_files({{"big.pat", drawing_bytes(standard_colours(), rows, columns, every)},
+                        {"old.pat", old}},
+                       {"big.pat"});
         options.launcher = {"/usr/bin/unshare",
                             "-r",
                             "-m",
