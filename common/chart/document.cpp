@@ -17,6 +17,7 @@
 #include "common/chart/listing.h"
 #include "common/chart/symbol_font.h"
 #include "common/chart/tiles.h"
+#include "common/environment.h"
 
 namespace morva::chart {
 
@@ -385,11 +386,10 @@ Result write_pdf(const Chart& chart, const Pages& pages, const Sink& sink, const
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "morva");
     // SOURCE_DATE_EPOCH fixes the document's date too, so that a chart made
     // twice from one drawing is the same file.
-    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
-        const auto seconds = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
+    if (const auto seconds = fixed_epoch()) {
         std::tm parts{};
         char date[32];
-        if (gmtime_r(&seconds, &parts) != nullptr &&
+        if (gmtime_r(&*seconds, &parts) != nullptr &&
             std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &parts) > 0) {
             cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date);
         }

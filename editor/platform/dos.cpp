@@ -31,6 +31,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/environment.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -303,24 +304,11 @@ std::string _searchenv(const std::string& name, const std::string& variable) {
     if (usable(name)) {
         return _fullpath(name);
     }
-    const char* value = std::getenv(variable.c_str());
-    if (value == nullptr || name.find('/') != std::string::npos) {
+    if (name.find('/') != std::string::npos) {
         return "";
     }
-    std::string directories = value;
-    std::string::size_type start = 0;
-    for (;;) {
-        std::string::size_type colon = directories.find(':', start);
-        std::string directory = directories.substr(start, colon - start);
-        fs::path candidate = fs::path(directory.empty() ? "." : directory) / name;
-        if (usable(candidate)) {
-            return _fullpath(candidate.string());
-        }
-        if (colon == std::string::npos) {
-            return "";
-        }
-        start = colon + 1;
-    }
+    const std::string found = morva::search_directories(name, variable.c_str(), usable);
+    return found.empty() ? "" : _fullpath(found);
 }
 
 bool remove_file(const std::string& path) {
@@ -339,15 +327,7 @@ namespace {
 // The local time; SOURCE_DATE_EPOCH, when set, fixes it (in UTC) so that
 // printed headers can be compared byte for byte.
 std::tm now() {
-    std::tm parts{};
-    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
-        std::time_t seconds = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
-        gmtime_r(&seconds, &parts);
-    } else {
-        std::time_t seconds = std::time(nullptr);
-        localtime_r(&seconds, &parts);
-    }
-    return parts;
+    return morva::print_time();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "common/atomic_file.h"
 #include "common/chart/chart.h"
 #include "common/drawing_file.h"
+#include "common/environment.h"
 #include "common/symbols.h"
 
 namespace {
@@ -106,29 +107,14 @@ bool parse_rows(const std::string& text, long& first, long& last) {
 
 // "morvpat.cfg" in the current directory, then in each directory of PATH.
 std::string find_symbol_file() {
-    std::error_code error;
-    if (fs::is_regular_file(morva::symbols::kFileName, error)) {
+    auto usable = [](const fs::path& candidate) {
+        std::error_code error;
+        return fs::is_regular_file(candidate, error);
+    };
+    if (usable(morva::symbols::kFileName)) {
         return morva::symbols::kFileName;
     }
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) {
-        return "";
-    }
-    const std::string directories = path;
-    std::string::size_type start = 0;
-    for (;;) {
-        const auto colon = directories.find(':', start);
-        const std::string directory = directories.substr(start, colon - start);
-        const fs::path candidate =
-            fs::path(directory.empty() ? "." : directory) / morva::symbols::kFileName;
-        if (fs::is_regular_file(candidate, error)) {
-            return candidate.string();
-        }
-        if (colon == std::string::npos) {
-            return "";
-        }
-        start = colon + 1;
-    }
+    return morva::search_directories(morva::symbols::kFileName, "PATH", usable);
 }
 
 // The first 128 bytes of a symbol file; false when it is shorter or unreadable.
@@ -202,14 +188,7 @@ bool read_drawing(const std::string& path, chart::Drawing& chart_drawing,
 // Date and time as the prints show them; SOURCE_DATE_EPOCH, when set, fixes
 // them (in UTC) so that outputs can be compared.
 void set_date(chart::Drawing& chart_drawing) {
-    std::tm parts{};
-    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
-        const auto seconds = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
-        gmtime_r(&seconds, &parts);
-    } else {
-        const std::time_t seconds = std::time(nullptr);
-        localtime_r(&seconds, &parts);
-    }
+    const std::tm parts = morva::print_time();
     char text[16];
     std::strftime(text, sizeof text, "%m/%d/%y", &parts);
     chart_drawing.date = text;
