@@ -96,10 +96,8 @@ void page_settings(chart::Options& options) {
 }  // namespace
 
 short pdf_print(PdfChart which) {
-    if (!diskprint && !PrtReady()) {
-        printer_not_ready();
+    if (!ready_to_print())
         return 0;
-    }
     // The header chart shows every occupied square, whatever the filter.
     if (which != PdfChart::header && filter_on() &&
         alert("Color filters are on", "Ok", "Cancel") == 0)
