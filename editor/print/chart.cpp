@@ -249,7 +249,6 @@ short printpattern(short mode) {
         columns_left -= line_width;
         if (printed && columns_left <= 0 && mode == 0)
             printlegend();
-        free_band_buffer();
     }
     free_band_buffer();
     reset_band();
