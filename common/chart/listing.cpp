@@ -38,14 +38,14 @@ std::string listing_row(const Drawing& drawing, std::int32_t y) {
             line = label;
         }
         line += " " + std::to_string(number(x));
-        if (x + step != end && listed(drawing, x + step, y)) {
-            while (x + step != end && listed(drawing, x + step, y)) {
-                x += step;
-            }
-            line += "-" + std::to_string(number(x)) + ",";
-        } else {
-            line += ",";
+        const std::int32_t run_start = x;
+        while (x + step != end && listed(drawing, x + step, y)) {
+            x += step;
         }
+        if (x != run_start) {
+            line += "-" + std::to_string(number(x));
+        }
+        line += ",";
     }
     return line;
 }
