@@ -304,8 +304,7 @@ bool any_noted(std::uint32_t first, std::uint32_t end) {
 
 void mark_noted(std::uint32_t first, std::uint32_t end) {
     each_page_part(first, end, [](std::uint32_t page, std::uint32_t from, std::uint32_t to) {
-        std::uint64_t* bits = page == page_at_hand ? bits_at_hand : page_bits(page);
-        each_bit_word(bits, from, to, [](std::uint64_t& word, std::uint64_t mask) {
+        each_bit_word(page_bits(page), from, to, [](std::uint64_t& word, std::uint64_t mask) {
             word |= mask;
             return true;
         });
@@ -443,11 +442,12 @@ void end_sheet_step() {
     push_step(std::move(step));
 }
 
-// Puts the step back into the sheet and turns it into the step that undoes that.
-void apply(Step& step, const std::function<void(std::int32_t)>& changed) {
+// Puts the step back into the sheet and turns it into the step that undoes
+// that; returns the number of squares put back (a whole sheet: its size).
+std::int64_t apply(Step& step, const std::function<void(std::int32_t)>& changed) {
     if (step.whole) {
         sheet_exchange(step.cells, step.columns, step.rows);
-        return;
+        return ASIZE;
     }
     std::vector<std::uint8_t> other;
     SquareWriter writer(other);
@@ -461,8 +461,9 @@ void apply(Step& step, const std::function<void(std::int32_t)>& changed) {
             changed(static_cast<std::int32_t>(index));
         }
     });
-    writer.finish();
+    const std::int64_t squares = writer.finish();
     step.squares.swap(other);
+    return squares;
 }
 
 HistoryChange move_step(std::deque<Step>& from, std::deque<Step>& to, bool undoing,
@@ -476,13 +477,9 @@ HistoryChange move_step(std::deque<Step>& from, std::deque<Step>& to, bool undoi
     from.pop_back();
     kept_bytes -= step.bytes();
     const std::int32_t columns = AWID, rows = ALEN;
-    apply(step, changed);
+    result.squares = apply(step, changed);
     result.done = true;
     result.dimensions_changed = columns != AWID || rows != ALEN;
-    result.squares = step.whole ? ASIZE : 0;
-    if (!step.whole) {
-        read_squares(step.squares, [&](std::uint32_t, std::uint8_t) { ++result.squares; });
-    }
     state = undoing ? step.before : step.after;
     kept_bytes += step.bytes();
     to.push_back(std::move(step));
