@@ -63,17 +63,15 @@ class LinePen {
 // on the same pixels (squares narrower than a pixel) they are drawn once.
 void grid_lines(double gx, double gy, double xl, double xr, double yb, double yt) {
     LinePen vertical;
+    const short bottom = world_pixel_y(yb), top = world_pixel_y(yt);
     for (double x = gx; x <= xr; x += 1.0) {
-        short sx, bottom, top;
-        World_To_Screen(x, yb, &sx, &bottom);
-        World_To_Screen(x, yt, &sx, &top);
+        const short sx = world_pixel_x(x);
         vertical.line(sx, bottom, sx, top);
     }
     LinePen horizontal;
+    const short left = world_pixel_x(xl), right = world_pixel_x(xr);
     for (double y = gy; y <= yt; y += 1.0) {
-        short sy, left, right;
-        World_To_Screen(xl, y, &left, &sy);
-        World_To_Screen(xr, y, &right, &sy);
+        const short sy = world_pixel_y(y);
         horizontal.line(left, sy, right, sy);
     }
 }
