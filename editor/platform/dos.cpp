@@ -216,10 +216,6 @@ unsigned _dos_findnext(find_t* found) {
     return 0;
 }
 
-bool dos_name_matches(const std::string& pattern, const std::string& name) {
-    return dos_match(pattern, name);
-}
-
 bool list_picker_directory(const std::string& directory, const std::string& pattern,
                            std::vector<std::string>& directories, std::vector<std::string>& files) {
     directories.clear();

@@ -136,9 +136,6 @@ unsigned _dos_findnext(find_t* found);
 // links count as what they point to. False when the directory cannot be read.
 bool list_picker_directory(const std::string& directory, const std::string& pattern,
                            std::vector<std::string>& directories, std::vector<std::string>& files);
-// The DOS name match: '*' and '?', letters in either case, "*.*" every name,
-// "name.*" also "name".
-bool dos_name_matches(const std::string& pattern, const std::string& name);
 // A regular file that opens for reading; a directory, a device or a pipe is
 // never opened (a pipe would wait for a writer).
 bool plain_file_opens(const std::string& path);

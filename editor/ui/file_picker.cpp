@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/boxes.h"
 #include "platform/platform.h"
 #include "ui/font.h"
 #include "ui/io.h"
@@ -204,14 +205,6 @@ struct Gadget {
     }
 };
 
-short hold(short value, short low, short high) {
-    if (value <= low)
-        return static_cast<short>(low + 2);
-    if (value >= high)
-        return static_cast<short>(high - 2);
-    return value;
-}
-
 // Makes the listing of the current directory after the drive entries;
 // returns the number of drive and directory entries.
 int make_listing(const std::string& pattern) {
@@ -327,8 +320,8 @@ int filegadget(std::vector<std::string>& table, int count, int folders) {
             }
         }
         mouse(3, &buttons, &mx, &my);
-        mx = hold(mx, BOX_LEFT, BOX_RIGHT);
-        my = hold(my, BOX_TOP, BOX_BOTTOM);
+        mx = hold_inside(mx, BOX_LEFT, BOX_RIGHT);
+        my = hold_inside(my, BOX_TOP, BOX_BOTTOM);
         const bool on_ok = in_box(mx, my, OK_LEFT, BUTTON_TOP, OK_RIGHT, BUTTON_BOTTOM) != 0;
         const bool on_cancel =
             in_box(mx, my, CANCEL_LEFT, BUTTON_TOP, CANCEL_RIGHT, BUTTON_BOTTOM) != 0;
