@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr std::uint8_t UNSET = 0xFF;            // a pixel of the row no square covers
-constexpr std::int64_t LARGEST_SQUARE = 32767;  // columns and rows are 16-bit
+constexpr std::uint8_t UNSET = 0xFF;  // a pixel of the row no square covers
+constexpr std::int64_t LARGEST_SQUARE = LARGEST_DIMENSION - 1;  // the last column or row
 // Rows are read whole once fewer than one pixel in this many found its
 // square in the top row (few squares are occupied).
 constexpr std::int64_t SCAN_RATIO = 32;
