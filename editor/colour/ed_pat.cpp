@@ -36,17 +36,12 @@ short symbol_of(short colour) {
     return valid_symbol(patno[colour]) ? patno[colour] : -1;
 }
 
-void fill(short colour, short x1, short y1, short x2, short y2) {
-    _setcolor(colour);
-    _rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
-}
-
 // The cell of dot column k and dot row r (0 at the top). Each cell keeps to
 // its own cw x ch pixels, so that switching a dot never chips its neighbours.
 void dot_cell(short k, short r, bool set) {
     const short x = static_cast<short>(cx + k * cw), y = static_cast<short>(ed_area_y + r * ch);
-    fill(set ? DOT_ON : DOT_OFF, x, y, static_cast<short>(x + cw - 1),
-         static_cast<short>(y + ch - 1));
+    fill_area(set ? DOT_ON : DOT_OFF, x, y, static_cast<short>(x + cw - 1),
+              static_cast<short>(y + ch - 1));
 }
 
 // The swatch of `colour` with its symbol, raised (style 0) or sunken (1).
@@ -101,7 +96,7 @@ void outpat(short x, short y, short number) {
 }
 
 void outeditpat(short number) {
-    fill(DOT_OFF, cx, ed_area_y, cx + 8 * cw, ed_area_y + 8 * ch);
+    fill_area(DOT_OFF, cx, ed_area_y, cx + 8 * cw, ed_area_y + 8 * ch);
     if (!valid_symbol(number))
         return;
     for (short k = 0; k < PATTERN_BYTES; ++k)

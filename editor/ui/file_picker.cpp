@@ -57,11 +57,6 @@ constexpr short OK_LIT_TEXT = 7, CANCEL_LIT_TEXT = 15;
 constexpr short SCAN_PGUP = 73, SCAN_PGDN = 81;
 constexpr short NOT_READY = 0x80;
 
-void fill(short colour, short x1, short y1, short x2, short y2) {
-    _setcolor(colour);
-    _rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
-}
-
 void read_curpath() {
     std::error_code error;
     const fs::path here = fs::current_path(error);
@@ -111,8 +106,8 @@ struct Gadget {
             return;
         _setcliprgn(BAR_LEFT, BAR_TOP, BAR_RIGHT, INSIDE_BOTTOM);
         const short top = static_cast<short>(BAR_TOP + ROW_HEIGHT * r);
-        fill(lit ? colour_of(index) : PANEL_COLOUR, BAR_LEFT, top, BAR_RIGHT,
-             static_cast<short>(top + ROW_HEIGHT));
+        fill_area(lit ? colour_of(index) : PANEL_COLOUR, BAR_LEFT, top, BAR_RIGHT,
+                  static_cast<short>(top + ROW_HEIGHT));
         _setcolor(lit ? LIT_TEXT : colour_of(index));
         text(ROW_X, static_cast<short>(ROW_TEXT_TOP + ROW_HEIGHT * r),
              shown_name(table[index], ROW_CHARS).c_str());
@@ -120,7 +115,7 @@ struct Gadget {
     }
 
     void show_name(int index) const {
-        fill(PANEL_COLOUR, 244, 126, 396, 136);
+        fill_area(PANEL_COLOUR, 244, 126, 396, 136);
         if (index >= count)
             return;
         _setcolor(colour_of(index));
@@ -154,7 +149,7 @@ struct Gadget {
             page += ROWS;
         row = 0;
         cursoroff();
-        fill(PANEL_COLOUR, BAR_LEFT, BAR_TOP, BAR_RIGHT, INSIDE_BOTTOM);
+        fill_area(PANEL_COLOUR, BAR_LEFT, BAR_TOP, BAR_RIGHT, INSIDE_BOTTOM);
         char label[16];
         std::snprintf(label, sizeof label, "(%d)", page / ROWS + 1);
         // Long page numbers move left so that they stay inside the box.
@@ -162,8 +157,8 @@ struct Gadget {
         const short x = width > PAGE_PATCH_RIGHT + 1 - PAGE_X
                             ? static_cast<short>(PAGE_PATCH_RIGHT + 1 - width)
                             : PAGE_X;
-        fill(BOX_COLOUR, x < PAGE_PATCH_LEFT ? static_cast<short>(x - 1) : PAGE_PATCH_LEFT, PAGE_Y,
-             PAGE_PATCH_RIGHT, static_cast<short>(PAGE_Y + 10));
+        fill_area(BOX_COLOUR, x < PAGE_PATCH_LEFT ? static_cast<short>(x - 1) : PAGE_PATCH_LEFT,
+                  PAGE_Y, PAGE_PATCH_RIGHT, static_cast<short>(PAGE_Y + 10));
         _setcolor(0);
         text(x, PAGE_Y, label);
         draw_page();
@@ -191,7 +186,7 @@ struct Gadget {
         table.resize(static_cast<std::size_t>(count));
         table.emplace_back();
         cursoroff();
-        fill(PANEL_COLOUR, 244, 126, 396, 136);
+        fill_area(PANEL_COLOUR, 244, 126, 396, 136);
         char buffer[GETRESP_LIMIT + 1] = "";
         const short done = getresp(buffer, NAME_X, NAME_Y, TYPED_LIMIT, PANEL_COLOUR, 0);
         if (done != 0) {
@@ -248,7 +243,7 @@ std::string shown_name(const std::string& name, std::size_t width) {
 
 void filegad(short x, short y, char character) {
     const short right = static_cast<short>(x + 16), bottom = static_cast<short>(y + 20);
-    fill(FILE_COLOUR, x, y, right, bottom);
+    fill_area(FILE_COLOUR, x, y, right, bottom);
     for (short ring = 0; ring < 2; ++ring) {
         _setcolor(7);
         _moveto(static_cast<short>(x + ring), static_cast<short>(bottom - ring));

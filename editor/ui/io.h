@@ -26,6 +26,8 @@ int inchar();
 int inchar_text();
 // Saves the screen rectangle under a dialogue; empty when no memory is left.
 std::vector<unsigned char> save_area(short x1, short y1, short x2, short y2);
+// Fills the rectangle (x1, y1)-(x2, y2) in `colour`.
+void fill_area(short colour, short x1, short y1, short x2, short y2);
 short in_box(short x, short y, short x1, short y1, short x2, short y2);
 void message(const char* string);
 void clear_mes();

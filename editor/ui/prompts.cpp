@@ -17,11 +17,6 @@ constexpr short GETSTR_LIMIT = 30;  // characters typed into getstr
 constexpr short NUMBER_LIMIT = 9;   // characters of a number
 constexpr short NUMBER_TEXT_Y = 230;
 
-void fill(short colour, short x1, short y1, short x2, short y2) {
-    _setcolor(colour);
-    _rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
-}
-
 // A prompt box of the given width, centred across the screen, with its title.
 void draw_prompt_box(short x0, short width, const char* title) {
     raised_rect(x0, BOX_TOP, static_cast<short>(x0 + width), BOX_BOTTOM, BOX_COLOUR, 0, 0, 0);
@@ -81,16 +76,16 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
     entry[GETRESP_LIMIT] = '\0';
     short n = static_cast<short>(std::strlen(entry));
 
-    fill(background, x, y, static_cast<short>(x + 8 * limit + 1), static_cast<short>(y + 9));
+    fill_area(background, x, y, static_cast<short>(x + 8 * limit + 1), static_cast<short>(y + 9));
     _setcolor(colour);
     text(x, y, entry);
 
     for (;;) {
         short cell = static_cast<short>(x + 8 * n);
-        fill(colour, cell, y, static_cast<short>(cell + 7), static_cast<short>(y + 7));
+        fill_area(colour, cell, y, static_cast<short>(cell + 7), static_cast<short>(y + 7));
         const int key = inchar_text();
         if (key == 13) {
-            fill(background, cell, y, static_cast<short>(cell + 8), static_cast<short>(y + 8));
+            fill_area(background, cell, y, static_cast<short>(cell + 8), static_cast<short>(y + 8));
             entry[n] = '\0';
             std::strcpy(buffer, entry);
             return 1;
@@ -103,7 +98,8 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
             if (n > 0) {
                 --n;
                 cell = static_cast<short>(x + 8 * n);
-                fill(background, cell, y, static_cast<short>(cell + 18), static_cast<short>(y + 9));
+                fill_area(background, cell, y, static_cast<short>(cell + 18),
+                          static_cast<short>(y + 9));
             }
             continue;
         }
@@ -111,9 +107,9 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
         if (key <= 0 || key > 127)
             continue;
         entry[n] = static_cast<char>(key);
-        fill(background, cell, y, static_cast<short>(cell + 18), static_cast<short>(y + 9));
-        fill(colour, static_cast<short>(cell + 8), y, static_cast<short>(cell + 15),
-             static_cast<short>(y + 7));
+        fill_area(background, cell, y, static_cast<short>(cell + 18), static_cast<short>(y + 9));
+        fill_area(colour, static_cast<short>(cell + 8), y, static_cast<short>(cell + 15),
+                  static_cast<short>(y + 7));
         _setcolor(colour);
         outchar(cell, y, static_cast<unsigned char>(key));
         ++n;
@@ -150,8 +146,8 @@ short getnumber(double* value, const char* title) {
         if (key == 8) {
             if (k > 0) {
                 const short cell = static_cast<short>(x0 + 30 + 8 * (k - 1));
-                fill(FIELD_COLOUR, cell, NUMBER_TEXT_Y, static_cast<short>(cell + 9),
-                     NUMBER_TEXT_Y + 10);
+                fill_area(FIELD_COLOUR, cell, NUMBER_TEXT_Y, static_cast<short>(cell + 9),
+                          NUMBER_TEXT_Y + 10);
                 --k;
             }
             continue;
@@ -159,7 +155,8 @@ short getnumber(double* value, const char* title) {
         if (!number_character(key))
             continue;
         const short cell = static_cast<short>(x0 + 30 + 8 * k);
-        fill(FIELD_COLOUR, cell, NUMBER_TEXT_Y, static_cast<short>(cell + 9), NUMBER_TEXT_Y + 10);
+        fill_area(FIELD_COLOUR, cell, NUMBER_TEXT_Y, static_cast<short>(cell + 9),
+                  NUMBER_TEXT_Y + 10);
         _setcolor(ENTRY_COLOUR);
         outchar(cell, NUMBER_TEXT_Y, static_cast<unsigned char>(key));
         num_str[k++] = static_cast<char>(key);

@@ -68,6 +68,11 @@ int inchar_text() {
     return character;
 }
 
+void fill_area(short colour, short x1, short y1, short x2, short y2) {
+    _setcolor(colour);
+    _rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
+}
+
 short in_box(short x, short y, short x1, short y1, short x2, short y2) {
     return x1 <= x && x <= x2 && y1 <= y && y <= y2 ? 1 : 0;
 }
