@@ -11,6 +11,9 @@
 # drawing's 20 MB (on a file system mounted with online discard, that
 # discard is waited for there, and a drawing replaced straight after it was
 # written waits for its own write-out first).
+# For scale, "write" times dd copying the drawing into a new file beside it
+# (dd - cat): what this file system takes to write the same 20 MB at all,
+# before any program has laid out a single record.
 # Each time is the median of RUNS runs (default 30, after 3 warm-ups), with
 # the first and third quartiles in brackets.
 # Usage: bench/files.sh [MORVA]   (default build/release/editor/morva; `make release` builds it)
@@ -47,7 +50,8 @@ hyperfine -N --warmup 3 --runs "${RUNS:-30}" --export-json times.json \
     --prepare true "$MORVA --script empty.txt full.pat" \
     --prepare "ln -f full.pat held.pat" "$MORVA --script save.txt full.pat" \
     --prepare "rm -f held.pat" "$MORVA --script save.txt full.pat" \
-    --prepare true "cat full.pat" >/dev/null
+    --prepare true "cat full.pat" \
+    --prepare "rm -f copy.pat" "dd if=full.pat of=copy.pat bs=1M status=none" >/dev/null
 python3 -c '
 import json, statistics
 for r in json.load(open("times.json"))["results"]:
@@ -55,7 +59,7 @@ for r in json.load(open("times.json"))["results"]:
     print(r["median"] * 1000, q[0] * 1000, q[2] * 1000)' > medians.txt
 python3 - <<'PY'
 rows = [list(map(float, line.split())) for line in open('medians.txt')]
-(empty, e1, e3), (loaded, l1, l3), (saved, s1, s3), (replaced, r1, r3), (cat, c1, c3) = rows
+(empty, e1, e3), (loaded, l1, l3), (saved, s1, s3), (replaced, r1, r3), (cat, c1, c3), (copied, d1, d3) = rows
 def show(name, value, minus, first, third):
     print('%-8s / cat: %.2f  (target <= 2; %.1f ms [%.1f-%.1f] - %.1f ms = %.1f ms)'
           % (name, (value - minus) / cat, value, first, third, minus, value - minus))
@@ -63,4 +67,6 @@ print('cat full.pat: %.1f ms [%.1f-%.1f]; empty script %.1f ms [%.1f-%.1f]' % (c
 show('load', loaded, empty, l1, l3)
 show('save', saved, loaded, s1, s3)
 show('replace', replaced, loaded, r1, r3)
+print('write    / cat: %.2f  (dd into a new file: %.1f ms [%.1f-%.1f] - cat %.1f ms = %.1f ms)'
+      % ((copied - cat) / cat, copied, d1, d3, cat, copied - cat))
 PY

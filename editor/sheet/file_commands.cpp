@@ -10,6 +10,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -158,55 +162,95 @@ std::uint32_t position_bits(const unsigned char* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// A position as a number that grows with the row and, within a row, with the
+// column, negative positions included (the sign bits flipped).
+std::int64_t ordered_position(std::uint32_t position) {
+    return position ^ 0x80008000u;
+}
+
 // The cell byte a fresh sheet gets for a record's colour byte.
 std::uint8_t stored_cell(unsigned char colour) {
     return static_cast<std::uint8_t>(CELL_OCCUPIED | (colour & CELL_COLOUR));
 }
 
+// Stores the run of records at `bytes`, the first of which is for the square
+// at `row` with position bits `position`: the records after it are compared
+// with the positions that follow, four at a time, and their colours stored
+// one after the other, until a record breaks the run or `room` are stored.
+// The number stored, at least one. (A column stays below 32768, so it never
+// carries into the row.)
+std::size_t store_run(std::uint8_t* row, std::size_t room, const unsigned char* bytes,
+                      std::uint32_t position) {
+    constexpr std::size_t R = drawing::kRecordSize;
+    row[0] = stored_cell(bytes[4]);
+    std::size_t stored = 1;
+    bytes += R;
+    ++position;
+    while (stored + 4 <= room &&
+           ((position_bits(bytes) ^ position) | (position_bits(bytes + R) ^ (position + 1)) |
+            (position_bits(bytes + 2 * R) ^ (position + 2)) |
+            (position_bits(bytes + 3 * R) ^ (position + 3))) == 0) {
+        row[stored] = stored_cell(bytes[4]);
+        row[stored + 1] = stored_cell(bytes[R + 4]);
+        row[stored + 2] = stored_cell(bytes[2 * R + 4]);
+        row[stored + 3] = stored_cell(bytes[3 * R + 4]);
+        stored += 4;
+        bytes += 4 * R;
+        position += 4;
+    }
+    while (stored < room && position_bits(bytes) == position) {
+        row[stored++] = stored_cell(bytes[4]);
+        bytes += R;
+        ++position;
+    }
+    return stored;
+}
+
+// For records stored by several threads at once: the positions that must
+// rise strictly from the one after `before` and stay below `below`.
+struct RisingBounds {
+    std::int64_t before;  // ordered_position() of the last record stored
+    std::int64_t below;
+};
+
 // Stores `count` records at `bytes` on a fresh sheet of `width` by `height`
 // squares. A drawing the editor wrote holds its rows as runs of records for
-// neighbouring squares, so each record that lands on the sheet starts a run:
-// the records after it are compared with the positions that follow, four at a
-// time, and their colours stored one after the other, until a record breaks
-// the run or the row ends. Any order of records gives the same sheet.
-void store_unshifted(std::uint8_t* cells, std::uint32_t width, std::uint32_t height,
-                     const unsigned char* bytes, std::size_t count) {
+// neighbouring squares, so each record that lands on the sheet starts a run
+// (store_run()) that goes on until a record breaks it or the row ends. Any
+// order of records gives the same sheet. With `rising` given, false at the
+// first record out of its bounds, with only those before it stored, so that
+// the squares stored always lie between the two bounds.
+bool store_unshifted(std::uint8_t* cells, std::uint32_t width, std::uint32_t height,
+                     const unsigned char* bytes, std::size_t count,
+                     RisingBounds* rising = nullptr) {
     const unsigned char* const end = bytes + count * drawing::kRecordSize;
-    constexpr std::size_t R = drawing::kRecordSize;
     while (bytes < end) {
-        std::uint32_t position = position_bits(bytes);
+        const std::uint32_t position = position_bits(bytes);
+        const std::int64_t ordered = ordered_position(position);
+        if (rising != nullptr) {
+            if (ordered <= rising->before || ordered >= rising->below)
+                return false;
+            rising->before = ordered;
+        }
         // As unsigned numbers, negative positions lie beyond any sheet.
         const std::uint32_t x = position & 0xFFFF;
         const std::uint32_t y = position >> 16;
         if (x >= width || y >= height) {
-            bytes += R;
+            bytes += drawing::kRecordSize;
             continue;
         }
-        std::uint8_t* const row = cells + static_cast<std::size_t>(y) * width + x;
-        const std::size_t room =
-            std::min<std::size_t>(width - x, static_cast<std::size_t>(end - bytes) / R);
-        row[0] = stored_cell(bytes[4]);
-        std::size_t stored = 1;
-        bytes += R;
-        ++position;  // x stays below 32768, so the column never carries into the row
-        while (stored + 4 <= room &&
-               ((position_bits(bytes) ^ position) | (position_bits(bytes + R) ^ (position + 1)) |
-                (position_bits(bytes + 2 * R) ^ (position + 2)) |
-                (position_bits(bytes + 3 * R) ^ (position + 3))) == 0) {
-            row[stored] = stored_cell(bytes[4]);
-            row[stored + 1] = stored_cell(bytes[R + 4]);
-            row[stored + 2] = stored_cell(bytes[2 * R + 4]);
-            row[stored + 3] = stored_cell(bytes[3 * R + 4]);
-            stored += 4;
-            bytes += 4 * R;
-            position += 4;
-        }
-        while (stored < room && position_bits(bytes) == position) {
-            row[stored++] = stored_cell(bytes[4]);
-            bytes += R;
-            ++position;
-        }
+        // A run's positions follow `ordered` one by one, so within bounds it
+        // must end below `below` too.
+        const std::size_t room = std::min<std::size_t>(
+            {width - x, static_cast<std::size_t>(end - bytes) / drawing::kRecordSize,
+             rising != nullptr ? static_cast<std::size_t>(rising->below - ordered) : SIZE_MAX});
+        const std::size_t stored =
+            store_run(cells + static_cast<std::size_t>(y) * width + x, room, bytes, position);
+        bytes += stored * drawing::kRecordSize;
+        if (rising != nullptr)
+            rising->before = ordered + static_cast<std::int64_t>(stored) - 1;
     }
+    return true;
 }
 
 // While a large sheet is filled from its first row up, a second thread has
@@ -270,14 +314,8 @@ void store_records(drawing::Reader& reader) {
 
 // Drawings of at least this many records are loaded on several threads.
 constexpr std::int64_t PARALLEL_LOAD_LEAST = std::int64_t{1} << 17;
-constexpr unsigned LOAD_PARTS_MOST = 4;
-constexpr std::size_t LOAD_BLOCK_RECORDS = 52428;  // read and stored at once
-
-// A record's position as a number that grows with the row and, within a row,
-// with the column, negative positions included (the sign bits flipped).
-std::uint32_t ordered_position(const unsigned char* bytes) {
-    return position_bits(bytes) ^ 0x80008000u;
-}
+constexpr unsigned LOAD_PARTS_MOST = 8;
+constexpr std::size_t LOAD_BLOCK_RECORDS = 13107;  // read and stored at once (64 KB)
 
 // Reads `count` bytes at `at` of the file; false when they are not all there.
 bool read_whole(int descriptor, unsigned char* bytes, std::size_t count, off_t at) {
@@ -298,9 +336,9 @@ bool read_whole(int descriptor, unsigned char* bytes, std::size_t count, off_t a
 // at once, each reading and storing a part of the file. Only a drawing whose
 // records go strictly up in row and then column is loaded so (every drawing
 // the editor and the tools write): there each square has at most one record,
-// so the order in which they are stored does not matter. Every part is
-// checked a block at a time before the block is stored: its positions must
-// go up and stay below the first one of the next part, so the threads never
+// so the order in which they are stored does not matter. Each part's
+// positions are checked as they are stored: they must go up from the part's
+// first one and stay below the next part's first one, so the threads never
 // store into the same square. False, with the reader where it was, when the
 // drawing is not loaded so (too small, no regular file, threads not to be
 // had, or records out of that order); the squares stored by then all have
@@ -317,16 +355,16 @@ bool store_records_in_parts(const drawing::Reader& reader) {
     if (records < PARALLEL_LOAD_LEAST || parts < 2)
         return false;
     std::vector<std::int64_t> first(parts + 1);
-    std::vector<std::uint64_t> lowest(parts + 1);  // the first position of each part
+    std::vector<std::int64_t> lowest(parts + 1);  // the first position of each part
     for (unsigned k = 0; k <= parts; ++k) {
         first[k] = records * k / parts;
         unsigned char bytes[drawing::kRecordSize];
         if (k == parts)
-            lowest[k] = std::uint64_t{1} << 32;  // above every position
+            lowest[k] = std::int64_t{1} << 32;  // above every position
         else if (read_whole(descriptor, bytes, sizeof bytes,
                             static_cast<off_t>(header + first[k] * static_cast<std::int64_t>(
                                                                        drawing::kRecordSize))))
-            lowest[k] = ordered_position(bytes);
+            lowest[k] = ordered_position(position_bits(bytes));
         else
             return false;
     }
@@ -338,43 +376,24 @@ bool store_records_in_parts(const drawing::Reader& reader) {
     const auto width = static_cast<std::uint32_t>(AWID);
     const auto height = static_cast<std::uint32_t>(ALEN);
     std::atomic<bool> refused{false};
+    // The threads are all started before any of them begins: setting up a
+    // thread changes the process's memory map, which stalls the page faults
+    // of the threads already at work.
+    std::atomic<bool> started{false};
     const auto store_part = [&](unsigned k) {
-        std::vector<unsigned char> block;
-        try {
-            block.resize(LOAD_BLOCK_RECORDS * drawing::kRecordSize);
-        } catch (const std::bad_alloc&) {
-            refused = true;
-            return;
-        }
-        std::uint64_t before = lowest[k];  // the part's first record is checked against it
-        bool first_record = true;
+        started.wait(false);
+        unsigned char block[LOAD_BLOCK_RECORDS * drawing::kRecordSize];
+        RisingBounds bounds{lowest[k] - 1, lowest[k + 1]};
         for (std::int64_t at = first[k]; at < first[k + 1] && !refused;) {
             const auto count = static_cast<std::size_t>(
                 std::min<std::int64_t>(LOAD_BLOCK_RECORDS, first[k + 1] - at));
-            if (!read_whole(descriptor, block.data(), count * drawing::kRecordSize,
+            if (!read_whole(descriptor, block, count * drawing::kRecordSize,
                             static_cast<off_t>(
-                                header + at * static_cast<std::int64_t>(drawing::kRecordSize)))) {
+                                header + at * static_cast<std::int64_t>(drawing::kRecordSize))) ||
+                !store_unshifted(cells, width, height, block, count, &bounds)) {
                 refused = true;
                 return;
             }
-            bool rising = true;
-            std::size_t i = 0;
-            if (first_record) {
-                rising = ordered_position(block.data()) == before;
-                i = 1;
-                first_record = false;
-            }
-            for (; i < count; ++i) {
-                const std::uint64_t position =
-                    ordered_position(block.data() + i * drawing::kRecordSize);
-                rising &= position > before;
-                before = position;
-            }
-            if (!rising || before >= lowest[k + 1]) {
-                refused = true;
-                return;
-            }
-            store_unshifted(cells, width, height, block.data(), count);
             at += static_cast<std::int64_t>(count);
         }
     };
@@ -384,6 +403,8 @@ bool store_records_in_parts(const drawing::Reader& reader) {
     } catch (const std::system_error&) {
         refused = true;
     }
+    started = true;
+    started.notify_all();
     if (!refused)
         store_part(0);
     for (std::thread& thread : threads) thread.join();
@@ -486,6 +507,144 @@ std::string pick_file(const char* prompt) {
 // How a write of a drawing ended.
 enum class WriteResult { written, not_created, failed };
 
+// The part of the sheet a drawing is written from, and the colours the
+// filter lets through.
+struct SavedArea {
+    std::int32_t left, bottom, right, top;
+    bool passes[COLOURS];
+};
+
+// Lays out the record of one square of the area at `out` and returns where
+// the next one goes: over this one when the square is left out, so that a
+// sparse drawing costs no mispredicted branches.
+inline unsigned char* lay_out_square(std::uint8_t cell, std::uint32_t position,
+                                     const bool* passes, unsigned char* out) {
+    out[0] = static_cast<unsigned char>(position);
+    out[1] = static_cast<unsigned char>(position >> 8);
+    out[2] = static_cast<unsigned char>(position >> 16);
+    out[3] = static_cast<unsigned char>(position >> 24);
+    out[4] = static_cast<unsigned char>(cell & CELL_COLOUR);
+    const bool kept = (cell & CELL_OCCUPIED) != 0 && passes[cell & CELL_COLOUR];
+    return out + (kept ? drawing::kRecordSize : 0);
+}
+
+// Lays out the records of `count` squares of a row of the area, from the
+// one at `row` whose position (counted from the area's lower-left square)
+// is `position`.
+unsigned char* lay_out_squares(const std::uint8_t* row, std::int32_t count,
+                               std::uint32_t position, const bool* passes, unsigned char* out) {
+    for (std::int32_t k = 0; k < count; ++k) out = lay_out_square(row[k], position + k, passes, out);
+    return out;
+}
+
+#if defined(__x86_64__)
+// Sixteen squares side by side make 80 bytes of records, five 16-byte
+// vectors. For each byte of those vectors: which of the sixteen squares'
+// colour it holds, and which byte of the position it is.
+struct BlockBytes {
+    alignas(16) unsigned char colour[5][16];       // the square, or 0x80 for none
+    alignas(16) unsigned char column[5][16];       // the square's place in the block
+    alignas(16) unsigned char field[4][5][16];     // 0xFF where position byte b goes
+};
+
+constexpr BlockBytes block_bytes() {
+    BlockBytes bytes{};
+    for (int v = 0; v < 5; ++v)
+        for (int j = 0; j < 16; ++j) {
+            const int at = 16 * v + j;
+            const int square = at / 5;
+            const int byte = at % 5;
+            bytes.colour[v][j] = byte == 4 ? static_cast<unsigned char>(square) : 0x80;
+            bytes.column[v][j] = byte == 0 ? static_cast<unsigned char>(square) : 0;
+            for (int b = 0; b < 4; ++b) bytes.field[b][v][j] = byte == b ? 0xFF : 0;
+        }
+    return bytes;
+}
+
+constexpr BlockBytes BLOCK_BYTES = block_bytes();
+
+// The records of the row's squares from the one at `row` (`count` of them,
+// `position` that of the first, its column a multiple of 16), when every
+// colour passes the filter: blocks of sixteen occupied squares are laid out
+// as five vectors at once, anything else square by square.
+__attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(
+    const std::uint8_t* row, std::int32_t count, std::uint32_t position, const bool* passes,
+    unsigned char* out) {
+    __m128i colour[5];
+    __m128i fixed[5];  // the block's column bits and the row's bytes
+    __m128i low[5];
+    __m128i high[5];
+    for (int v = 0; v < 5; ++v) {
+        const auto load = [](const unsigned char* bytes) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+        };
+        colour[v] = load(BLOCK_BYTES.colour[v]);
+        low[v] = load(BLOCK_BYTES.field[0][v]);
+        high[v] = load(BLOCK_BYTES.field[1][v]);
+        fixed[v] = _mm_or_si128(
+            load(BLOCK_BYTES.column[v]),
+            _mm_or_si128(_mm_and_si128(load(BLOCK_BYTES.field[2][v]),
+                                       _mm_set1_epi8(static_cast<char>(position >> 16))),
+                         _mm_and_si128(load(BLOCK_BYTES.field[3][v]),
+                                       _mm_set1_epi8(static_cast<char>(position >> 24)))));
+    }
+    const __m128i occupied = _mm_set1_epi8(CELL_OCCUPIED);
+    const __m128i colour_bits = _mm_set1_epi8(CELL_COLOUR);
+    std::int32_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(cells, occupied), occupied)) !=
+            0xFFFF) {
+            out = lay_out_squares(row + k, 16, position + k, passes, out);
+            continue;
+        }
+        const std::uint32_t column = (position & 0xFFFF) + k;
+        const __m128i column_low = _mm_set1_epi8(static_cast<char>(column));
+        const __m128i column_high = _mm_set1_epi8(static_cast<char>(column >> 8));
+        const __m128i colours = _mm_and_si128(cells, colour_bits);
+        for (int v = 0; v < 5; ++v) {
+            const __m128i bytes = _mm_or_si128(
+                _mm_or_si128(fixed[v], _mm_shuffle_epi8(colours, colour[v])),
+                _mm_or_si128(_mm_and_si128(low[v], column_low),
+                             _mm_and_si128(high[v], column_high)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * v), bytes);
+        }
+        out += 16 * drawing::kRecordSize;
+    }
+    return lay_out_squares(row + k, count - k, position + k, passes, out);
+}
+
+// True when the processor has the byte shuffles the blocks take.
+bool blocks_usable() {
+    static const bool usable = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return usable;
+}
+#endif
+
+// Lays out at `out` the records of the occupied squares of rows from..to of
+// the area (those whose colour passes), positions counted from the area's
+// lower-left square, row by row: the number of records.
+std::size_t lay_out_rows(const SavedArea& area, std::int32_t from, std::int32_t to,
+                         unsigned char* out) {
+    const std::int64_t width = AWID;
+    const std::int32_t columns = area.right - area.left + 1;
+    bool every_colour = true;
+    for (const bool passes : area.passes) every_colour = every_colour && passes;
+    unsigned char* const first = out;
+    for (std::int32_t y = from; y <= to; ++y) {
+        const std::uint8_t* const row = sheet + y * width + area.left;
+        const std::uint32_t position = static_cast<std::uint32_t>(y - area.bottom) << 16;
+#if defined(__x86_64__)
+        if (every_colour && blocks_usable()) {
+            out = lay_out_row_in_blocks(row, columns, position, area.passes, out);
+            continue;
+        }
+#endif
+        out = lay_out_squares(row, columns, position, area.passes, out);
+    }
+    return static_cast<std::size_t>(out - first) / drawing::kRecordSize;
+}
+
 // Writes the occupied squares of columns left..right and rows bottom..top
 // (those whose colour passes the filter) as a drawing of that size, with
 // positions counted from the area's lower-left square, row by row.
@@ -499,37 +658,18 @@ WriteResult write_drawing(const std::string& name, const drawing::Header& header
     }
     if (wait_text != nullptr)
         message(wait_text);
+    SavedArea area{left, bottom, right, top, {}};
+    for (int colour = 0; colour < COLOURS; ++colour) area.passes[colour] = pcolors[colour] != 0;
     bool written = writer.write_header(header);
-    // Each row's records are laid out straight into the writer's block; the
-    // filter and the sheet are read into locals first. Every square's record
-    // is laid out and the next one goes over it when the square is left out,
-    // so that a sparse drawing costs no mispredicted branches.
-    bool passes[COLOURS];
-    for (int colour = 0; colour < COLOURS; ++colour) passes[colour] = pcolors[colour] != 0;
-    const std::uint8_t* const cells = sheet;
-    const std::int64_t width = AWID;
+    // Each row is laid out straight into the writer's block.
     const auto columns = static_cast<std::size_t>(right - left + 1);
     for (std::int32_t y = bottom; written && y <= top; ++y) {
-        unsigned char* const first = writer.record_room(columns);
-        if (first == nullptr) {
+        unsigned char* const room = writer.record_room(columns);
+        if (room == nullptr) {
             written = false;
             break;
         }
-        const std::uint8_t* const row = cells + y * width;
-        const std::uint32_t row_bits = static_cast<std::uint32_t>(y - bottom) << 16;
-        unsigned char* out = first;
-        for (std::int32_t x = left; x <= right; ++x) {
-            const std::uint8_t cell = row[x];
-            const std::uint32_t position = row_bits | static_cast<std::uint32_t>(x - left);
-            out[0] = static_cast<unsigned char>(position);
-            out[1] = static_cast<unsigned char>(position >> 8);
-            out[2] = static_cast<unsigned char>(position >> 16);
-            out[3] = static_cast<unsigned char>(position >> 24);
-            out[4] = static_cast<unsigned char>(cell & CELL_COLOUR);
-            const bool kept = (cell & CELL_OCCUPIED) != 0 && passes[cell & CELL_COLOUR];
-            out += kept ? drawing::kRecordSize : 0;
-        }
-        writer.add_records(static_cast<std::size_t>(out - first) / drawing::kRecordSize);
+        writer.add_records(lay_out_rows(area, y, y, room));
     }
     // The old file is replaced only by a new one written whole.
     if (!written || !writer.close()) {

@@ -4,6 +4,7 @@
 // are written byte by byte here, independently of the editor's own writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -484,6 +485,42 @@ TEST(Files, SavePartWritesTheRectangleFromItsLowerLeftSquare) {
     EXPECT_EQ(read_file(run.file("part.pat")),
               drawing_bytes(BASE_COLOURS, 3, 4, {{0, 0, 5}, {1, 0, 6}, {0, 2, 7}, {3, 2, 8}}));
     expect_name(read_png(run.file("after.png")), "base.pat (200 * 100)");
+}
+
+// Rows are written sixteen squares at a time where all sixteen are occupied:
+// rows full, with gaps at a block's first and last squares and across two
+// blocks, and one holding a single whole block give the same bytes as square
+// by square, for the whole sheet and for a part that starts off a block's
+// edge.
+TEST(Files, SavedRowsAreTheirSquaresInOrderWhereverTheGapsFall) {
+    const std::vector<std::vector<int>> gaps = {{}, {0}, {15, 16}, {31, 47, 99}, {}, {}};
+    Squares squares;
+    for (int y = 0; y < static_cast<int>(gaps.size()); ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool gap = std::find(gaps[y].begin(), gaps[y].end(), x) != gaps[y].end();
+            const bool kept = y == 4 ? x % 2 == 0 : y == 5 ? (x >= 32 && x < 48) : !gap;
+            if (kept)
+                squares.push_back({x, y, (x + 3 * y) % 16});
+        }
+    const auto part = [&](int left, int right, int bottom, int top) {
+        Squares inside;
+        for (const Square& s : squares)
+            if (s.x >= left && s.x <= right && s.y >= bottom && s.y <= top)
+                inside.push_back({s.x - left, s.y - bottom, s.colour});
+        return inside;
+    };
+    const RunResult run = run_script(
+        START + keys({"f", "a"}) + typed("all.pat") + keys({"f", "p"}) + click_square(90, 0) +
+            click_square(3, 5) + typed("part.pat"),
+        with_files({{"rows.pat", drawing_bytes(standard_colours(), 200, 100, squares)}},
+                   {"rows.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(read_file(run.file("all.pat")) ==
+                drawing_bytes(standard_colours(), 200, 100, squares))
+        << "the whole sheet differs";
+    EXPECT_TRUE(read_file(run.file("part.pat")) ==
+                drawing_bytes(standard_colours(), 6, 88, part(3, 90, 0, 5)))
+        << "the part differs";
 }
 
 TEST(Files, APaletteIsTakenFromAnotherDrawingWithItsSymbolsAndNames) {
