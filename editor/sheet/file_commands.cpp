@@ -173,6 +173,100 @@ std::uint8_t stored_cell(unsigned char colour) {
     return static_cast<std::uint8_t>(CELL_OCCUPIED | (colour & CELL_COLOUR));
 }
 
+#if defined(__x86_64__)
+// Sixteen squares side by side make 80 bytes of records, five 16-byte
+// vectors. For each byte of those vectors: which of the sixteen squares'
+// colour it holds, and which byte of the position it is.
+struct BlockBytes {
+    alignas(16) unsigned char colour[5][16];    // the square, or 0x80 for none
+    alignas(16) unsigned char column[5][16];    // the square's place in the block
+    alignas(16) unsigned char field[4][5][16];  // 0xFF where position byte b goes
+    alignas(16) unsigned char position[5][16];  // 0xFF where any position byte goes
+    // The other way round: for each square, the byte of vector v that holds
+    // its colour, or 0x80 for one in another vector.
+    alignas(16) unsigned char gather[5][16];
+};
+
+constexpr BlockBytes block_bytes() {
+    BlockBytes bytes{};
+    for (int v = 0; v < 5; ++v)
+        for (int j = 0; j < 16; ++j) {
+            const int at = 16 * v + j;
+            const int square = at / 5;
+            const int byte = at % 5;
+            bytes.colour[v][j] = byte == 4 ? static_cast<unsigned char>(square) : 0x80;
+            bytes.column[v][j] = byte == 0 ? static_cast<unsigned char>(square) : 0;
+            for (int b = 0; b < 4; ++b) bytes.field[b][v][j] = byte == b ? 0xFF : 0;
+            bytes.position[v][j] = byte < 4 ? 0xFF : 0;
+            const int colour_at = 5 * j + 4 - 16 * v;
+            bytes.gather[v][j] =
+                colour_at >= 0 && colour_at < 16 ? static_cast<unsigned char>(colour_at) : 0x80;
+        }
+    return bytes;
+}
+
+constexpr BlockBytes BLOCK_BYTES = block_bytes();
+
+// True when the processor has the byte shuffles the blocks take.
+bool blocks_usable() {
+    static const bool usable = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return usable;
+}
+
+// The five vectors of the position bytes of sixteen neighbouring squares,
+// the first at `position` (its column a multiple of 16), colour bytes zero.
+__attribute__((target("ssse3"))) inline void block_positions(std::uint32_t position,
+                                                             __m128i* vectors) {
+    const auto load = [](const unsigned char* bytes) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    };
+    for (int v = 0; v < 5; ++v) {
+        __m128i bytes = load(BLOCK_BYTES.column[v]);
+        for (int b = 0; b < 4; ++b)
+            bytes = _mm_or_si128(bytes, _mm_and_si128(load(BLOCK_BYTES.field[b][v]),
+                                                      _mm_set1_epi8(static_cast<char>(
+                                                          position >> (8 * b)))));
+        vectors[v] = bytes;
+    }
+}
+
+// Stores the colours of whole blocks of sixteen records at `bytes` on the
+// squares from the one at `row`, whose position is `position` (its column a
+// multiple of 16), block by block while each block's records are for those
+// sixteen squares in turn, `room` squares at most: the number stored, a
+// multiple of 16.
+__attribute__((target("ssse3"))) std::size_t store_blocks(std::uint8_t* row, std::size_t room,
+                                                          const unsigned char* bytes,
+                                                          std::uint32_t position) {
+    const auto load = [](const unsigned char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const __m128i colour_bits = _mm_set1_epi8(CELL_COLOUR);
+    const __m128i occupied = _mm_set1_epi8(CELL_OCCUPIED);
+    std::size_t stored = 0;
+    for (; stored + 16 <= room; stored += 16, bytes += 16 * drawing::kRecordSize) {
+        __m128i expected[5];
+        block_positions(position + static_cast<std::uint32_t>(stored), expected);
+        int matched = 0xFFFF;
+        __m128i colours = _mm_setzero_si128();
+        for (int v = 0; v < 5; ++v) {
+            const __m128i records = load(bytes + 16 * v);
+            const __m128i positions = _mm_and_si128(
+                records, _mm_load_si128(reinterpret_cast<const __m128i*>(BLOCK_BYTES.position[v])));
+            matched &= _mm_movemask_epi8(_mm_cmpeq_epi8(positions, expected[v]));
+            colours = _mm_or_si128(
+                colours, _mm_shuffle_epi8(records, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                       BLOCK_BYTES.gather[v]))));
+        }
+        if (matched != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + stored),
+                         _mm_or_si128(_mm_and_si128(colours, colour_bits), occupied));
+    }
+    return stored;
+}
+#endif
+
 // Stores the run of records at `bytes`, the first of which is for the square
 // at `row` with position bits `position`: the records after it are compared
 // with the positions that follow, four at a time, and their colours stored
@@ -186,6 +280,23 @@ std::size_t store_run(std::uint8_t* row, std::size_t room, const unsigned char* 
     std::size_t stored = 1;
     bytes += R;
     ++position;
+#if defined(__x86_64__)
+    // A long run goes on a square at a time to a column that is a multiple
+    // of 16, then sixteen records at a time.
+    if (stored + 32 <= room && blocks_usable()) {
+        while ((position & 15) != 0 && position_bits(bytes) == position) {
+            row[stored++] = stored_cell(bytes[4]);
+            bytes += R;
+            ++position;
+        }
+        if ((position & 15) == 0) {
+            const std::size_t blocks = store_blocks(row + stored, room - stored, bytes, position);
+            stored += blocks;
+            bytes += blocks * R;
+            position += static_cast<std::uint32_t>(blocks);
+        }
+    }
+#endif
     while (stored + 4 <= room &&
            ((position_bits(bytes) ^ position) | (position_bits(bytes + R) ^ (position + 1)) |
             (position_bits(bytes + 2 * R) ^ (position + 2)) |
@@ -314,7 +425,8 @@ void store_records(drawing::Reader& reader) {
 
 // Drawings of at least this many records are loaded on several threads.
 constexpr std::int64_t PARALLEL_LOAD_LEAST = std::int64_t{1} << 17;
-constexpr unsigned LOAD_PARTS_MOST = 8;
+constexpr unsigned LOAD_THREADS_MOST = 8;
+constexpr std::int64_t LOAD_PARTS_A_THREAD = 4;
 constexpr std::size_t LOAD_BLOCK_RECORDS = 13107;  // read and stored at once (64 KB)
 
 // Reads `count` bytes at `at` of the file; false when they are not all there.
@@ -333,15 +445,15 @@ bool read_whole(int descriptor, unsigned char* bytes, std::size_t count, off_t a
 }
 
 // The records of a large drawing stored on the fresh sheet by a few threads
-// at once, each reading and storing a part of the file. Only a drawing whose
+// at once, each reading and storing parts of the file. Only a drawing whose
 // records go strictly up in row and then column is loaded so (every drawing
 // the editor and the tools write): there each square has at most one record,
 // so the order in which they are stored does not matter. Each part's
 // positions are checked as they are stored: they must go up from the part's
 // first one and stay below the next part's first one, so the threads never
 // store into the same square. False, with the reader where it was, when the
-// drawing is not loaded so (too small, no regular file, threads not to be
-// had, or records out of that order); the squares stored by then all have
+// drawing is not loaded so (too small, no regular file, a single core, or
+// records out of that order); the squares stored by then all have
 // records in the file, so reading it all in order afterwards gives the sheet
 // of a load in one pass.
 bool store_records_in_parts(const drawing::Reader& reader) {
@@ -351,12 +463,15 @@ bool store_records_in_parts(const drawing::Reader& reader) {
         return false;
     const std::int64_t records =
         (reader.file_size() - header) / static_cast<std::int64_t>(drawing::kRecordSize);
-    const unsigned parts = std::min(LOAD_PARTS_MOST, std::thread::hardware_concurrency());
-    if (records < PARALLEL_LOAD_LEAST || parts < 2)
+    const unsigned threads_used = std::min(LOAD_THREADS_MOST, std::thread::hardware_concurrency());
+    if (records < PARALLEL_LOAD_LEAST || threads_used < 2)
         return false;
-    std::vector<std::int64_t> first(parts + 1);
-    std::vector<std::int64_t> lowest(parts + 1);  // the first position of each part
-    for (unsigned k = 0; k <= parts; ++k) {
+    // More parts than threads, each taken by the next thread that is free, so
+    // that a thread that starts late or is held up takes fewer of them.
+    const std::int64_t parts = std::int64_t{threads_used} * LOAD_PARTS_A_THREAD;
+    std::vector<std::int64_t> first(static_cast<std::size_t>(parts + 1));
+    std::vector<std::int64_t> lowest(static_cast<std::size_t>(parts + 1));  // their first positions
+    for (std::int64_t k = 0; k <= parts; ++k) {
         first[k] = records * k / parts;
         unsigned char bytes[drawing::kRecordSize];
         if (k == parts)
@@ -369,44 +484,46 @@ bool store_records_in_parts(const drawing::Reader& reader) {
             return false;
     }
     // The parts' positions lie between their first ones, so those must go up.
-    for (unsigned k = 0; k < parts; ++k)
+    for (std::int64_t k = 0; k < parts; ++k)
         if (lowest[k] >= lowest[k + 1])
             return false;
     std::uint8_t* const cells = sheet;
     const auto width = static_cast<std::uint32_t>(AWID);
     const auto height = static_cast<std::uint32_t>(ALEN);
     std::atomic<bool> refused{false};
+    std::atomic<std::int64_t> next{0};  // the first part nobody has taken
     // The threads are all started before any of them begins: setting up a
     // thread changes the process's memory map, which stalls the page faults
     // of the threads already at work.
     std::atomic<bool> started{false};
-    const auto store_part = [&](unsigned k) {
+    const auto store_parts = [&] {
         started.wait(false);
         unsigned char block[LOAD_BLOCK_RECORDS * drawing::kRecordSize];
-        RisingBounds bounds{lowest[k] - 1, lowest[k + 1]};
-        for (std::int64_t at = first[k]; at < first[k + 1] && !refused;) {
-            const auto count = static_cast<std::size_t>(
-                std::min<std::int64_t>(LOAD_BLOCK_RECORDS, first[k + 1] - at));
-            if (!read_whole(descriptor, block, count * drawing::kRecordSize,
-                            static_cast<off_t>(
-                                header + at * static_cast<std::int64_t>(drawing::kRecordSize))) ||
-                !store_unshifted(cells, width, height, block, count, &bounds)) {
-                refused = true;
-                return;
+        for (std::int64_t k = next++; k < parts && !refused; k = next++) {
+            RisingBounds bounds{lowest[k] - 1, lowest[k + 1]};
+            for (std::int64_t at = first[k]; at < first[k + 1] && !refused;) {
+                const auto count = static_cast<std::size_t>(
+                    std::min<std::int64_t>(LOAD_BLOCK_RECORDS, first[k + 1] - at));
+                if (!read_whole(descriptor, block, count * drawing::kRecordSize,
+                                static_cast<off_t>(header + at * static_cast<std::int64_t>(
+                                                                    drawing::kRecordSize))) ||
+                    !store_unshifted(cells, width, height, block, count, &bounds)) {
+                    refused = true;
+                    return;
+                }
+                at += static_cast<std::int64_t>(count);
             }
-            at += static_cast<std::int64_t>(count);
         }
     };
     std::vector<std::thread> threads;
     try {
-        for (unsigned k = 1; k < parts; ++k) threads.emplace_back(store_part, k);
+        for (unsigned k = 1; k < threads_used; ++k) threads.emplace_back(store_parts);
     } catch (const std::system_error&) {
-        refused = true;
+        // The threads there are take all the parts.
     }
     started = true;
     started.notify_all();
-    if (!refused)
-        store_part(0);
+    store_parts();
     for (std::thread& thread : threads) thread.join();
     return !refused;
 }
@@ -538,31 +655,6 @@ unsigned char* lay_out_squares(const std::uint8_t* row, std::int32_t count,
 }
 
 #if defined(__x86_64__)
-// Sixteen squares side by side make 80 bytes of records, five 16-byte
-// vectors. For each byte of those vectors: which of the sixteen squares'
-// colour it holds, and which byte of the position it is.
-struct BlockBytes {
-    alignas(16) unsigned char colour[5][16];       // the square, or 0x80 for none
-    alignas(16) unsigned char column[5][16];       // the square's place in the block
-    alignas(16) unsigned char field[4][5][16];     // 0xFF where position byte b goes
-};
-
-constexpr BlockBytes block_bytes() {
-    BlockBytes bytes{};
-    for (int v = 0; v < 5; ++v)
-        for (int j = 0; j < 16; ++j) {
-            const int at = 16 * v + j;
-            const int square = at / 5;
-            const int byte = at % 5;
-            bytes.colour[v][j] = byte == 4 ? static_cast<unsigned char>(square) : 0x80;
-            bytes.column[v][j] = byte == 0 ? static_cast<unsigned char>(square) : 0;
-            for (int b = 0; b < 4; ++b) bytes.field[b][v][j] = byte == b ? 0xFF : 0;
-        }
-    return bytes;
-}
-
-constexpr BlockBytes BLOCK_BYTES = block_bytes();
-
 // The records of the row's squares from the one at `row` (`count` of them,
 // `position` that of the first, its column a multiple of 16), when every
 // colour passes the filter: blocks of sixteen occupied squares are laid out
@@ -570,24 +662,6 @@ constexpr BlockBytes BLOCK_BYTES = block_bytes();
 __attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(
     const std::uint8_t* row, std::int32_t count, std::uint32_t position, const bool* passes,
     unsigned char* out) {
-    __m128i colour[5];
-    __m128i fixed[5];  // the block's column bits and the row's bytes
-    __m128i low[5];
-    __m128i high[5];
-    for (int v = 0; v < 5; ++v) {
-        const auto load = [](const unsigned char* bytes) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-        };
-        colour[v] = load(BLOCK_BYTES.colour[v]);
-        low[v] = load(BLOCK_BYTES.field[0][v]);
-        high[v] = load(BLOCK_BYTES.field[1][v]);
-        fixed[v] = _mm_or_si128(
-            load(BLOCK_BYTES.column[v]),
-            _mm_or_si128(_mm_and_si128(load(BLOCK_BYTES.field[2][v]),
-                                       _mm_set1_epi8(static_cast<char>(position >> 16))),
-                         _mm_and_si128(load(BLOCK_BYTES.field[3][v]),
-                                       _mm_set1_epi8(static_cast<char>(position >> 24)))));
-    }
     const __m128i occupied = _mm_set1_epi8(CELL_OCCUPIED);
     const __m128i colour_bits = _mm_set1_epi8(CELL_COLOUR);
     std::int32_t k = 0;
@@ -598,27 +672,20 @@ __attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(
             out = lay_out_squares(row + k, 16, position + k, passes, out);
             continue;
         }
-        const std::uint32_t column = (position & 0xFFFF) + k;
-        const __m128i column_low = _mm_set1_epi8(static_cast<char>(column));
-        const __m128i column_high = _mm_set1_epi8(static_cast<char>(column >> 8));
+        __m128i records[5];
+        block_positions(position + static_cast<std::uint32_t>(k), records);
         const __m128i colours = _mm_and_si128(cells, colour_bits);
         for (int v = 0; v < 5; ++v) {
-            const __m128i bytes = _mm_or_si128(
-                _mm_or_si128(fixed[v], _mm_shuffle_epi8(colours, colour[v])),
-                _mm_or_si128(_mm_and_si128(low[v], column_low),
-                             _mm_and_si128(high[v], column_high)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * v), bytes);
+            const __m128i spread = _mm_shuffle_epi8(
+                colours, _mm_load_si128(reinterpret_cast<const __m128i*>(BLOCK_BYTES.colour[v])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * v),
+                             _mm_or_si128(records[v], spread));
         }
         out += 16 * drawing::kRecordSize;
     }
     return lay_out_squares(row + k, count - k, position + k, passes, out);
 }
 
-// True when the processor has the byte shuffles the blocks take.
-bool blocks_usable() {
-    static const bool usable = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-    return usable;
-}
 #endif
 
 // Lays out at `out` the records of the occupied squares of rows from..to of
