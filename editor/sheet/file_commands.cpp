@@ -213,22 +213,43 @@ bool blocks_usable() {
     return usable;
 }
 
-// The five vectors of the position bytes of sixteen neighbouring squares,
-// the first at `position` (its column a multiple of 16), colour bytes zero.
-__attribute__((target("ssse3"))) inline void block_positions(std::uint32_t position,
-                                                             __m128i* vectors) {
-    const auto load = [](const unsigned char* bytes) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-    };
-    for (int v = 0; v < 5; ++v) {
-        __m128i bytes = load(BLOCK_BYTES.column[v]);
-        for (int b = 0; b < 4; ++b)
-            bytes = _mm_or_si128(bytes, _mm_and_si128(load(BLOCK_BYTES.field[b][v]),
-                                                      _mm_set1_epi8(static_cast<char>(
-                                                          position >> (8 * b)))));
-        vectors[v] = bytes;
+// The position bytes of blocks of sixteen neighbouring squares of one row,
+// five vectors a block with the colour bytes zero, for blocks whose first
+// column is a multiple of 16.
+class BlockPositions {
+  public:
+    // For the row of the square at `position`.
+    __attribute__((target("ssse3"))) explicit BlockPositions(std::uint32_t position) {
+        for (int v = 0; v < 5; ++v) {
+            low_[v] = load(BLOCK_BYTES.field[0][v]);
+            high_[v] = load(BLOCK_BYTES.field[1][v]);
+            row_[v] = _mm_or_si128(
+                load(BLOCK_BYTES.column[v]),
+                _mm_or_si128(_mm_and_si128(load(BLOCK_BYTES.field[2][v]),
+                                           _mm_set1_epi8(static_cast<char>(position >> 16))),
+                             _mm_and_si128(load(BLOCK_BYTES.field[3][v]),
+                                           _mm_set1_epi8(static_cast<char>(position >> 24)))));
+        }
     }
-}
+
+    // Those of the block from column `column`.
+    __attribute__((target("ssse3"))) void at(std::uint32_t column, __m128i* vectors) const {
+        const __m128i column_low = _mm_set1_epi8(static_cast<char>(column));
+        const __m128i column_high = _mm_set1_epi8(static_cast<char>(column >> 8));
+        for (int v = 0; v < 5; ++v)
+            vectors[v] = _mm_or_si128(row_[v], _mm_or_si128(_mm_and_si128(low_[v], column_low),
+                                                            _mm_and_si128(high_[v], column_high)));
+    }
+
+  private:
+    static __m128i load(const unsigned char* bytes) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    }
+
+    __m128i row_[5];   // the row's bytes and each square's place in the block
+    __m128i low_[5];   // where the column's low byte goes
+    __m128i high_[5];  // where its high byte goes
+};
 
 // Stores the colours of whole blocks of sixteen records at `bytes` on the
 // squares from the one at `row`, whose position is `position` (its column a
@@ -243,10 +264,11 @@ __attribute__((target("ssse3"))) std::size_t store_blocks(std::uint8_t* row, std
     };
     const __m128i colour_bits = _mm_set1_epi8(CELL_COLOUR);
     const __m128i occupied = _mm_set1_epi8(CELL_OCCUPIED);
+    const BlockPositions blocks(position);
     std::size_t stored = 0;
     for (; stored + 16 <= room; stored += 16, bytes += 16 * drawing::kRecordSize) {
         __m128i expected[5];
-        block_positions(position + static_cast<std::uint32_t>(stored), expected);
+        blocks.at((position & 0xFFFF) + static_cast<std::uint32_t>(stored), expected);
         int matched = 0xFFFF;
         __m128i colours = _mm_setzero_si128();
         for (int v = 0; v < 5; ++v) {
@@ -664,6 +686,7 @@ __attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(
     unsigned char* out) {
     const __m128i occupied = _mm_set1_epi8(CELL_OCCUPIED);
     const __m128i colour_bits = _mm_set1_epi8(CELL_COLOUR);
+    const BlockPositions blocks(position);
     std::int32_t k = 0;
     for (; k + 16 <= count; k += 16) {
         const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
@@ -673,7 +696,7 @@ __attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(
             continue;
         }
         __m128i records[5];
-        block_positions(position + static_cast<std::uint32_t>(k), records);
+        blocks.at((position & 0xFFFF) + static_cast<std::uint32_t>(k), records);
         const __m128i colours = _mm_and_si128(cells, colour_bits);
         for (int v = 0; v < 5; ++v) {
             const __m128i spread = _mm_shuffle_epi8(
