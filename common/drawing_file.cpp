@@ -20,6 +20,7 @@ constexpr std::size_t kReadBlock = 1 << 18;     // bytes read from the file at o
 constexpr std::size_t kPage = 4096;             // the read area begins on such a boundary
 constexpr std::size_t kHeldMost = kHeaderSize;  // bytes kept from one read to the next
 constexpr std::size_t kWriteBlock = 1 << 18;    // bytes of records written at once
+constexpr std::size_t kWriteSlack = 1 << 14;    // gathered beyond a block before it is written
 // Files at least this large are read ahead on a second thread.
 constexpr std::int64_t kReadAheadLeast = 8 * static_cast<std::int64_t>(kReadBlock);
 
@@ -371,7 +372,7 @@ bool Reader::read_header(Header& header) {
 
 // Writer ---------------------------------------------------------------------
 
-Writer::Writer() : buffer_(kWriteBlock) {}
+Writer::Writer() : buffer_(kWriteBlock + kWriteSlack) {}
 
 Writer::~Writer() {
     discard();
@@ -381,6 +382,7 @@ bool Writer::open(const std::string& path, Mode mode) {
     discard();
     failed_ = false;
     used_ = 0;
+    written_ = 0;
     if (!file_.open(path, mode == Mode::in_place)) {
         return false;
     }
@@ -394,13 +396,14 @@ bool Writer::put(const unsigned char* bytes, std::size_t count) {
         failed_ = true;
         return false;
     }
+    written_ += count;
     return true;
 }
 
 bool Writer::write_records(const unsigned char* bytes, std::size_t count) {
     bool ok = true;
     while (count > 0) {
-        if (used_ + kRecordSize > buffer_.size() && !flush()) {
+        if (used_ + kRecordSize > buffer_.size() && !flush(false)) {
             // As in write_record(), the record that found the buffer full is
             // lost with the block that failed.
             ok = false;
@@ -422,7 +425,9 @@ unsigned char* Writer::record_room(std::size_t count) {
         failed_ = true;
         return nullptr;
     }
-    if (used_ + count * kRecordSize > buffer_.size() && !flush()) {
+    // Room for the most a block holds may need the bytes kept back too.
+    if (used_ + count * kRecordSize > buffer_.size() &&
+        (!flush(false) || (used_ + count * kRecordSize > buffer_.size() && !flush()))) {
         return nullptr;
     }
     return buffer_.data() + used_;
@@ -448,10 +453,22 @@ bool Writer::write_header(const Header& header) {
     return ok;
 }
 
-bool Writer::flush() {
+bool Writer::flush(bool whole) {
     std::size_t count = used_;
+    if (!whole) {
+        const auto over = static_cast<std::size_t>((written_ + used_) % kWriteBlock);
+        if (over < used_) {
+            count = used_ - over;
+        }
+    }
+    const std::size_t kept = used_ - count;
     used_ = 0;
-    return count == 0 || put(buffer_.data(), count);
+    const bool ok = count == 0 || put(buffer_.data(), count);
+    if (kept > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + count, kept);
+        used_ = kept;
+    }
+    return ok;
 }
 
 bool Writer::can_rewrite() const {

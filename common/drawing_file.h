@@ -185,7 +185,7 @@ class Writer {
     // Records are gathered and written in large blocks: false when a block
     // that this call sent could not be written completely.
     bool write_record(const Record& record) {
-        if (used_ + kRecordSize > buffer_.size() && !flush()) {
+        if (used_ + kRecordSize > buffer_.size() && !flush(false)) {
             return false;
         }
         encode_record(record, buffer_.data() + used_);
@@ -231,12 +231,17 @@ class Writer {
     bool failed() const { return failed_; }
 
   private:
-    bool flush();
+    // Writes the bytes gathered: all of them, or (`whole` false, to make room)
+    // those up to the last multiple of a block's size in the file that they
+    // reach, the rest kept at the front of the buffer: the writes then fill
+    // the file's pages a whole block at a time, on the block's boundaries.
+    bool flush(bool whole = true);
     bool put(const unsigned char* bytes, std::size_t count);
 
     AtomicFile file_;
     std::vector<unsigned char> buffer_;
     std::size_t used_ = 0;
+    std::uint64_t written_ = 0;  // bytes of the file written so far
     bool failed_ = false;
 };
 
