@@ -33,6 +33,7 @@
 #include "morva.h"
 #include "sheet/dbase.h"
 #include "sheet/history.h"
+#include "sheet/parallel.h"
 #include "shell/errors.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"
@@ -395,11 +396,11 @@ class UpperHalfFaulter {
   public:
     UpperHalfFaulter(std::uint8_t* cells, std::size_t size) {
         constexpr std::size_t LEAST = std::size_t{3} << 20;  // smaller sheets fault in quickly
-        constexpr std::size_t ALIGN = std::size_t{2} << 20;  // where such a sheet's pages begin
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGE_SIZE));
         const auto start = reinterpret_cast<std::uintptr_t>(cells);
-        if (size < LEAST || start % ALIGN != 0)
+        if (size < LEAST || page == 0 || start % page != 0)
             return;
-        const std::size_t half = (size / 2 + ALIGN - 1) / ALIGN * ALIGN;  // on a large page
+        const std::size_t half = (size / 2 + page - 1) / page * page;  // on a page boundary
         try {
             thread_ = std::thread([=] { madvise(cells + half, size - half, MADV_POPULATE_WRITE); });
         } catch (const std::system_error&) {
@@ -524,12 +525,8 @@ bool store_records_in_parts(const drawing::Reader& reader) {
     const auto height = static_cast<std::uint32_t>(ALEN);
     std::atomic<bool> refused{false};
     std::atomic<std::int64_t> next{0};  // the first part nobody has taken
-    // The threads are all started before any of them begins: setting up a
-    // thread changes the process's memory map, which stalls the page faults
-    // of the threads already at work.
-    std::atomic<bool> started{false};
-    const auto store_parts = [&] {
-        started.wait(false);
+    // Each thread takes the next part nobody has taken until none is left.
+    run_on_threads(threads_used, [&] {
         unsigned char block[LOAD_BLOCK_RECORDS * drawing::kRecordSize];
         for (std::int64_t k = next++; k < parts && !refused; k = next++) {
             RisingBounds bounds{lowest[k] - 1, lowest[k + 1]};
@@ -546,17 +543,7 @@ bool store_records_in_parts(const drawing::Reader& reader) {
                 at += static_cast<std::int64_t>(count);
             }
         }
-    };
-    std::vector<std::thread> threads;
-    try {
-        for (unsigned k = 1; k < threads_used; ++k) threads.emplace_back(store_parts);
-    } catch (const std::system_error&) {
-        // The threads there are take all the parts.
-    }
-    started = true;
-    started.notify_all();
-    store_parts();
-    for (std::thread& thread : threads) thread.join();
+    });
     return !refused;
 }
 
