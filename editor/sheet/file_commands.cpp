@@ -7,7 +7,6 @@
 // tag accepted, its header read whole and its sheet allocated.
 #include "sheet/file_commands.h"
 
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -468,15 +467,6 @@ bool read_whole(int descriptor, unsigned char* bytes, std::size_t count, off_t a
     return true;
 }
 
-// The cores this process may run on (those of its affinity mask: a process
-// confined to two cores of a larger machine gets two).
-unsigned usable_cores() {
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
-        return static_cast<unsigned>(CPU_COUNT(&cores));
-    return std::thread::hardware_concurrency();
-}
-
 // The records of a large drawing stored on the fresh sheet by a few threads
 // at once, each reading and storing parts of the file. Only a drawing whose
 // records go strictly up in row and then column is loaded so (every drawing
@@ -496,7 +486,7 @@ bool store_records_in_parts(const drawing::Reader& reader) {
         return false;
     const std::int64_t records =
         (reader.file_size() - header) / static_cast<std::int64_t>(drawing::kRecordSize);
-    const unsigned threads_used = std::min(LOAD_THREADS_MOST, usable_cores());
+    const unsigned threads_used = std::min(LOAD_THREADS_MOST, std::thread::hardware_concurrency());
     if (records < PARALLEL_LOAD_LEAST || threads_used < 2)
         return false;
     // More parts than threads, each taken by the next thread that is free, so
