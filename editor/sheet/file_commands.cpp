@@ -525,7 +525,7 @@ bool store_records_in_parts(const drawing::Reader& reader) {
                     std::min<std::int64_t>(LOAD_BLOCK_RECORDS, first[k + 1] - at));
                 if (!read_whole(descriptor, block, count * drawing::kRecordSize,
                                 static_cast<off_t>(header + at * static_cast<std::int64_t>(
-                                                                    drawing::kRecordSize))) ||
+                                                                     drawing::kRecordSize))) ||
                     !store_unshifted(cells, width, height, block, count, &bounds)) {
                     refused = true;
                     return;
@@ -643,8 +643,8 @@ struct SavedArea {
 // Lays out the record of one square of the area at `out` and returns where
 // the next one goes: over this one when the square is left out, so that a
 // sparse drawing costs no mispredicted branches.
-inline unsigned char* lay_out_square(std::uint8_t cell, std::uint32_t position,
-                                     const bool* passes, unsigned char* out) {
+inline unsigned char* lay_out_square(std::uint8_t cell, std::uint32_t position, const bool* passes,
+                                     unsigned char* out) {
     out[0] = static_cast<unsigned char>(position);
     out[1] = static_cast<unsigned char>(position >> 8);
     out[2] = static_cast<unsigned char>(position >> 16);
@@ -657,9 +657,10 @@ inline unsigned char* lay_out_square(std::uint8_t cell, std::uint32_t position,
 // Lays out the records of `count` squares of a row of the area, from the
 // one at `row` whose position (counted from the area's lower-left square)
 // is `position`.
-unsigned char* lay_out_squares(const std::uint8_t* row, std::int32_t count,
-                               std::uint32_t position, const bool* passes, unsigned char* out) {
-    for (std::int32_t k = 0; k < count; ++k) out = lay_out_square(row[k], position + k, passes, out);
+unsigned char* lay_out_squares(const std::uint8_t* row, std::int32_t count, std::uint32_t position,
+                               const bool* passes, unsigned char* out) {
+    for (std::int32_t k = 0; k < count; ++k)
+        out = lay_out_square(row[k], position + k, passes, out);
     return out;
 }
 
@@ -668,17 +669,18 @@ unsigned char* lay_out_squares(const std::uint8_t* row, std::int32_t count,
 // `position` that of the first, its column a multiple of 16), when every
 // colour passes the filter: blocks of sixteen occupied squares are laid out
 // as five vectors at once, anything else square by square.
-__attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(
-    const std::uint8_t* row, std::int32_t count, std::uint32_t position, const bool* passes,
-    unsigned char* out) {
+__attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(const std::uint8_t* row,
+                                                                      std::int32_t count,
+                                                                      std::uint32_t position,
+                                                                      const bool* passes,
+                                                                      unsigned char* out) {
     const __m128i occupied = _mm_set1_epi8(CELL_OCCUPIED);
     const __m128i colour_bits = _mm_set1_epi8(CELL_COLOUR);
     const BlockPositions blocks(position);
     std::int32_t k = 0;
     for (; k + 16 <= count; k += 16) {
         const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(cells, occupied), occupied)) !=
-            0xFFFF) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(cells, occupied), occupied)) != 0xFFFF) {
             out = lay_out_squares(row + k, 16, position + k, passes, out);
             continue;
         }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr unsigned MOST_THREADS = 16;                // stacks kept for the threads besides the caller
-constexpr std::size_t STACK_SIZE = std::size_t{512} << 10;  // each; the work needs about 100 KB
+constexpr unsigned MOST_THREADS = 16;  // stacks kept for the threads besides the caller
+constexpr std::size_t STACK_SIZE = std::size_t{512} << 10;  // each; a load needs about 100 KB
 
 // The stacks, each above a page that cannot be touched, so that a stack that
 // ran over would stop the editor rather than write into the next one.
@@ -33,8 +33,8 @@ const Stacks* thread_stacks() {
             return;
         const auto guard = static_cast<std::size_t>(page);
         const std::size_t size = MOST_THREADS * (guard + STACK_SIZE);
-        void* block = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                           -1, 0);
+        void* block =
+            mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (block == MAP_FAILED)
             return;
         auto* base = static_cast<unsigned char*>(block);
@@ -75,7 +75,7 @@ unsigned run_on_threads(unsigned count, const std::function<void()>& work) {
     }
     const std::lock_guard<std::mutex> lock(stacks_in_use);
     std::atomic<bool> go{false};
-    const Start start{&work, &go};
+    Start start{&work, &go};
     std::vector<pthread_t> threads;
     const unsigned helpers = count - 1 < MOST_THREADS ? count - 1 : MOST_THREADS;
     for (unsigned k = 0; k < helpers; ++k) {
@@ -83,8 +83,9 @@ unsigned run_on_threads(unsigned count, const std::function<void()>& work) {
         if (pthread_attr_init(&attributes) != 0)
             break;
         pthread_t thread;
-        const bool started = pthread_attr_setstack(&attributes, stacks->stack(k), STACK_SIZE) == 0 &&
-                             pthread_create(&thread, &attributes, run, const_cast<Start*>(&start)) == 0;
+        const bool started =
+            pthread_attr_setstack(&attributes, stacks->stack(k), STACK_SIZE) == 0 &&
+            pthread_create(&thread, &attributes, run, &start) == 0;
         pthread_attr_destroy(&attributes);
         if (!started)
             break;

@@ -509,11 +509,11 @@ TEST(Files, SavedRowsAreTheirSquaresInOrderWhereverTheGapsFall) {
                 inside.push_back({s.x - left, s.y - bottom, s.colour});
         return inside;
     };
-    const RunResult run = run_script(
-        START + keys({"f", "a"}) + typed("all.pat") + keys({"f", "p"}) + click_square(90, 0) +
-            click_square(3, 5) + typed("part.pat"),
-        with_files({{"rows.pat", drawing_bytes(standard_colours(), 200, 100, squares)}},
-                   {"rows.pat"}));
+    const RunResult run =
+        run_script(START + keys({"f", "a"}) + typed("all.pat") + keys({"f", "p"}) +
+                       click_square(90, 0) + click_square(3, 5) + typed("part.pat"),
+                   with_files({{"rows.pat", drawing_bytes(standard_colours(), 200, 100, squares)}},
+                              {"rows.pat"}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(read_file(run.file("all.pat")) ==
                 drawing_bytes(standard_colours(), 200, 100, squares))
