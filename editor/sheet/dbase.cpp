@@ -25,8 +25,8 @@ namespace {
 // the editor takes while it runs.
 constexpr std::size_t MEMORY_RESERVE = 10000;
 
-// Blocks of at least this size are mapped straight from the system.
-constexpr std::size_t MAPPED_LEAST = std::size_t{2} << 20;
+// Blocks of at least this size are offered large pages.
+constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
 
 // True when both arrays of `size` bytes and the reserve fit into the memory
 // of this machine; a sheet that would push the system into swapping for a
@@ -98,19 +98,29 @@ bool CellBlock::allocate(std::size_t count) {
     if (count == 0) {
         return true;
     }
-    if (count >= MAPPED_LEAST) {
-        // Mapped fresh, so zero and faulted in only as squares are stored.
-        // Not offered large pages: where memory is fragmented, the system
-        // stops the first store into each 2 MB to gather a large page, and a
-        // load timed on several threads was held up by up to 3 ms that way.
-        void* mapping =
-            mmap(nullptr, count, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (count >= LARGE_PAGE) {
+        // Mapped fresh, so zero and faulted in only as squares are stored,
+        // and laid on large-page boundaries: storing a whole sheet then takes
+        // a fault for each 2 MB instead of one for each 4 KB page, and a
+        // block not laid that way would begin and end in small pages.
+        const std::size_t size = (count + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+        void* mapping = mmap(nullptr, size + LARGE_PAGE, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED) {
             return false;
         }
-        bytes_ = static_cast<std::uint8_t*>(mapping);
+        const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+        const std::uintptr_t first = (start + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+        if (first > start) {
+            munmap(mapping, first - start);
+        }
+        if (start + LARGE_PAGE > first) {
+            munmap(reinterpret_cast<void*>(first + size), start + LARGE_PAGE - first);
+        }
+        madvise(reinterpret_cast<void*>(first), size, MADV_HUGEPAGE);  // a hint; works either way
+        bytes_ = reinterpret_cast<std::uint8_t*>(first);
         count_ = count;
-        mapped_ = count;
+        mapped_ = size;
         return true;
     }
     // A large calloc comes fresh from the system, already zero.

@@ -21,7 +21,8 @@ inline std::int32_t ALEN = 200;     // rows
 inline std::int32_t ASIZE = 20000;  // AWID * ALEN
 
 // A zero-filled block of cell bytes taken straight from the system: pages
-// that nothing touches cost nothing.
+// that nothing touches cost nothing, and a large sheet comes in whole large
+// pages (a 2000 x 2000 sheet is two of them).
 class CellBlock {
   public:
     CellBlock() = default;

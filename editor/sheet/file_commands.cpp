@@ -395,11 +395,11 @@ class UpperHalfFaulter {
   public:
     UpperHalfFaulter(std::uint8_t* cells, std::size_t size) {
         constexpr std::size_t LEAST = std::size_t{3} << 20;  // smaller sheets fault in quickly
-        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGE_SIZE));
+        constexpr std::size_t ALIGN = std::size_t{2} << 20;  // where such a sheet's pages begin
         const auto start = reinterpret_cast<std::uintptr_t>(cells);
-        if (size < LEAST || page == 0 || start % page != 0)
+        if (size < LEAST || start % ALIGN != 0)
             return;
-        const std::size_t half = (size / 2 + page - 1) / page * page;  // on a page boundary
+        const std::size_t half = (size / 2 + ALIGN - 1) / ALIGN * ALIGN;  // on a large page
         try {
             thread_ = std::thread([=] { madvise(cells + half, size - half, MADV_POPULATE_WRITE); });
         } catch (const std::system_error&) {
@@ -445,6 +445,28 @@ void store_records(drawing::Reader& reader) {
         }
     }
 }
+
+// Keeps the system from giving a large sheet large pages while it lives.
+class LargePagesHeldBack {
+  public:
+    LargePagesHeldBack(std::uint8_t* cells, std::size_t size) : cells_(cells) {
+        constexpr std::size_t ALIGN = std::size_t{2} << 20;  // where such a sheet's pages begin
+        size_ = (size + ALIGN - 1) / ALIGN * ALIGN;           // all of them
+        held_ = size >= ALIGN && reinterpret_cast<std::uintptr_t>(cells) % ALIGN == 0 &&
+                madvise(cells, size_, MADV_NOHUGEPAGE) == 0;
+    }
+    ~LargePagesHeldBack() {
+        if (held_)
+            madvise(cells_, size_, MADV_HUGEPAGE);
+    }
+    LargePagesHeldBack(const LargePagesHeldBack&) = delete;
+    LargePagesHeldBack& operator=(const LargePagesHeldBack&) = delete;
+
+  private:
+    std::uint8_t* cells_;
+    std::size_t size_ = 0;
+    bool held_ = false;
+};
 
 // Drawings of at least this many records are loaded on several threads.
 constexpr std::int64_t PARALLEL_LOAD_LEAST = std::int64_t{1} << 17;
@@ -515,6 +537,12 @@ bool store_records_in_parts(const drawing::Reader& reader) {
     const auto height = static_cast<std::uint32_t>(ALEN);
     std::atomic<bool> refused{false};
     std::atomic<std::int64_t> next{0};  // the first part nobody has taken
+    // While the threads store, the sheet takes small pages: where memory is
+    // fragmented, the system stops the first store into each 2 MB of a sheet
+    // offered large pages to gather one, which held a thread up 1 to 3 ms
+    // in every other load. Small pages are faulted in by all the threads at
+    // once; afterwards the sheet is offered large pages again.
+    const LargePagesHeldBack small_pages(cells, static_cast<std::size_t>(AWID) * ALEN);
     // Each thread takes the next part nobody has taken until none is left.
     run_on_threads(threads_used, [&] {
         unsigned char block[LOAD_BLOCK_RECORDS * drawing::kRecordSize];
