@@ -451,7 +451,7 @@ class LargePagesHeldBack {
   public:
     LargePagesHeldBack(std::uint8_t* cells, std::size_t size) : cells_(cells) {
         constexpr std::size_t ALIGN = std::size_t{2} << 20;  // where such a sheet's pages begin
-        size_ = (size + ALIGN - 1) / ALIGN * ALIGN;           // all of them
+        size_ = (size + ALIGN - 1) / ALIGN * ALIGN;          // all of them
         held_ = size >= ALIGN && reinterpret_cast<std::uintptr_t>(cells) % ALIGN == 0 &&
                 madvise(cells, size_, MADV_NOHUGEPAGE) == 0;
     }
