@@ -11,11 +11,14 @@
 #include <functional>
 #include <string>
 
+#include "morva.h"
 #include "platform/platform.h"
 #include "print/band.h"
 #include "print/print.h"
+#include "sheet/dbase.h"
 #include "shell/errors.h"
 #include "ui/status.h"
+#include "view/window.h"
 
 namespace fuzz {
 
@@ -34,6 +37,18 @@ inline void run_scripted(const char* script, const std::function<void()>& comman
     } catch (const CriticalError&) {
     }
     platform_stop();
+}
+
+// The editor's start: the default 100 x 200 sheet, empty, in its base view,
+// under the default drawing name.
+inline void fresh_default_sheet() {
+    AWID = 100;
+    ALEN = 200;
+    ASIZE = AWID * ALEN;
+    if (!init_db())
+        std::abort();
+    set_fwindowviewport();
+    drawname = "untitled.pat";
 }
 
 // Once, in the directory the charts are printed in.

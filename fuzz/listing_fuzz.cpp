@@ -45,13 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(kListing, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
 
-    AWID = 100;
-    ALEN = 200;
-    ASIZE = AWID * ALEN;
-    if (!init_db())
-        std::abort();
-    set_fwindowviewport();
-    drawname = "untitled.pat";
+    fuzz::fresh_default_sheet();
     curr_color = 3;
     const short mode = (data[0] & 1) != 0 ? 0 : 1;
     fuzz::run_scripted(mode == 0 ? kMergeScript.c_str() : kLoadScript.c_str(),

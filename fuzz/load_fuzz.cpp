@@ -70,13 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         path = input.hold(bytes, length);
     }
 
-    AWID = 100;
-    ALEN = 200;
-    ASIZE = AWID * ALEN;
-    if (!init_db())
-        std::abort();
-    set_fwindowviewport();
-    drawname = "untitled.pat";
+    fuzz::fresh_default_sheet();
     const auto& offset = kOffsets[(data[0] & 7) % std::size(kOffsets)];
     x_offset = offset[0];
     y_offset = offset[1];

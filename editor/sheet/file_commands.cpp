@@ -446,28 +446,6 @@ void store_records(drawing::Reader& reader) {
     }
 }
 
-// Keeps the system from giving a large sheet large pages while it lives.
-class LargePagesHeldBack {
-  public:
-    LargePagesHeldBack(std::uint8_t* cells, std::size_t size) : cells_(cells) {
-        constexpr std::size_t ALIGN = std::size_t{2} << 20;  // where such a sheet's pages begin
-        size_ = (size + ALIGN - 1) / ALIGN * ALIGN;          // all of them
-        held_ = size >= ALIGN && reinterpret_cast<std::uintptr_t>(cells) % ALIGN == 0 &&
-                madvise(cells, size_, MADV_NOHUGEPAGE) == 0;
-    }
-    ~LargePagesHeldBack() {
-        if (held_)
-            madvise(cells_, size_, MADV_HUGEPAGE);
-    }
-    LargePagesHeldBack(const LargePagesHeldBack&) = delete;
-    LargePagesHeldBack& operator=(const LargePagesHeldBack&) = delete;
-
-  private:
-    std::uint8_t* cells_;
-    std::size_t size_ = 0;
-    bool held_ = false;
-};
-
 // Drawings of at least this many records are loaded on several threads.
 constexpr std::int64_t PARALLEL_LOAD_LEAST = std::int64_t{1} << 17;
 constexpr unsigned LOAD_THREADS_MOST = 8;
@@ -542,7 +520,7 @@ bool store_records_in_parts(const drawing::Reader& reader) {
     // offered large pages to gather one, which held a thread up 1 to 3 ms
     // in every other load. Small pages are faulted in by all the threads at
     // once; afterwards the sheet is offered large pages again.
-    const LargePagesHeldBack small_pages(cells, static_cast<std::size_t>(AWID) * ALEN);
+    sheet1.offer_large_pages(false);
     // Each thread takes the next part nobody has taken until none is left.
     run_on_threads(threads_used, [&] {
         unsigned char block[LOAD_BLOCK_RECORDS * drawing::kRecordSize];
@@ -562,6 +540,7 @@ bool store_records_in_parts(const drawing::Reader& reader) {
             }
         }
     });
+    sheet1.offer_large_pages(true);
     return !refused;
 }
 
@@ -666,6 +645,7 @@ enum class WriteResult { written, not_created, failed };
 struct SavedArea {
     std::int32_t left, bottom, right, top;
     bool passes[COLOURS];
+    bool every_colour;  // all of them pass
 };
 
 // Lays out the record of one square of the area at `out` and returns where
@@ -728,28 +708,21 @@ __attribute__((target("ssse3"))) unsigned char* lay_out_row_in_blocks(const std:
 
 #endif
 
-// Lays out at `out` the records of the occupied squares of rows from..to of
-// the area (those whose colour passes), positions counted from the area's
-// lower-left square, row by row: the number of records.
-std::size_t lay_out_rows(const SavedArea& area, std::int32_t from, std::int32_t to,
-                         unsigned char* out) {
-    const std::int64_t width = AWID;
+// Lays out at `out` the records of the occupied squares of row y of the area
+// (those whose colour passes), positions counted from the area's lower-left
+// square: the number of records.
+std::size_t lay_out_row(const SavedArea& area, std::int32_t y, unsigned char* out) {
+    const std::uint8_t* const row = sheet + static_cast<std::int64_t>(y) * AWID + area.left;
     const std::int32_t columns = area.right - area.left + 1;
-    bool every_colour = true;
-    for (const bool passes : area.passes) every_colour = every_colour && passes;
-    unsigned char* const first = out;
-    for (std::int32_t y = from; y <= to; ++y) {
-        const std::uint8_t* const row = sheet + y * width + area.left;
-        const std::uint32_t position = static_cast<std::uint32_t>(y - area.bottom) << 16;
+    const std::uint32_t position = static_cast<std::uint32_t>(y - area.bottom) << 16;
+    unsigned char* end = nullptr;
 #if defined(__x86_64__)
-        if (every_colour && blocks_usable()) {
-            out = lay_out_row_in_blocks(row, columns, position, area.passes, out);
-            continue;
-        }
+    if (area.every_colour && blocks_usable())
+        end = lay_out_row_in_blocks(row, columns, position, area.passes, out);
 #endif
-        out = lay_out_squares(row, columns, position, area.passes, out);
-    }
-    return static_cast<std::size_t>(out - first) / drawing::kRecordSize;
+    if (end == nullptr)
+        end = lay_out_squares(row, columns, position, area.passes, out);
+    return static_cast<std::size_t>(end - out) / drawing::kRecordSize;
 }
 
 // Writes the occupied squares of columns left..right and rows bottom..top
@@ -765,8 +738,11 @@ WriteResult write_drawing(const std::string& name, const drawing::Header& header
     }
     if (wait_text != nullptr)
         message(wait_text);
-    SavedArea area{left, bottom, right, top, {}};
-    for (int colour = 0; colour < COLOURS; ++colour) area.passes[colour] = pcolors[colour] != 0;
+    SavedArea area{left, bottom, right, top, {}, true};
+    for (int colour = 0; colour < COLOURS; ++colour) {
+        area.passes[colour] = pcolors[colour] != 0;
+        area.every_colour = area.every_colour && area.passes[colour];
+    }
     bool written = writer.write_header(header);
     // Each row is laid out straight into the writer's block.
     const auto columns = static_cast<std::size_t>(right - left + 1);
@@ -776,7 +752,7 @@ WriteResult write_drawing(const std::string& name, const drawing::Header& header
             written = false;
             break;
         }
-        writer.add_records(lay_out_rows(area, y, y, room));
+        writer.add_records(lay_out_row(area, y, room));
     }
     // The old file is replaced only by a new one written whole.
     if (!written || !writer.close()) {

@@ -321,8 +321,18 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
     done = false;
     opterr = 0;
     int choice;
-    while ((choice = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
+    // A whole number from low to high for the option, or false after saying
+    // what the option takes.
+    const auto whole_number = [](long low, long high, const char* takes, int& value) {
         long number = 0;
+        if (!parse_number(optarg, low, high, number)) {
+            fail(std::string(takes) + ": '" + optarg + "'");
+            return false;
+        }
+        value = static_cast<int>(number);
+        return true;
+    };
+    while ((choice = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
         switch (choice) {
             case kChart:
                 if (!parse_kind(optarg, options.kind)) {
@@ -359,11 +369,9 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                 }
                 break;
             case kOverlap:
-                if (!parse_number(optarg, 0, chart::kMaxOverlap, number)) {
-                    fail(std::string("--overlap takes 0 to 5 squares: '") + optarg + "'");
+                if (!whole_number(0, chart::kMaxOverlap, "--overlap takes 0 to 5 squares",
+                                  options.overlap))
                     return 1;
-                }
-                options.overlap = static_cast<int>(number);
                 break;
             case kPng:
                 options.png = true;
@@ -372,19 +380,14 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                 options.png_pages = true;
                 break;
             case kPixels:
-                if (!parse_number(optarg, chart::kMinSquarePixels, chart::kMaxSquarePixels,
-                                  number)) {
-                    fail(std::string("--pixels takes 2 to 64 pixels: '") + optarg + "'");
+                if (!whole_number(chart::kMinSquarePixels, chart::kMaxSquarePixels,
+                                  "--pixels takes 2 to 64 pixels", options.png_square_pixels))
                     return 1;
-                }
-                options.png_square_pixels = static_cast<int>(number);
                 break;
             case kDpi:
-                if (!parse_number(optarg, chart::kMinPageDpi, chart::kMaxPageDpi, number)) {
-                    fail(std::string("--dpi takes 36 to 600: '") + optarg + "'");
+                if (!whole_number(chart::kMinPageDpi, chart::kMaxPageDpi, "--dpi takes 36 to 600",
+                                  options.png_page_dpi))
                     return 1;
-                }
-                options.png_page_dpi = static_cast<int>(number);
                 break;
             case kSymbols:
                 arguments.symbols = optarg;
