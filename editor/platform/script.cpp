@@ -11,6 +11,7 @@
 //   type TEXT           every character of the rest of the line as one key
 //   screenshot FILE     the visible page as a 640 x 480 PNG
 //   dump FILE           the sheet, written by script_dump_handler
+//   title FILE          the window title as it stands, and a line feed
 //
 // Blank lines and lines starting with '#' are skipped; any other line stops
 // the run with its line number on the standard error stream and status 2.
@@ -36,13 +37,13 @@
 
 namespace {
 
-enum class StepKind { move, buttons, key, screenshot, dump };
+enum class StepKind { move, buttons, key, screenshot, dump, title };
 
 struct Step {
     StepKind kind;
     short x = 0, y = 0;  // move; x holds the buttons of a button step
     std::uint16_t key = 0;
-    std::string path;  // screenshot, dump
+    std::string path;  // screenshot, dump, title
 
     explicit Step(StepKind what, short first = 0) : kind(what), x(first) {}
 };
@@ -60,6 +61,7 @@ long step_line = 0;           // the line of the step carried out last
 bool pointer_unseen = false;  // a pointer step no read has seen yet
 bool finished = false;
 long stalled_reads = 0;
+std::string window_title = "morva";  // as the editor last set it
 
 [[noreturn]] void fail(long line, const std::string& text) {
     std::cout.flush();
@@ -195,7 +197,7 @@ bool parse_line(const std::string& line, std::deque<Step>& out) {
         }
         return true;
     }
-    if (command == "screenshot" || command == "dump") {
+    if (command == "screenshot" || command == "dump" || command == "title") {
         std::string path;
         std::getline(words >> std::ws, path);
         while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) {
@@ -204,7 +206,9 @@ bool parse_line(const std::string& line, std::deque<Step>& out) {
         if (path.empty()) {
             return false;
         }
-        out.emplace_back(command == "dump" ? StepKind::dump : StepKind::screenshot);
+        out.emplace_back(command == "dump"    ? StepKind::dump
+                         : command == "title" ? StepKind::title
+                                              : StepKind::screenshot);
         out.back().path = output_path(path);
         return true;
     }
@@ -269,6 +273,14 @@ bool carry_out_step(InputRead kind) {
                 fail(step_line, "cannot write the dump " + step.path);
             }
             break;
+        case StepKind::title: {
+            std::ofstream out(step.path, std::ios::binary | std::ios::trunc);
+            out << window_title << '\n';
+            if (!out.flush()) {
+                fail(step_line, "cannot write the title " + step.path);
+            }
+            break;
+        }
     }
     return true;
 }
@@ -301,7 +313,11 @@ void script_stop() {
     steps.clear();
 }
 
-const BackEnd SCRIPT_BACK_END = {script_read, nullptr, nullptr, nullptr, script_stop};
+void script_set_title(const std::string& text) {
+    window_title = text;
+}
+
+const BackEnd SCRIPT_BACK_END = {script_read, nullptr, nullptr, script_set_title, script_stop};
 
 }  // namespace
 

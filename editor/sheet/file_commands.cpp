@@ -846,7 +846,15 @@ short savefile(short mode) {
             break;
     }
     clear_mes();
-    history_mark_saved();
+    // A save that left squares of filtered-out colours behind is not the
+    // whole drawing: the sheet stays marked unsaved, so Quit still warns.
+    bool whole = true;
+    for (std::int32_t i = 0; whole && filter_on() != 0 && i < ASIZE; ++i)
+        whole = (sheet[i] & CELL_OCCUPIED) == 0 || pcolors[sheet[i] & CELL_COLOUR] != 0;
+    if (whole)
+        history_mark_saved();
+    else
+        history_mark_file_differs();
     display_name();
     return 1;
 }

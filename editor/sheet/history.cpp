@@ -632,6 +632,11 @@ void history_mark_saved() {
     saved_state = state;
 }
 
+void history_mark_file_differs() {
+    history_end_step();
+    saved_state = next_state++;  // a number no state of the sheet gets
+}
+
 bool history_unsaved() {
     return state != saved_state || !runs.empty() || current.length > 0 || ignoring_notes;
 }

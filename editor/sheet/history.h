@@ -54,6 +54,9 @@ void history_clear();
 
 // The sheet as it is now is the one in its file (saved or loaded).
 void history_mark_saved();
+// The file holds less than the sheet (a save left squares out): no state of
+// the sheet, this one or any reached by undo or redo, is the one in the file.
+void history_mark_file_differs();
 // True while the sheet has changes that are not in its file.
 bool history_unsaved();
 

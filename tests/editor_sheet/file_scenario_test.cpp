@@ -674,14 +674,27 @@ TEST(Files, ASaveThatCannotBeCreatedSaysSo) {
 }
 
 TEST(Files, SavingWithTheColourFilterOnWarnsAndLeavesFilteredColoursOut) {
-    const RunResult run = run_script(START + keys({"s"}) + FILTER_OFF_8 + keys({"g", "f", "a"}) +
-                                         shot("warning.png") + keys({"Enter"}) + typed("out.pat"),
-                                     with_files({base_file()}, {"base.pat"}));
+    // The save that left colour 8 out keeps the drawing unsaved (the "*" of
+    // the title), also once the square painted before it is undone, so Quit
+    // is no surprise; with colour 8 let through again a save is whole.
+    const RunResult run = run_script(
+        START + click_square(40, 40) + REST + keys({"s"}) + FILTER_OFF_8 + keys({"g", "f", "a"}) +
+            shot("warning.png") + keys({"Enter"}) + typed("out.pat") + "title part.txt\n" +
+            keys({"Ctrl+Z"}) + "title undone.txt\n" + keys({"g", "q"}) + shot("quit.png") +
+            keys({"o", "s"}) + FILTER_OFF_8 + keys({"g", "f", "a"}) + typed("whole.pat") +
+            "title whole.txt\n",
+        with_files({base_file()}, {"base.pat"}));
     ASSERT_EQ(run.status, 0) << run.err;
     expect_alert(read_png(run.file("warning.png")), "Color filters are on", "Ok", "Cancel");
-    EXPECT_EQ(
-        read_file(run.file("out.pat")),
-        drawing_bytes(BASE_COLOURS, 200, 100, {{2, 1, 5}, {3, 1, 6}, {2, 3, 7}, {30, 30, 9}}));
+    EXPECT_EQ(read_file(run.file("part.txt")), "morva - out.pat*\n");
+    EXPECT_EQ(read_file(run.file("undone.txt")), "morva - out.pat*\n");
+    expect_alert(read_png(run.file("quit.png")), "Be sure to save your work before quitting...",
+                 "Quit!", "OOPS...");
+    EXPECT_EQ(read_file(run.file("whole.txt")), "morva - whole.pat\n");
+    EXPECT_EQ(read_file(run.file("out.pat")),
+              drawing_bytes(BASE_COLOURS, 200, 100,
+                            {{2, 1, 5}, {3, 1, 6}, {2, 3, 7}, {30, 30, 9}, {40, 40, 1}}));
+    EXPECT_EQ(read_file(run.file("whole.pat")), read_file(run.file("base.pat")));
 }
 
 // A save into a full file system (a small tmpfs of a user and mount
