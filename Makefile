@@ -1,4 +1,5 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`. The test and
+# fuzz builds treat compiler warnings as errors.
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -28,14 +29,14 @@ release:
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 test-build:
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVA_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVA_SANITIZE=ON -DMORVA_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # The fuzzing harnesses of fuzz/, built with clang in a configuration of their own.
 fuzz-build:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DMORVA_FUZZ=ON -DMORVA_TESTS=OFF -DMORVA_BENCH=OFF
+		-DMORVA_FUZZ=ON -DMORVA_TESTS=OFF -DMORVA_BENCH=OFF -DMORVA_WERROR=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 # Each harness searches for FUZZ_SECONDS; inputs that fail are kept in fuzz/crashes/.

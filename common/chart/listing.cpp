@@ -37,13 +37,15 @@ std::string listing_row(const Drawing& drawing, std::int32_t y) {
             std::snprintf(label, sizeof label, "\nROW %-5d: ", static_cast<int>(y + 1));
             line = label;
         }
-        line += " " + std::to_string(number(x));
+        line += ' ';
+        line += std::to_string(number(x));
         const std::int32_t run_start = x;
         while (x + step != end && listed(drawing, x + step, y)) {
             x += step;
         }
         if (x != run_start) {
-            line += "-" + std::to_string(number(x));
+            line += '-';
+            line += std::to_string(number(x));
         }
         line += ",";
     }

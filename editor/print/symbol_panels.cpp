@@ -66,7 +66,7 @@ bool edit_name(short colour, short top) {
                 NAME_COLOUR) == 0)
         return false;
     std::memset(colorname[colour], 0, COLOUR_NAME_SIZE);
-    std::strncpy(colorname[colour], name, COLOUR_NAME_SIZE - 1);
+    std::memcpy(colorname[colour], name, strnlen(name, COLOUR_NAME_SIZE - 1));
     return true;
 }
 

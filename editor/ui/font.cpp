@@ -172,9 +172,11 @@ constexpr unsigned char glyph_row(std::size_t code, std::size_t row) {
 
 }  // namespace
 
-#define MORVA_GLYPH(c)                                                                   \
-    glyph_row(c, 0), glyph_row(c, 1), glyph_row(c, 2), glyph_row(c, 3), glyph_row(c, 4), \
-        glyph_row(c, 5), glyph_row(c, 6), glyph_row(c, 7)
+#define MORVA_GLYPH(c)                                                                       \
+    {                                                                                        \
+        glyph_row(c, 0), glyph_row(c, 1), glyph_row(c, 2), glyph_row(c, 3), glyph_row(c, 4), \
+            glyph_row(c, 5), glyph_row(c, 6), glyph_row(c, 7)                                \
+    }
 #define MORVA_BAND(b)                                                                 \
     MORVA_GLYPH(8 * (b)), MORVA_GLYPH(8 * (b) + 1), MORVA_GLYPH(8 * (b) + 2),         \
         MORVA_GLYPH(8 * (b) + 3), MORVA_GLYPH(8 * (b) + 4), MORVA_GLYPH(8 * (b) + 5), \

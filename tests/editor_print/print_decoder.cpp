@@ -15,10 +15,10 @@ constexpr char ESC = 27;
 struct DotMatrix {
     const std::string& bytes;
     std::size_t at = 0;
-    Decoded result;
+    Decoded result{};
     int x = 0, y = 0;
     int pending_spacing = 12, spacing = 12;
-    std::string line;
+    std::string line{};
 
     int next() { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1; }
 
@@ -99,13 +99,13 @@ struct DotMatrix {
 struct Laser {
     const std::string& bytes;
     std::size_t at = 0;
-    Decoded result;
+    Decoded result{};
     int resolution = 75;
     int cursor_x = 0;     // PCL units, 1/300 inch
     int raster_left = 0;  // in dots
     int y = 0;
     bool raster = false;
-    std::string line;
+    std::string line{};
 
     void command() {
         if (at + 2 > bytes.size()) {

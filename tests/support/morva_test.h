@@ -26,17 +26,17 @@ namespace morva_test {
 struct RunOptions {
     // The directory to run in; empty: a new temporary directory, removed when
     // the last RunResult that holds it goes (set MORVA_KEEP_TEST_DIRS to keep it).
-    std::filesystem::path directory;
+    std::filesystem::path directory{};
     // Files written into the directory before the run: name, content. A name
     // may start with folders ("lib/a.cfg"); they are made.
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> files{};
     // Environment variables set (or replaced) for the run: name, value.
-    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::pair<std::string, std::string>> environment{};
     // Arguments given instead of "--script script.txt" when not empty.
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments{};
     // A command the program is started through (an absolute path, then its
     // own arguments; the program and its arguments follow), e.g. unshare.
-    std::vector<std::string> launcher;
+    std::vector<std::string> launcher{};
     // The run is stopped (status -1) when it takes longer than this.
     int time_limit_seconds = 120;
 };

@@ -401,8 +401,8 @@ TEST_F(Chartscale, LargeDrawingShrinksSquareBySquare) {
     r = chartscale({"-x", "3", "-y", "2", in(), out()});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(output(), expected);
-    EXPECT_NE(r.err.find("\n" + std::to_string(repeated.size() - squares.size()) +
-                         " records out of order or repeated were skipped\n"),
+    const std::string skipped = std::to_string(repeated.size() - squares.size());
+    EXPECT_NE(r.err.find('\n' + skipped + " records out of order or repeated were skipped\n"),
               std::string::npos)
         << r.err.substr(r.err.size() - 80);
 }

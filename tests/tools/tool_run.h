@@ -138,7 +138,8 @@ inline std::string header_bytes(int rows, int columns, const std::string& tag = 
     for (int i = 0; i < 16; ++i) put_le(bytes, i | (2 * i) << 8 | (3 * i) << 16, 4);
     for (int i = 0; i < 16; ++i) put_le(bytes, 15 - i, 2);
     for (int i = 0; i < 16; ++i) {
-        std::string name = "c" + std::to_string(i);
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'c');
         name.resize(30, '\0');
         bytes += name;
     }
