@@ -307,6 +307,49 @@ std::string _searchenv(const std::string& name, const std::string& variable) {
     return found.empty() ? "" : _fullpath(found);
 }
 
+namespace {
+
+// The next character of a text file, a CR LF pair read as its LF.
+int text_getc(std::FILE* file) {
+    const int character = std::getc(file);
+    if (character != '\r')
+        return character;
+    const int next = std::getc(file);
+    if (next == '\n')
+        return next;
+    if (next != EOF)
+        std::ungetc(next, file);
+    return character;
+}
+
+}  // namespace
+
+char* dos_fgets(char* buffer, int size, std::FILE* file) {
+    if (size <= 0)
+        return nullptr;
+    int length = 0;
+    while (length < size - 1) {
+        const int character = text_getc(file);
+        if (character == EOF)
+            break;
+        buffer[length++] = static_cast<char>(character);
+        if (character == '\n')
+            break;
+    }
+    buffer[length] = '\0';
+    return length > 0 ? buffer : nullptr;
+}
+
+bool dos_getline(std::FILE* file, std::string& line) {
+    line.clear();
+    int character = text_getc(file);
+    if (character == EOF)
+        return false;
+    for (; character != EOF && character != '\n'; character = text_getc(file))
+        line.push_back(static_cast<char>(character));
+    return true;
+}
+
 bool remove_file(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,14 @@ unsigned _dos_close(int handle);
 // The file found in the current directory, then in each directory of the
 // environment variable; empty when absent.
 std::string _searchenv(const std::string& name, const std::string& variable);
+// Line reads of a file opened as text, as DOS reads one: a carriage return
+// before a line feed is dropped, so a file with DOS line ends (CR LF) reads
+// as one with Linux line ends. dos_fgets reads at most size - 1 characters up
+// to and including the line feed, as fgets does (null at the end of the
+// file); dos_getline reads a whole line of any length without its line feed
+// (false at the end of the file).
+char* dos_fgets(char* buffer, int size, std::FILE* file);
+bool dos_getline(std::FILE* file, std::string& line);
 // Removes a file without a command interpreter; true when it is gone.
 bool remove_file(const std::string& path);
 // "mm/dd/yy" and "hh:mm:ss", 9 bytes each with the terminator.

@@ -214,7 +214,8 @@ short printpattern(short mode) {
         return 0;
     PrintSession session;
     RowRange rows;
-    if (!open_chart_output("Starting at row...", "Ending at row...", rows))
+    if (!open_chart_output("Starting at row...", "Ending at row...", rows,
+                           PrintedSquares::filtered))
         return 0;
 
     std::memset(patused, 0, sizeof patused);

@@ -49,7 +49,7 @@ short printheader() {
     // With Disk print on the chart goes into a print file, as the other charts do.
     PrintSession session;
     RowRange rows;
-    if (!start_row_print(rows))
+    if (!start_row_print(rows, PrintedSquares::all))
         return 0;
 
     const int width = static_cast<int>(rows.end - rows.start) + 1;

@@ -106,7 +106,9 @@ short pdf_print(PdfChart which) {
     RowRange rows;
     const char* start_prompt =
         which == PdfChart::header ? "Starting at row ..." : "Starting at row...";
-    if (!open_chart_output(start_prompt, "Ending at row...", rows))
+    const PrintedSquares squares =
+        which == PdfChart::header ? PrintedSquares::all : PrintedSquares::filtered;
+    if (!open_chart_output(start_prompt, "Ending at row...", rows, squares))
         return 0;
 
     const chart::Drawing drawing = sheet_drawing();

@@ -21,9 +21,10 @@ void copy_string(char* target, const char* source) {
 }
 
 // A bounded line read: at most `limit` characters, up to and including a
-// newline; false at the end of the file.
+// newline; false at the end of the file. The file is read as text: a CR LF
+// line end (a set-up written on DOS) counts as one newline character.
 bool read_line(std::FILE* file, char* buffer, int limit) {
-    return std::fgets(buffer, limit + 1, file) != nullptr;
+    return dos_fgets(buffer, limit + 1, file) != nullptr;
 }
 
 // An escape-string line: the last character read (normally the newline) goes.

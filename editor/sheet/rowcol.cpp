@@ -53,7 +53,7 @@ short printrowcol() {
         return 0;
     PrintSession session;
     RowRange rows;
-    if (!start_row_print(rows))
+    if (!start_row_print(rows, PrintedSquares::filtered))
         return 0;
 
     // The text is the listing's own, shared with the PDF listings.
@@ -160,8 +160,10 @@ short loadrowcol(short mode) {
         return 0;
     }
     message("Please wait while loading drawing...");
-    char line[LISTING_LINE_SIZE];
-    while (std::fgets(line, sizeof line, file) != nullptr) read_listing_line(line, mode);
+    // Each line is read whole, whatever its length, so that the end of a long
+    // line is never taken for a line of its own; DOS line ends read as Linux ones.
+    std::string line;
+    while (dos_getline(file, line)) read_listing_line(line.data(), mode);
     std::fclose(file);
     clear_mes();
     display_name();

@@ -3,8 +3,6 @@
 // print file) and read back into the sheet.
 #pragma once
 
-inline constexpr int LISTING_LINE_SIZE = 256;  // a line of up to 255 characters
-
 // PRINT "Row/column": lists the occupied squares whose colour passes the
 // colour filter; 0 when nothing was listed.
 short printrowcol();

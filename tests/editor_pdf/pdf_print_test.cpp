@@ -127,6 +127,7 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
 
 TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
     make_sheet(100, 200);
+    paint(50, 100, 3);
     const struct {
         std::vector<std::pair<const char*, const char*>> settings;
         const char* size;
@@ -159,6 +160,7 @@ TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
 
 TEST_F(PdfPrinter, EscapeStopsThePrintWithAWholeDocumentOfThePagesDone) {
     make_sheet(200, 12);  // 4 pages of squares after the first
+    paint(150, 6, 3);
     short result = 1;
     // Keys are read between pages and rows of squares: Escape comes within
     // the squares.

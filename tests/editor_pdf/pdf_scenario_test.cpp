@@ -13,8 +13,10 @@ using morva_test::run_morva;
 using morva_test::RunOptions;
 using morva_test::settle;
 
-// Disk print on (SWITCH), back to MAIN, then the PRINT menu.
-const std::string PRINT_MENU = settle(50, 200) + "key s\nkey d\nkey g\nkey p\n";
+// A square painted (column 35, row 67 counted from 1), Disk print on (SWITCH),
+// back to MAIN, then the PRINT menu.
+const std::string PRINT_MENU =
+    settle(300, 200) + "click 300 200\n" + settle(50, 200) + "key s\nkey d\nkey g\nkey p\n";
 
 std::string answers(const std::string& file) {
     return "type " + file + "\nkey Enter\ntype 1\nkey Enter\ntype 200\nkey Enter\n" +

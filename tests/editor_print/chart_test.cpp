@@ -151,6 +151,7 @@ TEST_F(Charts, SymbolAndBlockChartsGiveTheSquaresInEveryFamilyAndQuality) {
 }
 
 TEST_F(Charts, TitleCarriesTheDrawingNameAndTheFixedDate) {
+    paint_drawing();
     const Decoded decoded =
         decode_dot_matrix(print([] { return printpattern(0); }, number("1") + number("2")));
     ASSERT_GE(decoded.lines.size(), 4u);
@@ -258,14 +259,44 @@ TEST_F(Charts, SixDotRowsASquareKeepTheTopOfEachSymbol) {
     }
 }
 
-TEST_F(Charts, RowRangesClampToTheSheet) {
+TEST_F(Charts, RowRangesTakeTheEdgesAndEitherOrder) {
     paint_drawing();
     const std::string whole = print([] { return printpattern(0); }, number("1") + number("12"));
-    EXPECT_EQ(print([] { return printpattern(0); }, number("0") + number("9999")), whole);
-    const Decoded rulers_only =
-        decode_dot_matrix(print([] { return printpattern(0); }, number("8") + number("3")));
-    EXPECT_EQ(widths(rulers_only.graphics), (std::vector<int>{161, 161}))
-        << "a start above the end prints the two rulers only";
+    ASSERT_FALSE(whole.empty());
+    const struct {
+        const char *first, *last, *what;
+    } cases[] = {
+        {"0", "9999", "past the sheet: its edges"},
+        {"1", "0", "a last row of 0 is the top edge"},
+        {"0", "0", "both edges"},
+        {"12", "1", "high to low is taken low to high"},
+        {"9999", "-5", "both past the sheet, high to low"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(print([] { return printpattern(0); }, number(c.first) + number(c.last)), whole)
+            << c.what;
+}
+
+TEST_F(Charts, RowsWithoutSquaresPrintNothingAfterAnAlert) {
+    paint_drawing();
+    pcolors[14] = 0;  // row 10 holds only a square of a filtered colour
+    const struct {
+        const char *first, *last, *message, *before;
+    } cases[] = {
+        {"3", "2", "No squares in rows 2 to 3", ""},
+        {"10", "10", "No squares in rows 10 to 10", "key Enter\n"},  // the filter's question
+    };
+    for (const auto& c : cases) {
+        const std::string expected = alert_screen(c.message);
+        short result = 1;
+        const std::string bytes =
+            print([] { return printpattern(0); },
+                  number(c.first) + number(c.last) + alert_answered(), c.before, &result);
+        EXPECT_EQ(bytes, "") << c.message;
+        EXPECT_FALSE(fs::exists(directory / "out.prn")) << "a print file it made goes again";
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(alert_seen(), expected) << c.message;
+    }
 }
 
 bool has_line_ending(const Decoded& decoded, const std::string& margin) {
@@ -276,12 +307,14 @@ bool has_line_ending(const Decoded& decoded, const std::string& margin) {
 }
 
 TEST_F(Charts, EveryFifthRowIsNumberedInTheMargin) {
+    paint(0, 0, 1);
     const Decoded low =
         decode_dot_matrix(print([] { return printpattern(1); }, number("1") + number("12")));
     EXPECT_TRUE(has_line_ending(low, "5--->"));
     EXPECT_TRUE(has_line_ending(low, "10-->"));
     EXPECT_TRUE(has_line_ending(low, "----:"));
     make_sheet(20, 10000);
+    paint(0, 9995, 1);
     const Decoded high =
         decode_dot_matrix(print([] { return printpattern(1); }, number("9990") + number("10000")));
     EXPECT_TRUE(has_line_ending(high, "9995>"));
@@ -291,6 +324,7 @@ TEST_F(Charts, EveryFifthRowIsNumberedInTheMargin) {
 TEST_F(Charts, AStripTooWideForOneBandLineIsPrintedInSeveral) {
     make_sheet(60, 1);
     xratio = 40;  // 400 dot columns a square: 60 squares would be 24001 columns
+    paint(59, 0, 1);
     const Decoded decoded =
         decode_dot_matrix(print([] { return printpattern(1); }, number("1") + number("1")));
     EXPECT_EQ(decoded.error, "");

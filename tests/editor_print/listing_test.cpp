@@ -37,9 +37,7 @@ void read_listing(const std::string& text) {
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? end : end - start + 1);
-        char buffer[LISTING_LINE_SIZE] = "";
-        std::strncpy(buffer, line.c_str(), LISTING_LINE_SIZE - 1);
-        read_listing_line(buffer, 1);
+        read_listing_line(line.data(), 1);
         start = end == std::string::npos ? text.size() : end + 1;
     }
 }

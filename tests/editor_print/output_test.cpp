@@ -24,6 +24,7 @@ class Output : public PrintTest {
     // to the first parallel port set to `port`.
     short print_to_port(const std::string& port, const std::string& after) {
         make_sheet(100, 200);
+        paint(3, 4, 2);
         diskprint = 0;
         ::setenv("MORVA_LPT1", port.c_str(), 1);
         std::ofstream(directory / "script.txt")
@@ -63,6 +64,7 @@ TEST_F(Output, APrinterDeviceThatCannotBeOpenedIsNotReady) {
 }
 
 TEST_F(Output, AFullFileSystemEndsThePrintWithAnAlert) {
+    paint(3, 4, 2);
     short result = 1;
     // "ok" to the file that exists, the rows, then the alert.
     const std::string script =
@@ -92,9 +94,10 @@ TEST_F(Output, EscapeEndsAPrintThePrinterDoesNotTake) {
     EXPECT_EQ(print_to_port("|sleep 30", "key Escape\nkey Escape\n"), 0);
 }
 
-// Cancelling the row questions after naming the print file prints nothing:
-// a file that exists keeps its bytes, a new one is not left behind.
-TEST_F(Output, ACancelledPrintLeavesThePrintFileAsItWas) {
+// Cancelling the row questions after naming the print file prints nothing,
+// and so do rows without squares (the sheet is empty): a file that exists
+// keeps its bytes, a new one is not left behind.
+TEST_F(Output, ACancelledOrEmptyPrintLeavesThePrintFileAsItWas) {
     const std::string old_bytes(42611, 'x');
     struct Command {
         const char* name;
@@ -104,19 +107,23 @@ TEST_F(Output, ACancelledPrintLeavesThePrintFileAsItWas) {
     for (const Command& c :
          {Command{"Pattern gr", PRINTER_EIGHT_PIN, [] { return printpattern(0); }},
           Command{"Row/column", PRINTER_EIGHT_PIN, [] { return printrowcol(); }},
+          Command{"Header gr", PRINTER_EIGHT_PIN, [] { return printheader(); }},
           Command{"PDF Pattern gr", PRINTER_PDF, [] { return printpattern(0); }}}) {
         print_type = c.type;
         std::ofstream(directory / "old.prn", std::ios::binary) << old_bytes;
         // "ok" to "File already exists!", then Escape at "Starting at row...";
-        // a new file's name, then Escape at "Ending at row...".
+        // a new file's name, then Escape at "Ending at row..."; each file
+        // again with rows 0 to 0, the whole empty sheet, and the alert.
         std::ofstream(directory / "script.txt")
             << "type old.prn\nkey Enter\nkey Enter\nkey Escape\n"
                "type new.prn\nkey Enter\n"
-            << number("1") << "key Escape\nmove 1 1\n";
+            << number("1") << "key Escape\n"
+            << "type old.prn\nkey Enter\nkey Enter\n"
+            << number("0") << number("0") << "key Enter\ntype new.prn\nkey Enter\n"
+            << number("0") << number("0") << "key Enter\nmove 1 1\n";
         std::string reason;
         ASSERT_TRUE(platform_start({true, (directory / "script.txt").string()}, reason)) << reason;
-        EXPECT_EQ(c.run(), 0) << c.name;
-        EXPECT_EQ(c.run(), 0) << c.name;
+        for (int run = 0; run < 4; ++run) EXPECT_EQ(c.run(), 0) << c.name << ", run " << run;
         platform_stop();
         EXPECT_EQ(read_file(directory / "old.prn"), old_bytes) << c.name;
         EXPECT_FALSE(fs::exists(directory / "new.prn")) << c.name;

@@ -9,6 +9,8 @@
 #include "base_view.h"
 #include "morva_test.h"
 #include "print_decoder.h"
+#include "screen_text.h"
+#include "ui/io.h"
 
 namespace {
 
@@ -22,8 +24,10 @@ std::string read_file(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Disk print on (SWITCH), back to MAIN, then the PRINT menu.
-const std::string PRINT_MENU = settle(50, 200) + "key s\nkey d\nkey g\nkey p\n";
+// A square painted (column 35, row 67 counted from 1), Disk print on (SWITCH),
+// back to MAIN, then the PRINT menu.
+const std::string PRINT_MENU =
+    settle(300, 200) + "click 300 200\n" + settle(50, 200) + "key s\nkey d\nkey g\nkey p\n";
 
 std::string answers(const std::string& file, const std::string& first, const std::string& last) {
     return "type " + file + "\nkey Enter\ntype " + first + "\nkey Enter\ntype " + last +
@@ -55,13 +59,40 @@ TEST(PrintScenario, EveryPrintItemWritesItsPrintFile) {
               "\x1b"
               "A\x09\x1b"
               "2\r\n\nRow and column data for drawing untitled.pat \n"
-              "    Created on 11/14/23 at 22:13:20\n\n\n\f");
+              "    Created on 11/14/23 at 22:13:20\n\n\nROW 67   :  35,\n\f");
+}
+
+// Rows 0 to 0 are the whole sheet, rows given high to low are taken low to
+// high, and rows without squares say so and leave the print file as it was.
+TEST(PrintScenario, RowRangesTakeTheEdgesEitherWayRoundAndEmptyOnesPrintNothing) {
+    RunOptions options = fixed_date();
+    options.files = {{"empty.prn", "kept"}};
+    const auto run = run_morva(PRINT_MENU + "key r\n" + answers("edges.txt", "0", "0") + "key r\n" +
+                                   answers("reversed.txt", "120", "1") +
+                                   // "ok" to "File already exists!", then the rows
+                                   "key r\ntype empty.prn\nkey Enter\nkey Enter\n" +
+                                   "type 200\nkey Enter\ntype 68\nkey Enter\n" + settle(50, 200) +
+                                   "screenshot alert.png\nkey Enter\n" + settle(50, 200),
+                               options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string listed = "\nROW 67   :  35,\n\f";
+    for (const char* file : {"edges.txt", "reversed.txt"}) {
+        const std::string text = read_file(run.file(file));
+        ASSERT_GE(text.size(), listed.size()) << file;
+        EXPECT_EQ(text.substr(text.size() - listed.size()), listed) << file;
+    }
+    const std::string text = "No squares in rows 68 to 200";
+    const AlertLayout box = alert_layout(text.c_str(), "Continue", "Continue");
+    EXPECT_EQ(morva_test::text_mismatches(morva_test::picture(run, "alert.png"), box.left + 20, 220,
+                                          text, 1),
+              0);
+    EXPECT_EQ(read_file(run.file("empty.prn")), "kept");
 }
 
 TEST(PrintScenario, ThePrinterSetUpFileIsReadAtStart) {
     RunOptions options = fixed_date();
     options.files = {{"mvprint.cfg", "\n\n\n\n\n\nlpt1\nL\n1\n"}};
-    const auto run = run_morva(PRINT_MENU + "key p\n" + answers("laser.prn", "1", "3"), options);
+    const auto run = run_morva(PRINT_MENU + "key p\n" + answers("laser.prn", "66", "68"), options);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string bytes = read_file(run.file("laser.prn"));
     EXPECT_EQ(bytes.substr(0, 5), "\x1b&k2G") << "the laser set-up comes first";
@@ -73,7 +104,10 @@ TEST(PrintScenario, ThePrinterSetUpFileIsReadAtStart) {
 
 TEST(PrintScenario, ListingsLoadBackFromTheFileMenu) {
     RunOptions options;
-    options.files = {{"hand.txt", "row 3: 1-3, 10,\n12 - 15\n"}};
+    // DOS line ends; a line of over 300 characters is read whole.
+    std::string long_line = "row 5:";
+    for (int i = 0; i < 70; ++i) long_line += " 90,";
+    options.files = {{"hand.txt", "row 3: 1-3, 10,\r\n12 - 15\r\n" + long_line + " 95, 96,\r\n"}};
     const auto run = run_morva(settle(50, 200) + "key f\nkey r\ntype hand.txt\nkey Enter\n" +
                                    settle(50, 200) + "dump sheet.dump\n",
                                options);
@@ -83,10 +117,11 @@ TEST(PrintScenario, ListingsLoadBackFromTheFileMenu) {
     int occupied = 0;
     for (int y = 0; y < sheet.alen; ++y)
         for (int x = 0; x < sheet.awid; ++x) occupied += (sheet.cell(x, y) & 0x20) != 0;
-    EXPECT_EQ(occupied, 4);
+    EXPECT_EQ(occupied, 7);
     for (int c : {1, 2, 3, 10})
         EXPECT_EQ(sheet.cell(100 - c, 2), 0x20 | 1)
             << "column " << c << " from the right, in the drawing colour";
+    for (int c : {90, 95, 96}) EXPECT_EQ(sheet.cell(100 - c, 4), 0x20 | 1) << "column " << c;
 }
 
 std::string at(int column, int row) {

@@ -107,3 +107,27 @@ TEST(PrinterSetup, AFourCharacterEscapeLineLosesItsFourthAndItsNewlineIsTheNextL
 }
 
 }  // namespace
+
+// A set-up written by a DOS editor ends its lines with CR LF: it reads as the
+// same file with LF line ends, three-byte escape strings included. A CR that
+// is not before a line feed is a byte of its string.
+TEST(PrinterSetup, DosLineEndsReadAsLinuxOnes) {
+    const std::string unix_file =
+        "\x1b\r@\n\x1bL\n\x1bK\n\x1b*\x04\n\x1b"
+        "A\n\x1b"
+        "2\nlpt2\nL\n1.5\n";
+    std::string dos_file;
+    for (char c : unix_file) dos_file += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    read_setup(unix_file);
+    const std::string strings[] = {Prn_Init,        Prn_Nice, Prn_Norm, Prn_Finish, Prn_Vert_NL,
+                                   Prn_Vert_Enable, Prn_Port, Prn_Type, Prn_cres};
+    EXPECT_STREQ(Prn_Init, "\x1b\r@");
+    EXPECT_STREQ(Prn_Finish, "\x1b*\x04");
+    read_setup(dos_file);
+    const std::string dos_strings[] = {Prn_Init,        Prn_Nice, Prn_Norm, Prn_Finish, Prn_Vert_NL,
+                                       Prn_Vert_Enable, Prn_Port, Prn_Type, Prn_cres};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(dos_strings[i], strings[i]) << "line " << i + 1;
+    EXPECT_EQ(port_no, 1);
+    EXPECT_EQ(print_type, PRINTER_LASER);
+    EXPECT_DOUBLE_EQ(prn_res, 1.5);
+}
