@@ -250,6 +250,7 @@ int morva_main(int argc, char** argv) {
         read_patterns();
         set_up_printer();
         init_all();
+        keep_colours_in_history();
         intceinstall();
         save_start_directory();
         try {

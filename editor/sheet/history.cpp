@@ -15,6 +15,7 @@
 //
 // Undoing a step puts its bytes into the sheet and writes the bytes they
 // replace in the same form: that is the step to redo, and the other way round.
+// The settings (colours and symbols) of a step are exchanged the same way.
 #include "sheet/history.h"
 
 #include <algorithm>
@@ -150,10 +151,16 @@ struct Step {
     bool whole = false;
     CellBlock cells;
     std::int32_t columns = 0, rows = 0;
+    // The settings to put back, when the step changed them.
+    bool has_settings = false;
+    HistorySettings settings;
     // The states of the sheet before and after the step, for the unsaved mark.
     std::uint64_t before = 0, after = 0;
 
-    std::size_t bytes() const { return sizeof(Step) + squares.capacity() + cells.size(); }
+    std::size_t bytes() const {
+        return sizeof(Step) + squares.capacity() + cells.size() + settings.drawing.capacity() +
+               settings.symbols.capacity();
+    }
 };
 
 std::deque<Step> undo_steps;
@@ -164,6 +171,12 @@ std::size_t kept_bytes = 0;
 std::uint64_t state = 0;
 std::uint64_t saved_state = 0;
 std::uint64_t next_state = 1;
+
+// How the settings are taken and put back (null: not kept), and the settings
+// as the last step left them.
+TakeSettings take_settings = nullptr;
+PutSettings put_settings = nullptr;
+HistorySettings settings_before;
 
 // ---------------------------------------------------------------------------
 // The step being recorded.
@@ -382,9 +395,11 @@ void trim() {
     }
 }
 
-void push_step(Step&& step) {
+// A step that leaves the file's contents as they were (it changed only the
+// symbol shapes) leads to the same state of the sheet.
+void push_step(Step&& step, bool file_changed) {
     step.before = state;
-    step.after = state = next_state++;
+    step.after = state = file_changed ? next_state++ : state;
     for (const Step& dropped : redo_steps) {
         kept_bytes -= dropped.bytes();
     }
@@ -404,8 +419,33 @@ void lose_history() {
     state = next_state++;
 }
 
+// The settings as the step leaves them, and whether it changed them.
+struct SettingsChange {
+    bool changed = false;
+    bool drawing_changed = false;  // what the drawing file holds of them
+    HistorySettings now;
+};
+
+SettingsChange settings_change() {
+    SettingsChange change;
+    if (take_settings != nullptr) {
+        change.now = take_settings();
+        change.changed = change.now != settings_before;
+        change.drawing_changed = change.now.drawing != settings_before.drawing;
+    }
+    return change;
+}
+
+// A step that changed the settings keeps them as they were before it.
+void keep_settings(Step& step, const SettingsChange& change) {
+    if (change.changed) {
+        step.has_settings = true;
+        step.settings = settings_before;
+    }
+}
+
 // The squares of the step that differ now from their bytes before it.
-void end_square_step() {
+void end_square_step(const SettingsChange& change) {
     Step step;
     SquareWriter writer(step.squares);
     each_noted([&](std::uint32_t index, std::uint8_t before) {
@@ -413,15 +453,18 @@ void end_square_step() {
             writer.add(index, before);
         }
     });
-    if (writer.finish() > 0) {
-        push_step(std::move(step));
+    const std::int64_t squares = writer.finish();
+    if (squares > 0 || change.changed) {
+        keep_settings(step, change);
+        push_step(std::move(step), squares > 0 || change.drawing_changed);
     }
 }
 
 // The sheet was reallocated: with the dimensions it had, only the squares
 // that differ are kept, else the whole sheet it replaced.
-void end_sheet_step() {
+void end_sheet_step(const SettingsChange& change) {
     Step step;
+    bool file_changed = true;
     if (kept_columns == AWID && kept_rows == ALEN && sheet != nullptr &&
         kept_cells.size() == static_cast<std::size_t>(ASIZE)) {
         SquareWriter writer(step.squares);
@@ -430,21 +473,29 @@ void end_sheet_step() {
                 writer.add(static_cast<std::uint32_t>(i), kept_cells.data()[i]);
             }
         }
-        if (writer.finish() == 0) {
+        const std::int64_t squares = writer.finish();
+        if (squares == 0 && !change.changed) {
             return;
         }
+        file_changed = squares > 0 || change.drawing_changed;
     } else {
         step.whole = true;
         step.cells = std::move(kept_cells);
         step.columns = kept_columns;
         step.rows = kept_rows;
     }
-    push_step(std::move(step));
+    keep_settings(step, change);
+    push_step(std::move(step), file_changed);
 }
 
 // Puts the step back into the sheet and turns it into the step that undoes
 // that; returns the number of squares put back (a whole sheet: its size).
 std::int64_t apply(Step& step, const std::function<void(std::int32_t)>& changed) {
+    if (step.has_settings && put_settings != nullptr) {
+        // The settings before the step are those in use now (it has ended).
+        std::swap(step.settings, settings_before);
+        put_settings(settings_before);
+    }
     if (step.whole) {
         sheet_exchange(step.cells, step.columns, step.rows);
         return ASIZE;
@@ -480,6 +531,7 @@ HistoryChange move_step(std::deque<Step>& from, std::deque<Step>& to, bool undoi
     result.squares = apply(step, changed);
     result.done = true;
     result.dimensions_changed = columns != AWID || rows != ALEN;
+    result.settings_changed = step.has_settings;
     state = undoing ? step.before : step.after;
     kept_bytes += step.bytes();
     to.push_back(std::move(step));
@@ -603,13 +655,23 @@ void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t ro
     kept_rows = rows;
 }
 
+void history_keep_settings(TakeSettings take, PutSettings put) {
+    take_settings = take;
+    put_settings = put;
+    settings_before = take != nullptr ? take() : HistorySettings{};
+}
+
 void history_end_step() {
+    SettingsChange change = settings_change();
     if (overflowed) {
         lose_history();
     } else if (sheet_kept) {
-        end_sheet_step();
-    } else if (!runs.empty() || current.length > 0) {
-        end_square_step();
+        end_sheet_step(change);
+    } else if (!runs.empty() || current.length > 0 || change.changed) {
+        end_square_step(change);
+    }
+    if (change.changed) {
+        settings_before = std::move(change.now);
     }
     forget_recording();
 }
@@ -625,6 +687,9 @@ HistoryChange history_redo(const std::function<void(std::int32_t)>& changed) {
 void history_clear() {
     forget_recording();
     drop_everything();
+    if (take_settings != nullptr) {
+        settings_before = take_settings();
+    }
 }
 
 void history_mark_saved() {

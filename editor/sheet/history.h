@@ -6,6 +6,8 @@
 // the size of the sheet. A step that reallocates the sheet (loading, a new
 // drawing, a resize) keeps the whole sheet it replaced, unless the new sheet
 // has the same dimensions: then only the squares that differ are kept.
+// A step also puts back the drawing's colours (its palette, print symbols and
+// names) when it changed them, through functions the editor installs.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +35,22 @@ void history_note_run(std::int32_t index, std::int32_t length, const std::uint8_
 // goes into the step being recorded as the sheet to put back.
 void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t rows);
 
+// The colours and symbols beside the squares, as bytes. `drawing` is what
+// the drawing file holds (a change of it leaves the sheet unsaved), `symbols`
+// what it does not (the symbol shapes, kept in a file of their own).
+struct HistorySettings {
+    std::vector<std::uint8_t> drawing;
+    std::vector<std::uint8_t> symbols;
+    bool operator==(const HistorySettings&) const = default;
+};
+using TakeSettings = HistorySettings (*)();
+using PutSettings = void (*)(const HistorySettings&);
+// Installs how the settings are taken and put back, and takes them as they
+// stand: the steps from then on compare them at their end and keep them as
+// they were before when they changed (a command that changes only them is a
+// step too). Null for both: steps hold squares only.
+void history_keep_settings(TakeSettings take, PutSettings put);
+
 // Ends the step being recorded; a step that changed nothing is dropped.
 void history_end_step();
 
@@ -41,6 +59,7 @@ struct HistoryChange {
     bool done = false;                // false: nothing to undo (or redo)
     bool dimensions_changed = false;  // the sheet took other dimensions
     std::int64_t squares = 0;         // squares put back (whole sheet: its size)
+    bool settings_changed = false;    // the colours or symbols were put back
 };
 
 // Puts the last step back (or does again the last step undone). `changed`

@@ -1,10 +1,15 @@
 // Undo and redo: the history of sheet/history.h put back into the sheet, the
-// squares it changed repainted on the screen and in the small window.
+// squares it changed repainted on the screen and in the small window, the
+// drawing's colours and the symbols put back with them.
 #include "shell/undo.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "colour/color.h"
+#include "colour/palette.h"
+#include "colour/patterns.h"
 #include "morva.h"
 #include "sheet/dbase.h"
 #include "sheet/editlist.h"
@@ -19,6 +24,33 @@ namespace {
 constexpr std::size_t SQUARES_REPAINTED_ONE_BY_ONE = 20000;
 
 bool message_waits = false;  // "Nothing to undo" (or redo) is showing
+
+// The palette, the symbol numbers and the colour names (what a drawing file
+// holds beside its squares), and the symbol shapes.
+HistorySettings take_colours() {
+    HistorySettings settings;
+    auto append = [&](const void* bytes, std::size_t size) {
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        settings.drawing.insert(settings.drawing.end(), first, first + size);
+    };
+    append(cur_pal, sizeof cur_pal);
+    append(patno, sizeof patno);
+    append(colorname, sizeof colorname);
+    settings.symbols.assign(pattern.begin(), pattern.end());
+    return settings;
+}
+
+void put_colours(const HistorySettings& settings) {
+    if (settings.drawing.size() != sizeof cur_pal + sizeof patno + sizeof colorname ||
+        settings.symbols.size() != pattern.size())
+        return;  // cannot happen: every step's settings were taken by take_colours
+    const std::uint8_t* from = settings.drawing.data();
+    std::memcpy(cur_pal, from, sizeof cur_pal);
+    std::memcpy(patno, from + sizeof cur_pal, sizeof patno);
+    std::memcpy(colorname, from + sizeof cur_pal + sizeof patno, sizeof colorname);
+    std::memcpy(pattern.data(), settings.symbols.data(), pattern.size());
+    use_palette(cur_pal);  // the confirmed palette too, on the screen at once
+}
 
 void repaint_square(std::int32_t index) {
     const short x = static_cast<short>(index % AWID);
@@ -72,6 +104,10 @@ short put_back(bool undoing) {
 }
 
 }  // namespace
+
+void keep_colours_in_history() {
+    history_keep_settings(take_colours, put_colours);
+}
 
 short undo_command() {
     return put_back(true);

@@ -13,6 +13,10 @@ inline constexpr short REDO_KEY = 25;
 short undo_command();
 short redo_command();
 
+// From now on a step of the undo history puts back the palette, the print
+// symbols (numbers and shapes) and the colour names it changed (start-up).
+void keep_colours_in_history();
+
 // Ends the step of the undo history that the changes so far belong to, and
 // brings the unsaved mark of the title up to date.
 void end_step();

@@ -251,6 +251,138 @@ TEST(UndoScenario, TheOldestStepsGoPastTheHistoryLimit) {
     EXPECT_EQ(colour_at(read_png(run.file("end.png")), 256, 10), 9) << "Nothing to undo";
 }
 
+// ---------------------------------------------------------------------------
+// The drawing's colours: palette, symbols and names
+// ---------------------------------------------------------------------------
+
+// A drawing of 60 rows by 50 columns with two squares, in colours of its own:
+// palette entries from `shift` on, symbols backwards, names "NAME N".
+std::string coloured_drawing(const std::string& name, int shift) {
+    std::string bytes = "MV1.4";
+    for (int c = 0; c < 16; ++c) bytes += le32(((c * 3 + shift) % 64) | (shift << 8));
+    for (int c = 0; c < 16; ++c) bytes += std::string{static_cast<char>(15 - c), 0};
+    for (int c = 0; c < 16; ++c) {
+        std::string field = name + " " + std::to_string(c);
+        field.resize(30, '\0');
+        bytes += field;
+    }
+    bytes += le32(60) + le32(50);
+    for (const auto& [x, y, colour] : {std::tuple{1, 2, 3}, {40, 50, 4}})
+        bytes += std::string{static_cast<char>(x), 0, static_cast<char>(y), 0,
+                             static_cast<char>(colour)};
+    return bytes;
+}
+
+// "save As" from the main menu under `name`, back in the main menu.
+void save_as(Script& script, const std::string& name) {
+    typed(script.key("g").key("f").key("a"), name);
+    script.key("g");
+}
+
+std::vector<StepCase> colour_cases() {
+    return {
+        {"merge", [](Script&) {},
+         [](Script& s) {
+             typed(s.key("f").key("m"), "other.pat");
+             s.click(11, 4);
+         }},
+        {"load", [](Script&) {},
+         [](Script& s) { typed(s.key("f").key("l").settle(3).key("Enter"), "other.pat"); }},
+        {"load palette", [](Script&) {},
+         [](Script& s) { typed(s.key("f").key("t"), "other.pat"); }},
+        {"resize", [](Script&) {},
+         [](Script& s) {
+             typed(s.key("u").key("r"), "20");
+             typed(s, "45");
+             s.settle(3).key("Enter");
+         }},
+        // Red of the drawing colour (1, red 8: its knob at 278) dragged up by 12, "OK!".
+        {"palette box", [](Script&) {},
+         [](Script& s) {
+             s.pointer_away().key("u").key("m").line("move 278 250").settle(3).line("press left");
+             for (int x = 279; x <= 290; ++x) s.line("move " + std::to_string(x) + " 250");
+             s.line("release").line("move 367 130").settle(3).line("click 367 130");
+         }},
+        // The grid opens beside the pointer at (50, 200); colour 0's box to colour 5's.
+        {"symbol swap", [](Script&) {},
+         [](Script& s) {
+             s.line("move 50 200").settle(3).key("s").key("s").line("move 20 235").settle(3);
+             s.line("press left").line("move 30 245").line("move 40 255").line("release");
+             s.settle(3).line("rclick 40 255");
+         }},
+        // The first name lengthened, the second replaced, Escape at the third.
+        {"name panel", [](Script&) {},
+         [](Script& s) {
+             s.pointer_away().key("u").key("c").settle(3).type("X").key("Enter");
+             s.key("Backspace").key("Backspace").type("ROSE").key("Enter").key("Escape");
+         }},
+    };
+}
+
+class UndoColours : public ::testing::TestWithParam<StepCase> {};
+
+// The drawing saved after the step, after the undo and after the redo: the
+// file after the undo is the one the editor started with, byte for byte,
+// its palette, symbols, names and size with its squares.
+TEST_P(UndoColours, UndoPutsBackTheColoursNamesAndSizeWithTheSquares) {
+    const StepCase& c = GetParam();
+    Script script;
+    c.before(script);
+    c.step(script);
+    save_as(script, "after.pat");
+    script.key("Ctrl+Z");
+    save_as(script, "undone.pat");
+    script.key("Ctrl+Y");
+    save_as(script, "redone.pat");
+    morva_test::RunOptions options;
+    options.files = {{"base.pat", coloured_drawing("BASE", 5)},
+                     {"other.pat", coloured_drawing("OTHER", 20)}};
+    options.files.emplace_back("script.txt", script.text());
+    options.arguments = {"--script", "script.txt", "base.pat"};
+    const auto run = run_morva("", options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string base = read_bytes(run.file("base.pat"));
+    const std::string after = read_bytes(run.file("after.pat"));
+    ASSERT_FALSE(after.empty());
+    ASSERT_TRUE(after.substr(0, 589) != base.substr(0, 589)) << "the step changed the header";
+    EXPECT_TRUE(read_bytes(run.file("undone.pat")) == base) << "undone";
+    EXPECT_TRUE(read_bytes(run.file("redone.pat")) == after) << "redone";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommandThatChangesThem, UndoColours,
+                         ::testing::ValuesIn(colour_cases()), case_name);
+
+TEST(UndoScenario, TheSymbolEditorIsUndoneWithoutMarkingTheDrawingUnsaved) {
+    // The second dot from the top of symbol 1's first column (colour 1, the
+    // drawing colour) switched on and kept without a file, then undone (and
+    // redone); the editor opened again with nothing changed saves the
+    // symbols. The drawing file holds no symbol shapes: no "*" in the title.
+    using morva_test::click;
+    using morva_test::settle;
+    const std::string open_editor = "key e\n" + settle(300, 400);
+    const std::string ok = click(367, 200);
+    struct Case {
+        const char* what;
+        std::string keys;
+        unsigned char first_byte;  // of symbol 1
+    };
+    const Case cases[] = {{"undone", "key Ctrl+Z\n", 0x81},
+                          {"redone", "key Ctrl+Z\nkey Ctrl+Y\n", 0xC1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = "move 320 240\n" + settle(50, 200) + "key s\n" +
+                                   settle(50, 200) + open_editor + click(265, 282) + ok +
+                                   "key n\n" + settle(50, 200) + c.keys + "title title.txt\n" +
+                                   open_editor + ok + "key y\n" + settle(50, 200);
+        const auto run = run_morva(script);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string symbols = read_bytes(run.file("morvpat.cfg"));
+        ASSERT_EQ(symbols.size(), 128u);
+        EXPECT_EQ(static_cast<unsigned char>(symbols[8]), c.first_byte);
+        EXPECT_EQ(read_bytes(run.file("title.txt")), "morva - untitled.pat\n");
+    }
+}
+
 // The colour in the middle of a square on the screen, and in the small window.
 int square_colour(const Image& picture, int column, int row) {
     return colour_at(picture, pixel_x(column + 0.5), pixel_y(row + 0.5));
