@@ -3,11 +3,10 @@
 // loading of a drawing named on the command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-namespace morva::drawing {
-class Reader;
-}
+#include "common/drawing_file.h"
 
 // Added to every record position by the next load or merge, then set back to 0.
 inline double x_offset = 0;
@@ -29,6 +28,10 @@ short load_offset();
 short renamedrawing();
 // -1 when cancelled, 0 when the new sheet cannot be had, 1 when done.
 short resize();
+
+// A file's header for the drawing in use: its colours, symbols and colour
+// names, and `rows` by `columns`.
+morva::drawing::Header current_header(std::int32_t rows, std::int32_t columns);
 
 // Reads the 5-byte tag of the open drawing: 1 when it starts with "MV1",
 // else 0 after the alert naming the file.

@@ -1,4 +1,4 @@
-#include "sheet/parallel.h"
+#include "files/parallel.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
