@@ -1,6 +1,7 @@
 #include "common/chart/listing.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace morva::chart {
 
@@ -27,29 +28,34 @@ std::string listing_row(const Drawing& drawing, std::int32_t y) {
     const std::int32_t end = from_left ? drawing.columns : -1;
     auto number = [&](std::int32_t x) { return from_left ? x + 1 : drawing.columns - x; };
 
-    std::string line;
+    // A row whose runs would pass the width of a printed line goes on in
+    // further lines, each with the row's label, so that a printer clips
+    // nothing and every line reads back on its own.
+    char label[32];
+    std::snprintf(label, sizeof label, "\nROW %-5d: ", static_cast<int>(y + 1));
+    std::string text;
+    std::size_t line_length = 0;  // characters of the line being written
     for (std::int32_t x = begin; x != end; x += step) {
         if (!listed(drawing, x, y)) {
             continue;
         }
-        if (line.empty()) {
-            char label[32];
-            std::snprintf(label, sizeof label, "\nROW %-5d: ", static_cast<int>(y + 1));
-            line = label;
-        }
-        line += ' ';
-        line += std::to_string(number(x));
+        std::string run = " " + std::to_string(number(x));
         const std::int32_t run_start = x;
         while (x + step != end && listed(drawing, x + step, y)) {
             x += step;
         }
         if (x != run_start) {
-            line += '-';
-            line += std::to_string(number(x));
+            run += "-" + std::to_string(number(x));
         }
-        line += ",";
+        run += ",";
+        if (text.empty() || line_length + run.size() > kListingLineWidth) {
+            text += label;
+            line_length = std::strlen(label) - 1;  // without its line break
+        }
+        text += run;
+        line_length += run.size();
     }
-    return line;
+    return text;
 }
 
 std::string listing_text(const Drawing& drawing, std::int32_t first_row, std::int32_t last_row) {

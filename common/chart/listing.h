@@ -13,9 +13,13 @@ namespace morva::chart {
 // The listing's two header lines: the drawing's name, the date and the time.
 std::string listing_header(const Drawing& drawing);
 
-// The line of sheet row `y` (0 at the bottom), starting with its line break,
-// or nothing when the row holds no listed square: a square is listed when it
-// is occupied and its colour passes the filter.
+// Characters a printed line of the listing holds at most.
+inline constexpr std::size_t kListingLineWidth = 80;
+
+// The lines of sheet row `y` (0 at the bottom), each starting with its line
+// break, or nothing when the row holds no listed square: a square is listed
+// when it is occupied and its colour passes the filter. Runs that would pass
+// kListingLineWidth characters go on in further lines with the same label.
 std::string listing_row(const Drawing& drawing, std::int32_t y);
 
 // The whole listing of rows `first_row` to `last_row` (0-based, inclusive),

@@ -206,6 +206,7 @@ short headerinfo() {
 }
 
 short printpattern(short mode) {
+    refresh_printer_setup();
     if (print_type == PRINTER_PDF)
         return pdf_print(mode == 0 ? PdfChart::symbols : PdfChart::blocks);
     if (!ready_to_print())

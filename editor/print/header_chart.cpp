@@ -43,6 +43,7 @@ void print_bands(int first, int width) {
 }  // namespace
 
 short printheader() {
+    refresh_printer_setup();
     if (print_type == PRINTER_PDF)
         return pdf_print(PdfChart::header);
     reset_band();

@@ -1,6 +1,6 @@
 // The printer set-up: which printer, on which port, with which escape
-// strings; read once at start from "mvprint.cfg", else the built-in
-// eight-pin defaults.
+// strings; read at start from "mvprint.cfg", else the built-in eight-pin
+// defaults, and again before a print when the file has changed.
 #pragma once
 
 #include <cstdio>
@@ -46,6 +46,11 @@ inline char* Prn_Mode = Prn_Norm;
 // Sets the defaults, then reads the set-up file found in the current
 // directory or along PATH.
 short set_up_printer();
+// Before a print: reads the set-up again when the file found now is another
+// one or has changed since it was read (a set-up written while the editor
+// runs); the print quality chosen stays. No file found keeps the set-up in
+// force. Non-zero when it was read again.
+short refresh_printer_setup();
 // The defaults, then the nine lines of an open set-up file.
 void set_printer_defaults();
 void read_printer_setup(std::FILE* file);

@@ -3,6 +3,7 @@
 // command and the one that puts it in force (each at most 3 bytes, written
 // raw), the port, the printer type and the vertical ratio.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -59,6 +60,45 @@ void select_type() {
         print_type = PRINTER_PDF;
 }
 
+// The set-up file read last, as it was then: a print reads it again when it
+// is another file now, or the same file changed.
+struct SetupFile {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified = {};
+
+    bool operator==(const SetupFile& other) const {
+        return path == other.path && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+SetupFile read_setup;
+
+SetupFile setup_file_at(const std::string& path) {
+    SetupFile file;
+    file.path = path;
+    struct stat about = {};
+    if (::stat(path.c_str(), &about) == 0) {
+        file.device = about.st_dev;
+        file.inode = about.st_ino;
+        file.size = about.st_size;
+        file.modified = about.st_mtim;
+    }
+    return file;
+}
+
+// "mvprint.cfg" in the current directory, else along PATH (or path).
+std::string find_setup_file() {
+    std::string path = _searchenv(PRINTER_FILE_NAME, "PATH");
+    if (path.empty())
+        path = _searchenv(PRINTER_FILE_NAME, "path");
+    return path;
+}
+
 }  // namespace
 
 void set_printer_defaults() {
@@ -102,16 +142,27 @@ void read_printer_setup(std::FILE* file) {
 
 short set_up_printer() {
     set_printer_defaults();
-    std::string path = _searchenv(PRINTER_FILE_NAME, "PATH");
-    if (path.empty())
-        path = _searchenv(PRINTER_FILE_NAME, "path");
+    read_setup = SetupFile{};
+    const std::string path = find_setup_file();
     if (path.empty())
         return 0;
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr)
         return 0;
+    read_setup = setup_file_at(path);
     read_printer_setup(file);
     std::fclose(file);
+    return 1;
+}
+
+short refresh_printer_setup() {
+    const std::string path = find_setup_file();
+    if (path.empty() || setup_file_at(path) == read_setup)
+        return 0;
+    // The quality chosen in "Output set" is not the file's: it stays.
+    const bool nice = Prn_Mode == Prn_Nice;
+    set_up_printer();
+    Prn_Mode = nice ? Prn_Nice : Prn_Norm;
     return 1;
 }
 

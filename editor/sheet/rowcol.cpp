@@ -47,6 +47,7 @@ char* next_digit(char* at) {
 }  // namespace
 
 short printrowcol() {
+    refresh_printer_setup();
     if (print_type == PRINTER_PDF)
         return pdf_print(PdfChart::listing);
     if (filter_on() && alert("Color filters are on", "Ok", "Cancel") == 0)

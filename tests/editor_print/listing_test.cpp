@@ -1,6 +1,7 @@
 // Row/column listings: written into a print file and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -107,6 +108,39 @@ TEST_F(Listing, ReadBackFromTheRightRestoresAndFromTheLeftMirrors) {
     del_all_nodes();
     read_listing(from_left);
     EXPECT_EQ(occupied(), mirrored) << "columns are always read as counted from the right";
+}
+
+// A row whose runs pass 80 characters goes on in further lines with its
+// label: nothing is clipped on paper, and R/c load reads the same squares back.
+TEST_F(Listing, LongRowsGoOnInLinesOfAtMost80AndReadBack) {
+    for (int columns : {45, 1000}) {
+        make_sheet(columns, 3);
+        for (int x = 0; x < columns; x += 2) paint(x, 0, 1);
+        for (int x = 0; x < columns; ++x)
+            if (x % 3 != 1)
+                paint(x, 2, 2);
+        const Squares drawn = occupied();
+        col_direction = 0;
+        const std::string text = list("1", "3");
+        int row_one_lines = 0;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::string line = text.substr(start, end - start);
+            if (line.rfind("ROW", 0) == 0) {
+                EXPECT_LE(line.size(), 80u) << columns << ": " << line;
+                EXPECT_TRUE(line.rfind("ROW 1    : ", 0) == 0 || line.rfind("ROW 3    : ", 0) == 0)
+                    << line;
+                EXPECT_EQ(line.back(), ',') << line;
+                row_one_lines += line.rfind("ROW 1 ", 0) == 0;
+            }
+            start = end + 1;
+        }
+        EXPECT_GE(row_one_lines, columns == 45 ? 2 : 20) << columns;
+        del_all_nodes();
+        read_listing(text);
+        EXPECT_EQ(occupied(), drawn) << columns;
+    }
 }
 
 TEST_F(Listing, HandWrittenLines) {

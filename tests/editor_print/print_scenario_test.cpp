@@ -102,6 +102,24 @@ TEST(PrintScenario, ThePrinterSetUpFileIsReadAtStart) {
     EXPECT_EQ(decoded.graphics.front().width, 488) << "61 bytes a row for a strip of 60 squares";
 }
 
+// A print command on LPT1 writes a new set-up naming a PDF printer while the
+// editor runs: the next print is a PDF document.
+TEST(PrintScenario, AChangedPrinterSetUpFileTakesEffectAtTheNextPrint) {
+    RunOptions options = fixed_date();
+    options.files = {{"mvprint.cfg", "\n\n\n\n\n\nlpt1\nL\n1\n"}};
+    options.environment.push_back(
+        {"MORVA_LPT1",
+         "|cat > laser.prn; printf '\\n\\n\\n\\n\\n\\nlpt1\\npdf\\n1\\n' > mvprint.cfg"});
+    const std::string print_rows = "type 1\nkey Enter\ntype 200\nkey Enter\n" + settle(50, 200);
+    const auto run = run_morva(settle(300, 200) + "click 300 200\n" + settle(50, 200) +
+                                   "key p\nkey b\n" + print_rows + "key g\nkey s\nkey d\nkey g\n" +
+                                   "key p\nkey b\n" + answers("chart.pdf", "1", "200"),
+                               options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(run.file("laser.prn")).substr(0, 5), "\x1b&k2G") << "the laser set-up";
+    EXPECT_EQ(read_file(run.file("chart.pdf")).substr(0, 5), "%PDF-");
+}
+
 TEST(PrintScenario, ListingsLoadBackFromTheFileMenu) {
     RunOptions options;
     // DOS line ends; a line of over 300 characters is read whole.

@@ -1,7 +1,10 @@
 // The printer set-up file "mvprint.cfg": nine lines read with bounded reads.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "print/printer.h"
@@ -130,4 +133,32 @@ TEST(PrinterSetup, DosLineEndsReadAsLinuxOnes) {
     EXPECT_EQ(port_no, 1);
     EXPECT_EQ(print_type, PRINTER_LASER);
     EXPECT_DOUBLE_EQ(prn_res, 1.5);
+}
+
+// The set-up file written while the editor runs is read before the next
+// print; an unchanged one is not read again, and the quality chosen stays.
+TEST(PrinterSetup, AChangedFileIsReadAgainBeforeAPrint) {
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path directory =
+        fs::temp_directory_path() / ("morva-setup-" + std::to_string(::getpid()));
+    fs::create_directories(directory);
+    fs::current_path(directory);
+    std::ofstream("mvprint.cfg") << "\n\n\n\n\n\nlpt2\nL\n1\n";
+    EXPECT_EQ(set_up_printer(), 1);
+    EXPECT_EQ(print_type, PRINTER_LASER);
+    Prn_Mode = Prn_Nice;
+    EXPECT_EQ(refresh_printer_setup(), 0) << "unchanged";
+    std::ofstream("mvprint.cfg") << "\n\n\n\n\n\ncom1\npdf\n1\n";
+    EXPECT_EQ(refresh_printer_setup(), 1);
+    EXPECT_EQ(print_type, PRINTER_PDF);
+    EXPECT_EQ(port_no, 3);
+    EXPECT_EQ(Prn_Mode, Prn_Nice) << "the quality chosen in Output set stays";
+    EXPECT_EQ(refresh_printer_setup(), 0);
+    fs::remove("mvprint.cfg");
+    EXPECT_EQ(refresh_printer_setup(), 0) << "without a file the set-up in force stays";
+    EXPECT_EQ(print_type, PRINTER_PDF);
+    fs::current_path(previous);
+    fs::remove_all(directory);
+    set_printer_defaults();
 }
