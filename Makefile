@@ -1,13 +1,16 @@
 # The two commands of the README: `make run` and `make test`. The test and
-# fuzz builds treat compiler warnings as errors.
+# fuzz builds treat compiler warnings as errors. Installing: `make install`
+# (PREFIX, DESTDIR), `make uninstall`, `make deb`.
 PREFIX ?= /usr/local
+DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
+DEB_DIR := build/deb
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps release test-build fuzz-build fuzz install bench clean
+.PHONY: run test deps release test-build fuzz-build fuzz install uninstall deb bench clean
 
 run: deps release
 	@if [ -x $(RELEASE_DIR)/editor/morva ]; then \
@@ -43,8 +46,31 @@ fuzz-build:
 fuzz: deps fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run-all $(FUZZ_DIR)
 
+# Installed straight into the system (no DESTDIR), the desktop's caches of
+# file types, menu entries and icons are brought up to date as well.
 install: release
-	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+	@[ -n "$(DESTDIR)" ] || ./scripts/desktop-caches "$(PREFIX)"
+
+# Removes what the last `make install` installed, as listed in its manifest.
+uninstall:
+	@if [ ! -f $(RELEASE_DIR)/install_manifest.txt ]; then \
+		echo "uninstall: nothing installed from $(RELEASE_DIR)" >&2; exit 1; fi
+	xargs -d '\n' rm -f < $(RELEASE_DIR)/install_manifest.txt
+	@sed -n 's|/[^/]*$$||p' $(RELEASE_DIR)/install_manifest.txt | sort -u -r | \
+		grep -E '/(share/morva|share/doc/morva)$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	@[ -n "$(DESTDIR)" ] || ./scripts/desktop-caches "$(PREFIX)"
+	rm -f $(RELEASE_DIR)/install_manifest.txt
+
+# The Debian package build/morva_VERSION_ARCH.deb: a Release build for /usr
+# with Debian's hardening flags, packed by CPack.
+deb: deps
+	eval "$$(dpkg-buildflags --export=sh)" && \
+		CFLAGS="$$CPPFLAGS $$CFLAGS" CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" \
+		cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DMORVA_TESTS=OFF -DMORVA_BENCH=OFF
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack -G DEB
 
 bench: deps release
 	./bench/run-all

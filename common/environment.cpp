@@ -27,6 +27,43 @@ std::string search_directories(const std::string& name, const char* variable,
     }
 }
 
+std::filesystem::path settings_directory() {
+    const char* configured = std::getenv("XDG_CONFIG_HOME");
+    if (configured != nullptr && configured[0] == '/') {
+        return std::filesystem::path(configured) / "morva";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        return {};
+    }
+    return std::filesystem::path(home) / ".config" / "morva";
+}
+
+std::string user_settings_file(const std::string& name) {
+    const std::filesystem::path directory = settings_directory();
+    if (directory.empty()) {
+        return "";
+    }
+    const std::filesystem::path candidate = directory / name;
+    std::error_code error;
+    return std::filesystem::is_regular_file(candidate, error) ? candidate.string() : "";
+}
+
+std::string settings_file_to_write(const std::string& name) {
+    const char* home = std::getenv("HOME");
+    std::error_code error;
+    if (home == nullptr || home[0] == '\0' || !std::filesystem::equivalent(".", home, error)) {
+        return name;
+    }
+    const std::filesystem::path directory = settings_directory();
+    if (directory.empty()) {
+        return name;
+    }
+    // A directory that cannot be made shows as a file that cannot be opened.
+    std::filesystem::create_directories(directory, error);
+    return (directory / name).string();
+}
+
 std::optional<std::time_t> fixed_epoch() {
     const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
     if (fixed == nullptr) {

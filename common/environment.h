@@ -1,6 +1,6 @@
 // What the user's environment decides for all three programs: where setting
-// files are looked for along a search path, and the date and time that prints
-// and documents carry.
+// files are looked for along a search path and in the user's settings
+// directory, and the date and time that prints and documents carry.
 #pragma once
 
 #include <ctime>
@@ -16,6 +16,21 @@ namespace morva {
 // variable is not set.
 std::string search_directories(const std::string& name, const char* variable,
                                bool (*usable)(const std::filesystem::path&));
+
+// The user's settings directory: $XDG_CONFIG_HOME/morva, or ~/.config/morva
+// when that variable is not set or not an absolute path; empty when neither it
+// nor HOME says where.
+std::filesystem::path settings_directory();
+
+// The settings file `name` in the user's settings directory, when it is a
+// file there; else empty.
+std::string user_settings_file(const std::string& name);
+
+// Where a settings file `name` is written: in the user's settings directory
+// (made when missing) while the current directory is the home directory, as
+// it is for a program started from the desktop's menu; else `name` in the
+// current directory.
+std::string settings_file_to_write(const std::string& name);
 
 // SOURCE_DATE_EPOCH, when set: the moment every date printed stands for, so
 // that outputs made twice compare byte for byte.

@@ -6,14 +6,13 @@
 
 #include "colour/patterns.h"
 #include "common/atomic_file.h"
+#include "common/environment.h"
 #include "platform/platform.h"
 #include "shell/errors.h"
 #include "ui/io.h"
 
 short read_patterns() {
-    std::string path = _searchenv(morva::symbols::kFileName, "PATH");
-    if (path.empty())
-        path = _searchenv(morva::symbols::kFileName, "path");
+    const std::string path = find_settings_file(morva::symbols::kFileName);
     if (path.empty())
         return 0;
     std::ifstream file(path, std::ios::binary);
@@ -31,7 +30,7 @@ short save_patterns() {
     // Written beside the file and renamed over it only when all of it was
     // written, so that a failed save leaves the old symbols on the disk.
     morva::AtomicFile file;
-    bool saved = file.open(morva::symbols::kFileName);
+    bool saved = file.open(morva::settings_file_to_write(morva::symbols::kFileName));
     if (saved) {
         file.set_durable(true);
         saved = std::fwrite(pattern.data(), 1, pattern.size(), file.stream()) == pattern.size() &&

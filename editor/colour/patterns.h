@@ -29,10 +29,12 @@ inline PatternTable pattern = default_pattern_table();
 inline PatternTable patternsav = {};
 
 // Reads "morvpat.cfg" from the current directory, else along PATH (then
-// path): 1 when its 128 bytes replaced the symbols, 0 when they stay.
+// path), else from the user's settings directory: 1 when its 128 bytes
+// replaced the symbols, 0 when they stay.
 short read_patterns();
-// Writes the symbols into "morvpat.cfg" in the current directory, completely
-// or not at all; 0 after telling the user that it failed.
+// Writes the symbols into "morvpat.cfg" in the current directory (in the
+// user's settings directory when that is the home directory), completely or
+// not at all; 0 after telling the user that it failed.
 short save_patterns();
 // Draws symbol `number` at its natural size in the current colour: bit l of
 // byte k is the pixel (x + k, y + 7 - l); 0-bits leave the screen as it was.

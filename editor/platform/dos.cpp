@@ -350,6 +350,15 @@ bool dos_getline(std::FILE* file, std::string& line) {
     return true;
 }
 
+std::string find_settings_file(const std::string& name) {
+    std::string path = _searchenv(name, "PATH");
+    if (path.empty())
+        path = _searchenv(name, "path");
+    if (path.empty())
+        path = morva::user_settings_file(name);
+    return path;
+}
+
 bool remove_file(const std::string& path) {
     std::error_code error;
     fs::remove(path, error);

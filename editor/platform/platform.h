@@ -158,6 +158,9 @@ std::string _searchenv(const std::string& name, const std::string& variable);
 // (false at the end of the file).
 char* dos_fgets(char* buffer, int size, std::FILE* file);
 bool dos_getline(std::FILE* file, std::string& line);
+// A settings file: found by _searchenv along "PATH", then "path", then in
+// the user's settings directory; empty when absent.
+std::string find_settings_file(const std::string& name);
 // Removes a file without a command interpreter; true when it is gone.
 bool remove_file(const std::string& path);
 // "mm/dd/yy" and "hh:mm:ss", 9 bytes each with the terminator.

@@ -91,12 +91,10 @@ SetupFile setup_file_at(const std::string& path) {
     return file;
 }
 
-// "mvprint.cfg" in the current directory, else along PATH (or path).
+// "mvprint.cfg" in the current directory, else along PATH (or path), else in
+// the user's settings directory.
 std::string find_setup_file() {
-    std::string path = _searchenv(PRINTER_FILE_NAME, "PATH");
-    if (path.empty())
-        path = _searchenv(PRINTER_FILE_NAME, "path");
-    return path;
+    return find_settings_file(PRINTER_FILE_NAME);
 }
 
 }  // namespace

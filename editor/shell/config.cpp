@@ -12,6 +12,7 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "common/atomic_file.h"
+#include "common/environment.h"
 #include "platform/platform.h"
 #include "print/print.h"
 #include "sheet/dbase.h"
@@ -158,9 +159,7 @@ static void keep_usable_settings() {
 }
 
 short load_config() {
-    std::string path = _searchenv(CONFIG_FILE_NAME, "PATH");
-    if (path.empty())
-        path = _searchenv(CONFIG_FILE_NAME, "path");
+    const std::string path = find_settings_file(CONFIG_FILE_NAME);
     if (path.empty())
         return 0;
 
@@ -191,7 +190,7 @@ short save_config() {
     // Written beside morva.cfg and renamed over it only when complete, so a
     // failed "Keep setup" never leaves a damaged file behind.
     morva::AtomicFile file;
-    if (!file.open(CONFIG_FILE_NAME)) {
+    if (!file.open(morva::settings_file_to_write(CONFIG_FILE_NAME))) {
         check_device_error(errno, true);
         message("Can't open configuration file! (hit any key...)");
         waitforkey();

@@ -618,18 +618,33 @@ TEST_F(Chartprint, FailedWriteLeavesTheOldOutput) {
     EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
 }
 
-TEST_F(Chartprint, SymbolFileIsFoundAlongThePath) {
+TEST_F(Chartprint, SymbolFileIsFoundAlongThePathThenInTheSettingsDirectory) {
+    const struct {
+        const char* folder;    // where morvpat.cfg lies, under the test's directory
+        const char* variable;  // the variable that leads there
+        const char* value;     // its value, under the test's directory
+    } cases[] = {
+        {"bin", "PATH", "bin"},
+        {"settings/morva", "XDG_CONFIG_HOME", "settings"},
+        {"user/.config/morva", "HOME", "user"},
+    };
     write_input(25, 12, {{1, 1, 1}});
-    tool_test::write_file(dir / "morvpat.cfg", std::string(128, '\xFF'));
-    RunOptions options;
-    options.environment = {"PATH=/nonexistent:" + dir.path().string()};
-    ASSERT_EQ(chartprint({in(), pdf()}, options).status, 0);
-    const Grid g = grid(2);
-    const Gray page = render(2);
-    const double x = g.column_centre(2), y = g.row_centre(2), s = g.square;
-    EXPECT_GT(page.dark(x - 0.3 * s, y - 0.3 * s, x + 0.3 * s, y + 0.3 * s),
-              0.3 * std::pow(0.6 * s * page.scale, 2))
-        << "the solid symbols of the file, not the central dot";
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(dir / c.folder);
+        tool_test::write_file(dir / c.folder / "morvpat.cfg", std::string(128, '\xFF'));
+        RunOptions options;
+        options.environment = {std::string(c.variable) + "=" + (dir / c.value).string()};
+        if (std::string(c.variable) != "PATH")
+            options.environment.push_back("PATH=/nonexistent");
+        ASSERT_EQ(chartprint({in(), pdf()}, options).status, 0) << c.variable;
+        const Grid g = grid(2);
+        const Gray page = render(2);
+        const double x = g.column_centre(2), y = g.row_centre(2), s = g.square;
+        EXPECT_GT(page.dark(x - 0.3 * s, y - 0.3 * s, x + 0.3 * s, y + 0.3 * s),
+                  0.3 * std::pow(0.6 * s * page.scale, 2))
+            << c.variable << ": the solid symbols of the file, not the central dot";
+        std::filesystem::remove_all(dir / c.folder);
+    }
 }
 
 }  // namespace

@@ -384,6 +384,53 @@ TEST_F(ShellScenario, TheSettingsFileIsFoundHereThenAlongThePath) {
     }
 }
 
+TEST_F(ShellScenario, StartedInTheHomeDirectoryTheSettingsLiveInTheSettingsDirectory) {
+    // A 50 x 60 morva.cfg in the settings directory; "Keep setup" then writes
+    // it again, there or in the current directory.
+    const struct {
+        const char* home;      // HOME, under the test's directory ("" the directory itself)
+        const char* xdg;       // XDG_CONFIG_HOME under it, or nullptr for none
+        const char* settings;  // where the settings directory is, under it
+        bool on_path;          // a 120 x 80 morva.cfg along PATH as well
+        std::int32_t columns;  // the sheet the editor starts with
+        const char* written;   // where Keep setup writes, under it
+    } cases[] = {
+        {"", nullptr, ".config/morva", false, 50, ".config/morva/morva.cfg"},
+        {"", "xdg", "xdg/morva", false, 50, "xdg/morva/morva.cfg"},
+        {"", "relative", ".config/morva", false, 50, ".config/morva/morva.cfg"},
+        {"user", nullptr, "user/.config/morva", false, 50, "morva.cfg"},
+        {"", nullptr, ".config/morva", true, 120, ".config/morva/morva.cfg"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string("HOME ") + c.home + ", settings in " + c.settings +
+                                 (c.on_path ? ", one along PATH" : "");
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        RunOptions options = in_directory();
+        options.files.emplace_back(std::string(c.settings) + "/" + CONFIG_FILE_NAME,
+                                   config_bytes(50, 60));
+        options.environment.emplace_back("HOME", (directory / c.home).string());
+        if (c.xdg != nullptr)
+            options.environment.emplace_back("XDG_CONFIG_HOME", c.xdg[0] == 'r'
+                                                                    ? std::string(c.xdg)
+                                                                    : (directory / c.xdg).string());
+        if (c.on_path) {
+            options.files.emplace_back(std::string("bin/") + CONFIG_FILE_NAME,
+                                       config_bytes(120, 80));
+            options.environment.emplace_back("PATH", (directory / "bin").string() + ":/usr/bin");
+        }
+        RunResult run = run_morva(START + "dump sheet.dump\nkey u\nkey k\n", options);
+        ASSERT_EQ(run.status, 0) << what << ": " << run.err;
+        EXPECT_EQ(read_dump(run.file("sheet.dump")).awid, c.columns) << what;
+        EXPECT_EQ(read_file(directory / c.written).substr(576, 4),
+                  std::string(c.columns == 50 ? "\x32\0\0\0" : "\x78\0\0\0", 4))
+            << what;
+        if (std::string(c.written) != CONFIG_FILE_NAME) {
+            EXPECT_FALSE(fs::exists(directory / CONFIG_FILE_NAME)) << what;
+        }
+    }
+}
+
 TEST_F(ShellScenario, AFailedKeepSetupLeavesTheOldFileWhole) {
     // A file-size limit below 610 bytes makes the write of the new file fail.
     const std::string original = config_bytes(120, 80);

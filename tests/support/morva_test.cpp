@@ -52,6 +52,11 @@ bool write_file(const fs::path& path, const std::string& content) {
     if (::chdir(directory.c_str()) != 0) {
         ::_exit(126);
     }
+    // The tester's own settings directory stays out of the runs, and the run
+    // is never in the home directory: a test that wants either sets HOME or
+    // XDG_CONFIG_HOME itself.
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", (directory / "no-home").c_str(), 1);
     for (const auto& [name, value] : options.environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
     }

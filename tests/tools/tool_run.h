@@ -73,6 +73,9 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
                          static_cast<rlim_t>(options.memory_limit)};
             setrlimit(RLIMIT_AS, &limit);
         }
+        // The tester's own settings directory stays out of the runs.
+        unsetenv("XDG_CONFIG_HOME");
+        setenv("HOME", (scratch / "no-home").c_str(), 1);
         for (const auto& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
         execv(program.c_str(), argv.data());
         _exit(127);

@@ -105,7 +105,8 @@ bool parse_rows(const std::string& text, long& first, long& last) {
            parse_number(text.substr(dash + 1).c_str(), -2147483647L, 2147483647L, last);
 }
 
-// "morvpat.cfg" in the current directory, then in each directory of PATH.
+// "morvpat.cfg" in the current directory, then in each directory of PATH,
+// then in the user's settings directory.
 std::string find_symbol_file() {
     auto usable = [](const fs::path& candidate) {
         std::error_code error;
@@ -114,7 +115,8 @@ std::string find_symbol_file() {
     if (usable(morva::symbols::kFileName)) {
         return morva::symbols::kFileName;
     }
-    return morva::search_directories(morva::symbols::kFileName, "PATH", usable);
+    const std::string found = morva::search_directories(morva::symbols::kFileName, "PATH", usable);
+    return found.empty() ? morva::user_settings_file(morva::symbols::kFileName) : found;
 }
 
 // The first 128 bytes of a symbol file; false when it is shorter or unreadable.
