@@ -52,15 +52,17 @@ install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 	@[ -n "$(DESTDIR)" ] || ./scripts/desktop-caches "$(PREFIX)"
 
-# Removes what the last `make install` installed, as listed in its manifest.
+# Removes what the last `make install` installed, as listed in its manifest
+# (which names the files without DESTDIR).
+MANIFEST = $(RELEASE_DIR)/install_manifest.txt
 uninstall:
-	@if [ ! -f $(RELEASE_DIR)/install_manifest.txt ]; then \
+	@if [ ! -f $(MANIFEST) ]; then \
 		echo "uninstall: nothing installed from $(RELEASE_DIR)" >&2; exit 1; fi
-	xargs -d '\n' rm -f < $(RELEASE_DIR)/install_manifest.txt
-	@sed -n 's|/[^/]*$$||p' $(RELEASE_DIR)/install_manifest.txt | sort -u -r | \
-		grep -E '/(share/morva|share/doc/morva)$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	sed 's|^|$(DESTDIR)|' $(MANIFEST) | xargs -r -d '\n' rm -f
+	@sed -n 's|/[^/]*$$||p' $(MANIFEST) | sort -u | grep -E '/share/(morva|doc/morva)$$' | \
+		sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 	@[ -n "$(DESTDIR)" ] || ./scripts/desktop-caches "$(PREFIX)"
-	rm -f $(RELEASE_DIR)/install_manifest.txt
+	rm -f $(MANIFEST)
 
 # The Debian package build/morva_VERSION_ARCH.deb: a Release build for /usr
 # with Debian's hardening flags, packed by CPack.

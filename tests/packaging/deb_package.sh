@@ -1,0 +1,49 @@
+#!/bin/sh
+# `make deb` in a clean clone of the source's last commit: the package lists
+# its files, depends on the libraries the programs link, unpacks into a tree
+# that passes the install checks, its programs run, and lintian finds no
+# error in it.
+#   deb_package.sh SOURCE_DIR PROGRAM...
+source=$1
+shift
+. "$(dirname "$0")/tree_check.sh"
+failures=0
+for tool in git dpkg-deb dpkg-shlibdeps cpack; do
+    command -v $tool >/dev/null 2>&1 || { echo "no $tool: the package is not built"; exit 77; }
+done
+git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || { echo "no git checkout"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+git clone -q "$source" "$work/clone" || { echo "FAIL: git clone" >&2; exit 1; }
+if ! make -C "$work/clone" deb JOBS="${MORVA_DEB_JOBS:-4}" >"$work/make.log" 2>&1; then
+    tail -40 "$work/make.log" >&2
+    echo "FAIL: make deb" >&2
+    exit 1
+fi
+deb=$(ls "$work"/clone/build/deb/morva_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { echo "FAIL: make deb made no package" >&2; exit 1; }
+
+listing=$(dpkg-deb -c "$deb")
+for program in "$@"; do
+    printf '%s\n' "$listing" | grep -q " \./usr/bin/$program$" || fail "the package has no usr/bin/$program"
+done
+printf '%s\n' "$listing" | grep -q ' \./usr/share/doc/morva/copyright$' || fail "the package has no copyright file"
+printf '%s\n' "$listing" | awk '$2 != "root/root"' | grep . && fail "files not owned by root"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libsdl2 libgif libpng libcairo2; do
+    printf '%s\n' "$depends" | grep -q "$library" || fail "Depends has no $library: $depends"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+check_tree "$work/root/usr" "$work/clone" "$@"
+
+if command -v lintian >/dev/null 2>&1; then
+    lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+    grep '^[EW]:' "$work/lintian.log"
+    grep -q '^E:' "$work/lintian.log" && fail "lintian finds errors in the package"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "package checked: $(basename "$deb"), $# programs"

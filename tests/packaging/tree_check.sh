@@ -1,0 +1,108 @@
+# Checks an installed tree: sourced by the packaging tests, which set
+# `failures` to 0 first and read it afterwards.
+#   check_tree ROOT SOURCE PROGRAM...   ROOT is the prefix as installed
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The width and height of a PNG picture, from its header.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+
+check_file() {
+    [ -f "$1" ] && [ -s "$1" ] || fail "missing: $1"
+}
+
+check_man_page() {
+    page=$1
+    if ! gzip -t "$page" 2>/dev/null; then
+        fail "not gzip-compressed: $page"
+        return
+    fi
+    if ! command -v man >/dev/null 2>&1; then
+        return
+    fi
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+    text=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+        printf '%s\n' "$text" | grep -qx "$section" || fail "$page has no section $section"
+    done
+}
+
+check_tree() {
+    root=$1
+    source=$2
+    shift 2
+    share=$root/share
+    id=org.morva.Morva
+
+    for program in "$@"; do
+        [ -x "$root/bin/$program" ] || fail "missing program: bin/$program"
+        check_file "$share/man/man1/$program.1.gz"
+        [ -f "$share/man/man1/$program.1.gz" ] && check_man_page "$share/man/man1/$program.1.gz"
+        case $program in
+            picconv | chartscale) help=-h ;;
+            *) help=--help ;;
+        esac
+        if [ -x "$root/bin/$program" ]; then
+            "$root/bin/$program" $help >/dev/null 2>&1 || fail "$program $help did not end with 0"
+        fi
+    done
+    for page in "$share"/man/man1/*; do
+        case $page in
+            *.1.gz) ;;
+            *) fail "a manual page installed uncompressed: $page" ;;
+        esac
+    done
+
+    check_file "$share/doc/morva/copyright"
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        "$share/doc/morva/copyright" 2>/dev/null || fail "the copyright file is not machine-readable"
+    check_file "$share/doc/morva/changelog.gz"
+    for table in "$source"/data/*.csv; do
+        [ -e "$table" ] || continue
+        cmp -s "$table" "$share/morva/$(basename "$table")" || fail "thread table not installed: $table"
+    done
+
+    desktop=$share/applications/$id.desktop
+    metainfo=$share/metainfo/$id.metainfo.xml
+    mime=$share/mime/packages/morva.xml
+    check_file "$desktop"
+    check_file "$metainfo"
+    check_file "$mime"
+    grep -qx 'Exec=morva %f' "$desktop" || fail "the menu entry does not start morva with the file"
+    grep -qx 'MimeType=application/x-morva-drawing;' "$desktop" || fail "the menu entry has no file type"
+    check_file "$share/icons/hicolor/scalable/apps/$id.svg"
+    for size in 48 128 256; do
+        icon=$share/icons/hicolor/${size}x$size/apps/$id.png
+        check_file "$icon"
+        [ -f "$icon" ] && [ "$(png_size "$icon")" = "${size}x$size" ] ||
+            fail "$icon is not $size x $size pixels"
+    done
+
+    if command -v desktop-file-validate >/dev/null 2>&1; then
+        desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+    fi
+    if command -v appstreamcli >/dev/null 2>&1; then
+        appstreamcli validate --no-net "$metainfo" >/dev/null ||
+            { appstreamcli validate --no-net "$metainfo"; fail "appstreamcli refuses $metainfo"; }
+    fi
+    if command -v update-mime-database >/dev/null 2>&1; then
+        # The type compiled on a copy: its glob and its magic, the tag at offset 0.
+        copy=$(mktemp -d)
+        mkdir -p "$copy/packages"
+        cp "$mime" "$copy/packages/"
+        update-mime-database "$copy" >/dev/null 2>&1 || fail "update-mime-database refuses $mime"
+        grep -qx '50:application/x-morva-drawing:\*\.pat' "$copy/globs2" ||
+            fail "the drawing type has no *.pat glob"
+        # The magic file lists each rule as ">OFFSET=" then the value's length in two bytes.
+        LC_ALL=C grep -qa "application/x-morva-drawing" "$copy/magic" &&
+            LC_ALL=C tr -d '\000\003' < "$copy/magic" | LC_ALL=C grep -qa '^>0=MV1$' ||
+            fail "the drawing type does not look for MV1 at offset 0"
+        rm -rf "$copy"
+    fi
+}
