@@ -20,9 +20,20 @@ constexpr std::uint16_t spider[32] = {
     0,      0,      0,      0,      0,      0,      0,      0,      0,      0};
 constexpr short SPIDER_HOT_X = 7, SPIDER_HOT_Y = 5;
 
+// The image goes on the whole screen whatever clip region a drawing command
+// has set: put on inside the region and taken off outside it (or the other
+// way round), the exclusive-or would leave a cross behind.
 void put_pointer_image(short x, short y) {
-    if (cursor)
-        _putimage(x - IMAGE_HOT_SPOT, y - IMAGE_HOT_SPOT, cursor, _GXOR);
+    if (!cursor)
+        return;
+    short x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    display_clip_region(&x1, &y1, &x2, &y2);
+    _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    _putimage(x - IMAGE_HOT_SPOT, y - IMAGE_HOT_SPOT, cursor, _GXOR);
+    if (x1 > x2 || y1 > y2)
+        _setcliprgn(-2, -2, -1, -1);  // an empty region stays empty
+    else
+        _setcliprgn(x1, y1, x2, y2);
 }
 
 // Shows or hides the driver's pointer. Called straight through the driver so

@@ -39,16 +39,23 @@ short setup_tablet() {
     const Corner lower_right = touch_corner(" Select lower right corner of area to digitize");
     const short top = upper_left.y, left = lower_left.x, bottom = lower_left.y,
                 right = lower_right.x;
+    // An area without width or height, or corners touched in the wrong order
+    // (a mirrored chart), gives no mapping: the old one stays, and the user
+    // is told so before digitising on through it.
+    if (right <= left || bottom <= top) {
+        alert("Calibration refused: corners out of order", "Continue", "Continue");
+        return 0;
+    }
 
     double rows = 0, columns = 0;
     if (getnumber(&rows, "Number of rows?") == 0)
         return 0;
     if (getnumber(&columns, "Number of columns?") == 0)
         return 0;
-    // An area without width or height, corners touched in the wrong order
-    // (a mirrored chart), or no rows or columns, gives no mapping.
-    if (right <= left || bottom <= top || rows <= 0 || columns <= 0)
+    if (rows <= 0 || columns <= 0) {
+        alert("Calibration refused: no rows or columns", "Continue", "Continue");
         return 0;
+    }
 
     _setcliprgn(103, 27, 636, 476);
     _setcolor(9);

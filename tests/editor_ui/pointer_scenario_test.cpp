@@ -2,8 +2,12 @@
 // own pointer image over the chart only.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "sheet/dbase.h"
+#include "shell/config.h"
 #include "ui_scenario.h"
 
 namespace {
@@ -41,6 +45,43 @@ TEST(PointerScenario, StepKeysMoveThePointerByTheStepAndTheImageStaysOnTheChart)
     EXPECT_EQ(cross_column(two), 307);
     EXPECT_EQ(cross_column(three), 359);
     EXPECT_EQ(count_colour(panel, 103, 27, 636, 476, 15), 0) << "no pointer image over the panel";
+}
+
+// The settings file of a sheet of 100 columns and `rows` rows.
+std::string config_with_rows(std::int32_t rows) {
+    const std::int32_t rows_before = ALEN, columns_before = AWID;
+    ALEN = rows, AWID = 100;
+    const std::vector<unsigned char> bytes = encode_config();
+    ALEN = rows_before, AWID = columns_before;
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(PointerScenario, NoCrossIsLeftWhereThePointerFirstStoodOffTheSheet) {
+    // The pointer's first reading off the sheet: in the margin, below row 0,
+    // or (a sheet of 30 rows) the starting place above its top row. Once the
+    // pointer has gone over the panel, the screen below the status line is
+    // the one of a start on the sheet.
+    struct Case {
+        const char* what;
+        std::int32_t rows;
+        const char* first;
+    };
+    const Case cases[] = {{"left margin", 200, "move 110 470\n"},
+                          {"below row 0", 200, "move 300 475\n"},
+                          {"above the top row", 30, "move 320 240\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        morva_test::RunOptions options;
+        options.files = {{"morva.cfg", config_with_rows(c.rows)}};
+        const std::string end = settle(50, 300) + "screenshot end.png\n";
+        const auto off = run_morva(c.first + settle(320, 430) + end, options);
+        const auto on = run_morva("move 320 430\n" + end, options);
+        ASSERT_EQ(off.status, 0) << off.err;
+        ASSERT_EQ(on.status, 0) << on.err;
+        const Image left = picture(off, "end.png"), plain = picture(on, "end.png");
+        ASSERT_FALSE(left.empty() || plain.empty());
+        EXPECT_EQ(differing_pixels(left, plain, 0, 22, 639, 479), 0);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "screen_text.h"
 #include "ui/font.h"
+#include "ui/io.h"
 #include "ui_scenario.h"
 
 namespace {
@@ -127,6 +129,42 @@ TEST(TabletScenario, ThreeCornersAndTheCountsMapTheChart) {
     EXPECT_EQ(sheet.cell(0, 0), 0x21) << "the square at the lower-left corner of the area";
 }
 
+TEST(TabletScenario, ARefusedCalibrationSaysSoAndKeepsTheMapping) {
+    // Corners touched in the wrong order are refused at once; 0 rows after
+    // the numbers. Either way an alert
+    // says so, and once it is answered the screen is as before.
+    struct Case {
+        const char* what;
+        std::string touches;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"top and bottom swapped", "click 150 400\nclick 140 60\nclick 600 410\n",
+         "Calibration refused: corners out of order"},
+        // The chart would be mirrored.
+        {"left and right swapped", "click 600 60\nclick 600 400\nclick 140 410\n",
+         "Calibration refused: corners out of order"},
+        {"no rows",
+         "click 150 60\nclick 140 400\nclick 600 410\ntype 0\nkey Enter\ntype 30\nkey Enter\n",
+         "Calibration refused: no rows or columns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = run_morva(begin_at(50, 200) + "key u\n" + settle(600, 410) +
+                                   "screenshot before.png\nkey t\n" + c.touches + settle(600, 410) +
+                                   "screenshot alert.png\nkey Enter\n" + settle(600, 410) +
+                                   "screenshot after.png\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Image alert = picture(run, "alert.png");
+        ASSERT_FALSE(alert.empty());
+        const AlertLayout box = alert_layout(c.text, "Continue", "Continue");
+        EXPECT_EQ(morva_test::text_mismatches(alert, box.left + 20, 220, c.text, 1), 0);
+        EXPECT_EQ(
+            differing_pixels(picture(run, "before.png"), picture(run, "after.png"), 0, 0, 639, 479),
+            0);
+    }
+}
+
 TEST(TabletScenario, EscapeAtTheColumnCountChangesNothing) {
     const auto run = run_morva(begin_at(50, 200) + "key u\n" + settle(600, 410) +
                                "screenshot before.png\nkey t\n"
@@ -141,20 +179,6 @@ TEST(TabletScenario, EscapeAtTheColumnCountChangesNothing) {
     EXPECT_EQ(differing_pixels(before, after, 0, 0, 639, 479), 0);
     // The base view still maps the chart: (371, 250) is square (50, 54).
     EXPECT_GT(count_colour(picture(run, "painted.png"), 365, 243, 377, 257, 1), 4);
-}
-
-TEST(TabletScenario, CornersTouchedInTheWrongOrderChangeNothing) {
-    // Left and right swapped: the chart would be mirrored.
-    const auto run = run_morva(begin_at(50, 200) + "key u\n" + settle(600, 410) +
-                               "screenshot before.png\nkey t\n"
-                               "click 600 60\nclick 600 400\nclick 140 410\n"
-                               "type 20\nkey Enter\ntype 30\nkey Enter\n" +
-                               settle(600, 410) + "screenshot after.png\n");
-    ASSERT_EQ(run.status, 0) << run.err;
-    const Image before = picture(run, "before.png");
-    const Image after = picture(run, "after.png");
-    ASSERT_FALSE(before.empty() || after.empty());
-    EXPECT_EQ(differing_pixels(before, after, 0, 0, 639, 479), 0);
 }
 
 }  // namespace
