@@ -57,7 +57,12 @@ struct Options {
     // first row above the last prints no squares.
     std::int32_t first_row = 0;
     std::int32_t last_row = std::numeric_limits<std::int32_t>::max();
-    bool png = false;            // a PNG picture instead of PDF pages
+    // Printed columns, 0-based, inclusive, cut to the sheet the same way. The
+    // rulers keep the numbers of the whole sheet.
+    std::int32_t first_column = 0;
+    std::int32_t last_column = std::numeric_limits<std::int32_t>::max();
+    int fabric = 14;   // stitches per inch of the fabric, for the finished size and the skeins
+    bool png = false;  // a PNG picture instead of PDF pages
     bool png_pages = false;      // with png: one picture per page
     int png_square_pixels = 12;  // square size of a one-picture PNG
     int png_page_dpi = 150;      // resolution of PNG pages
@@ -70,6 +75,24 @@ inline constexpr int kMinSquarePixels = 2;
 inline constexpr int kMaxSquarePixels = 64;
 inline constexpr int kMinPageDpi = 36;
 inline constexpr int kMaxPageDpi = 600;
+inline constexpr int kMinFabric = 1;
+inline constexpr int kMaxFabric = 60;
+
+// The smallest rectangle of the sheet that holds every square a chart of
+// `kind` prints (every occupied square for the header chart, those the colour
+// filter lets through for the others), 0-based and inclusive; `empty` when
+// there is none.
+struct Used {
+    bool empty = true;
+    std::int32_t first_column = 0, last_column = -1;
+    std::int32_t first_row = 0, last_row = -1;
+};
+Used used_rectangle(const Drawing& drawing, Kind kind);
+
+// The thread a full cross takes on fabric of `fabric` stitches per inch, with
+// two strands, in millimetres; and the skeins that `crosses` crosses take.
+double thread_per_cross_mm(int fabric);
+std::int64_t skeins_for(std::int64_t crosses, int fabric);
 
 // Receives the document's bytes; false when they could not be taken. With
 // PNG pages every page is a separate picture: `page` counts them from 1
@@ -90,6 +113,9 @@ enum class Result {
 // The paper size in the locale's settings (LC_PAPER): Letter where it says so,
 // else A4.
 Paper locale_paper();
+
+// The pages the chart will have (1 for a single PNG picture).
+int page_count(const Drawing& drawing, const Options& options);
 
 // Draws the chart and hands its bytes to `sink`.
 Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,

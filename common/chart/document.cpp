@@ -31,9 +31,11 @@ constexpr double kBandText = 8;
 constexpr double kInfoLine = 13;    // the lines about the drawing on a first page
 constexpr double kListingSize = 9;  // the listing's monospaced text
 constexpr double kListingLine = 11;
-constexpr int kMaxPicture = 32767;           // pixels along a side that cairo can draw
-constexpr double kMaxPicturePixels = 256e6;  // a picture of 1 GB at the most
-constexpr int kPictureListingWidth = 100;    // characters of a listing line in a picture
+constexpr int kMaxPicture = 32767;             // pixels along a side that cairo can draw
+constexpr double kMaxPicturePixels = 256e6;    // a picture of 1 GB at the most
+constexpr int kPictureListingWidth = 100;      // characters of a listing line in a picture
+constexpr double kKeyLine = 6 * kPointsPerMm;  // a colour of the key on a page
+constexpr double kKeyGap = 6 * kPointsPerMm;   // between the squares or the picture and the key
 
 struct PageSize {
     double width, height;
@@ -76,14 +78,27 @@ std::int32_t widest_number(const Drawing& drawing) {
 // The lines about the drawing that every chart's first page carries.
 std::vector<std::string> info_lines(const Chart& chart) {
     const Drawing& d = chart.drawing;
-    return {
+    const std::int32_t a = chart.column_number(chart.first_column);
+    const std::int32_t b = chart.column_number(chart.last_column);
+    std::vector<std::string> lines = {
         "Drawing: " + d.name,
-        "Size: " + std::to_string(d.columns) + " x " + std::to_string(d.rows) +
-            " squares (columns x rows)",
-        "Rows printed: " + std::to_string(chart.first_row + 1) + " to " +
-            std::to_string(chart.last_row + 1),
-        "Created on " + d.date + " at " + d.time,
+        "Size: " + std::to_string(chart.printed_columns()) + " x " +
+            std::to_string(chart.printed_rows()) + " squares (columns x rows)",
     };
+    if (chart.kind != Kind::listing) {
+        lines.push_back("Finished size: " + finished_size(chart));
+    }
+    lines.push_back("Rows printed: " + std::to_string(chart.first_row + 1) + " to " +
+                    std::to_string(chart.last_row + 1) + ", columns " +
+                    std::to_string(std::min(a, b)) + " to " + std::to_string(std::max(a, b)) +
+                    " of the sheet's " + std::to_string(d.columns) + " x " +
+                    std::to_string(d.rows));
+    lines.push_back("Created on " + d.date + " at " + d.time);
+    return lines;
+}
+
+double info_height(const Chart& chart) {
+    return kInfoLine * 2.4 + static_cast<double>(info_lines(chart).size()) * kInfoLine;
 }
 
 // Title and info lines from `top`; returns the height used.
@@ -136,21 +151,23 @@ std::vector<std::string> listing_lines(const Chart& chart, std::size_t width) {
 void draw_miniature(cairo_t* cr, const Chart& chart, double left, double top, double width,
                     double height) {
     const Drawing& d = chart.drawing;
-    if (d.columns <= 0 || chart.printed_rows() <= 0) {
+    const std::int32_t columns = chart.printed_columns();
+    if (columns <= 0 || chart.printed_rows() <= 0) {
         return;
     }
-    const double scale = std::min(width / d.columns, height / chart.printed_rows());
-    left += (width - scale * d.columns) / 2;
+    const double scale = std::min(width / columns, height / chart.printed_rows());
+    left += (width - scale * columns) / 2;
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (std::int32_t t = 0; t < chart.printed_rows(); ++t) {
         const std::int32_t y = chart.last_row - t;
-        const std::uint8_t* cells = d.cells + static_cast<std::size_t>(y) * d.columns;
-        for (std::int32_t x = 0; x < d.columns; ++x) {
+        const std::uint8_t* cells =
+            d.cells + static_cast<std::size_t>(y) * d.columns + chart.first_column;
+        for (std::int32_t x = 0; x < columns; ++x) {
             if ((cells[x] & kCellOccupied) == 0) {
                 continue;
             }
             std::int32_t run = 1;
-            while (x + run < d.columns && (cells[x + run] & kCellOccupied) != 0) {
+            while (x + run < columns && (cells[x + run] & kCellOccupied) != 0) {
                 ++run;
             }
             cairo_rectangle(cr, left + x * scale, top + t * scale, run * scale, scale);
@@ -159,11 +176,30 @@ void draw_miniature(cairo_t* cr, const Chart& chart, double left, double top, do
     }
     cairo_fill(cr);
     cairo_set_line_width(cr, std::max(0.5, scale / 8));
-    cairo_rectangle(cr, left, top, scale * d.columns, scale * chart.printed_rows());
+    cairo_rectangle(cr, left, top, scale * columns, scale * chart.printed_rows());
     cairo_stroke(cr);
 }
 
-// Every page of a chart, drawn on demand.
+// Text with a white edge, so that it reads over the colours of a picture.
+void show_text_on_picture(cairo_t* cr, const std::string& text, double x, double baseline) {
+    const double width = text_width(cr, text);
+    cairo_move_to(cr, x - width / 2, baseline);
+    cairo_text_path(cr, printable(text).c_str());
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, std::max(1.0, font.ascent / 4));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    show_text(cr, text, x, baseline, Align::centre);
+}
+
+// Every page of a chart, drawn on demand. A chart whose squares fit one page
+// with the lines about the drawing and the key is that one page; a larger
+// one has a cover (the lines, the design in colour with the page of every
+// part on it, and the key), then its tiles, and the key on a page of its own
+// when the cover has no room for it.
 class Pages {
   public:
     Pages(const Chart& chart, const Options& options)
@@ -191,11 +227,14 @@ class Pages {
             draw_header_page(cr);
             return true;
         }
+        if (single_) {
+            return draw_single_page(cr, stop);
+        }
         if (index == 0) {
             draw_cover(cr);
             return true;
         }
-        if (index == count_ - 1) {
+        if (!key_on_cover_ && index == count_ - 1) {
             draw_key_page(cr);
             return true;
         }
@@ -203,17 +242,39 @@ class Pages {
     }
 
   private:
+    static constexpr double kBodyTop = kMargin + kBand;
+
     void plan_tiles() {
         style_ = page_style(options_.square_mm, widest_number(chart_.drawing));
+        key_height_ = key_height(chart_, kKeyLine);
+        const std::int32_t columns = chart_.printed_columns(), rows = chart_.printed_rows();
         grid_left_ = kMargin + style_.gutter_x;
-        grid_top_ = kMargin + kBand + style_.gutter_y;
         const double width = size_.width - 2 * grid_left_;
-        const double height = size_.height - kMargin - style_.gutter_y - grid_top_;
         const auto across = static_cast<std::int32_t>(std::floor(width / style_.square + 1e-9));
+        // One page: the lines about the drawing, the squares, the key.
+        const double single_top = kBodyTop + info_height(chart_) + style_.gutter_y;
+        const double single_height =
+            size_.height - kMargin - single_top - style_.gutter_y - kKeyGap - key_height_;
+        if (columns <= across && rows * style_.square <= single_height + 1e-9) {
+            single_ = true;
+            count_ = 1;
+            grid_top_ = single_top;
+            across_ = {{chart_.first_column, columns}};
+            down_ = {{0, rows}};
+            return;
+        }
+        grid_top_ = kBodyTop + style_.gutter_y;
+        const double height = size_.height - kMargin - style_.gutter_y - grid_top_;
         const auto down = static_cast<std::int32_t>(std::floor(height / style_.square + 1e-9));
-        across_ = plan_spans(chart_.drawing.columns, across, options_.overlap);
-        down_ = plan_spans(chart_.printed_rows(), down, options_.overlap);
-        count_ = static_cast<int>(across_.size() * down_.size()) + 2;  // cover, tiles, key
+        across_ = plan_spans(columns, across, options_.overlap);
+        for (Span& span : across_) {
+            span.start += chart_.first_column;
+        }
+        down_ = plan_spans(rows, down, options_.overlap);
+        // The key stays on the cover while the picture keeps a third of the room.
+        const double room = size_.height - kMargin - cover_picture_top();
+        key_on_cover_ = room - kKeyGap - key_height_ >= room / 3;
+        count_ = 1 + static_cast<int>(across_.size() * down_.size()) + (key_on_cover_ ? 0 : 1);
     }
 
     void plan_listing() {
@@ -228,13 +289,12 @@ class Pages {
         lines_ = listing_lines(chart_, std::max<std::size_t>(width, 20));
         const double body = size_.height - 2 * kMargin - kBand;
         lines_per_page_ = std::max(1, static_cast<int>(body / kListingLine));
-        first_page_lines_ = std::max(1, static_cast<int>((body - info_height()) / kListingLine));
+        first_page_lines_ =
+            std::max(1, static_cast<int>((body - info_height(chart_) - kInfoLine) / kListingLine));
         const auto rest = std::max<std::ptrdiff_t>(
             0, static_cast<std::ptrdiff_t>(lines_.size()) - first_page_lines_);
         count_ = 1 + static_cast<int>((rest + lines_per_page_ - 1) / lines_per_page_);
     }
-
-    static double info_height() { return kInfoLine * 2.4 + 4 * kInfoLine + kInfoLine; }
 
     // The top line of every page: the drawing and the chart, "page N of M".
     void draw_band(cairo_t* cr, int index) const {
@@ -248,45 +308,49 @@ class Pages {
                   size_.width - kMargin, baseline, Align::right);
     }
 
+    double cover_picture_top() const { return kBodyTop + info_height(chart_) + kInfoLine * 1.5; }
+
     void draw_cover(cairo_t* cr) const {
-        const double top = kMargin + kBand;
-        double y = top + draw_info(cr, chart_, kMargin, top, kInfoLine);
+        const double y = kBodyTop + draw_info(cr, chart_, kMargin, kBodyTop, kInfoLine);
         set_font(cr, kInfoLine * 0.8);
         const std::size_t squares_pages = across_.size() * down_.size();
         show_text(cr,
                   std::to_string(squares_pages) +
                       (squares_pages == 1 ? " page of squares (" : " pages of squares (") +
                       std::to_string(across_.size()) + " across, " + std::to_string(down_.size()) +
-                      " down), the key on page " + std::to_string(count_),
+                      " down) as numbered on the picture; the key " +
+                      (key_on_cover_ ? "below" : "on page " + std::to_string(count_)),
                   kMargin, y);
-        y += kInfoLine * 2;
-        set_font(cr, kInfoLine, true);
-        show_text(cr, "Page map", kMargin, y);
-        y += kInfoLine * 0.8;
-        draw_page_map(cr, kMargin, y, size_.width - 2 * kMargin, size_.height - kMargin - y);
+        const double top = cover_picture_top();
+        double bottom = size_.height - kMargin;
+        if (key_on_cover_) {
+            bottom -= key_height_ + kKeyGap;
+            draw_key(cr, chart_, kMargin, bottom + kKeyGap, kKeyLine);
+        }
+        const Placed picture =
+            draw_design(cr, chart_, kMargin, top, size_.width - 2 * kMargin, bottom - top);
+        draw_page_map(cr, picture);
     }
 
-    // The whole chart in small, each tile outlined with the number of its page.
-    void draw_page_map(cairo_t* cr, double left, double top, double width, double height) const {
-        if (across_.empty() || down_.empty()) {
-            return;
-        }
-        const double scale =
-            std::min(width / chart_.drawing.columns, height / chart_.printed_rows());
-        const double map_width = scale * chart_.drawing.columns;
-        left += (width - map_width) / 2;
-        cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
-        cairo_rectangle(cr, left, top, map_width, scale * chart_.printed_rows());
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_line_width(cr, 0.8);
-        for (const Span& row : down_) {
-            for (const Span& column : across_) {
-                cairo_rectangle(cr, left + column.start * scale, top + row.start * scale,
-                                column.count * scale, row.count * scale);
+    // Each tile outlined on the picture with the number of its page.
+    void draw_page_map(cairo_t* cr, const Placed& picture) const {
+        const double scale = picture.scale;
+        const auto x_of = [&](std::int32_t column) {
+            return picture.left + (column - chart_.first_column) * scale;
+        };
+        const auto y_of = [&](std::int32_t row) { return picture.top + row * scale; };
+        for (const bool edge : {true, false}) {
+            for (const Span& row : down_) {
+                for (const Span& column : across_) {
+                    cairo_rectangle(cr, x_of(column.start), y_of(row.start), column.count * scale,
+                                    row.count * scale);
+                }
             }
+            // A white edge under a black line shows on every colour.
+            cairo_set_source_rgb(cr, edge ? 1 : 0, edge ? 1 : 0, edge ? 1 : 0);
+            cairo_set_line_width(cr, edge ? 2.2 : 0.8);
+            cairo_stroke(cr);
         }
-        cairo_stroke(cr);
         // One size for all the page numbers, to fit the smallest tile.
         double smallest = 1e9;
         for (const Span& row : down_) {
@@ -295,13 +359,13 @@ class Pages {
             }
         }
         const double size = std::clamp(smallest * 0.5, 4.0, 24.0);
-        set_font(cr, size);
+        set_font(cr, size, true);
         int page = 2;
         for (const Span& row : down_) {
             for (const Span& column : across_) {
-                show_text(cr, std::to_string(page++),
-                          left + (column.start + column.count / 2.0) * scale,
-                          top + (row.start + row.count / 2.0) * scale + size * 0.36, Align::centre);
+                show_text_on_picture(cr, std::to_string(page++),
+                                     x_of(column.start) + column.count * scale / 2,
+                                     y_of(row.start) + row.count * scale / 2 + size * 0.36);
             }
         }
     }
@@ -319,26 +383,37 @@ class Pages {
         return draw_area(cr, chart_, style_, area, stop);
     }
 
+    // The lines about the drawing, all the squares below them, and the key.
+    bool draw_single_page(cairo_t* cr, const StopCheck& stop) const {
+        draw_info(cr, chart_, kMargin, kBodyTop, kInfoLine);
+        if (!draw_tile(cr, 0, stop)) {
+            return false;
+        }
+        const double key_top =
+            grid_top_ + chart_.printed_rows() * style_.square + style_.gutter_y + kKeyGap;
+        draw_key(cr, chart_, kMargin, key_top, kKeyLine);
+        return true;
+    }
+
     void draw_key_page(cairo_t* cr) const {
-        double top = kMargin + kBand;
+        double top = kBodyTop;
         set_font(cr, kInfoLine * 1.3, true);
         cairo_set_source_rgb(cr, 0, 0, 0);
         show_text(cr, "Key", kMargin, top + kInfoLine * 1.3);
         top += kInfoLine * 2.4;
-        draw_key(cr, chart_, kMargin, top, 8 * kPointsPerMm, 120 * kPointsPerMm);
+        draw_key(cr, chart_, kMargin, top, kKeyLine);
     }
 
     // The miniature: a black square for every occupied square, whatever its
     // colour and the colour filter, scaled into what is left of the page.
     void draw_header_page(cairo_t* cr) const {
-        const double top = kMargin + kBand;
-        const double y = top + draw_info(cr, chart_, kMargin, top, kInfoLine);
+        const double y = kBodyTop + draw_info(cr, chart_, kMargin, kBodyTop, kInfoLine);
         draw_miniature(cr, chart_, kMargin, y, size_.width - 2 * kMargin,
                        size_.height - kMargin - y);
     }
 
     void draw_listing_page(cairo_t* cr, int index) const {
-        double top = kMargin + kBand;
+        double top = kBodyTop;
         std::size_t first = 0;
         std::size_t count = first_page_lines_;
         if (index == 0) {
@@ -361,6 +436,9 @@ class Pages {
     int count_ = 0;
     Style style_;
     double grid_left_ = 0, grid_top_ = 0;
+    double key_height_ = 0;
+    bool single_ = false;
+    bool key_on_cover_ = true;
     std::vector<Span> across_, down_;
     std::vector<std::string> lines_;
     int lines_per_page_ = 1, first_page_lines_ = 1;
@@ -457,7 +535,7 @@ Result write_one_picture(const Chart& chart, const Options& options, const Sink&
     const Drawing& d = chart.drawing;
     const double pad = 12;
     const double line = 18;
-    const double title = line * 2.4 + 4 * line;
+    const double title = line * 2.4 + static_cast<double>(info_lines(chart).size()) * line;
     double width = 0, height = 0;
     Style style;
     std::vector<std::string> lines;
@@ -468,12 +546,12 @@ Result write_one_picture(const Chart& chart, const Options& options, const Sink&
         height = 2 * pad + title + line + lines.size() * 15.0;
     } else if (chart.kind == Kind::header) {
         pixels = std::max(1, options.png_square_pixels / 4);
-        width = 2 * pad + std::max(d.columns * pixels, 400.0);
+        width = 2 * pad + std::max(chart.printed_columns() * pixels, 400.0);
         height = 2 * pad + title + chart.printed_rows() * pixels;
     } else {
         style = picture_style(options.png_square_pixels, widest_number(d));
-        width = 2 * (pad + style.gutter_x) + d.columns * style.square;
-        width = std::max(width, 2 * pad + 420);
+        width = 2 * (pad + style.gutter_x) + chart.printed_columns() * style.square;
+        width = std::max(width, 2 * pad + 560);
         height = 2 * pad + title + 2 * style.gutter_y + chart.printed_rows() * style.square + line +
                  key_height(chart, 2 * line);
     }
@@ -497,11 +575,11 @@ Result write_one_picture(const Chart& chart, const Options& options, const Sink&
             y += 15;
         }
     } else if (chart.kind == Kind::header) {
-        draw_miniature(cr.get(), chart, pad, top, d.columns * pixels,
+        draw_miniature(cr.get(), chart, pad, top, chart.printed_columns() * pixels,
                        chart.printed_rows() * pixels);
     } else {
         Area area;
-        area.columns = {0, d.columns};
+        area.columns = {chart.first_column, chart.printed_columns()};
         area.rows = {0, chart.printed_rows()};
         area.left = pad + style.gutter_x;
         area.top = top + style.gutter_y;
@@ -509,7 +587,7 @@ Result write_one_picture(const Chart& chart, const Options& options, const Sink&
             return Result::stopped;
         }
         const double key_top = area.top + area.rows.count * style.square + style.gutter_y + line;
-        draw_key(cr.get(), chart, pad, key_top, 2 * line, 400);
+        draw_key(cr.get(), chart, pad, key_top, 2 * line);
     }
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
         return Result::failed;
@@ -527,6 +605,45 @@ Paper locale_paper() {
     return static_cast<int>(height & 0xFFFFFFFF) == 279 ? Paper::letter : Paper::a4;
 }
 
+namespace {
+
+// The options within their bounds, and the chart they print.
+struct Prepared {
+    Options options;
+    Chart chart;
+};
+
+Prepared prepare(const Drawing& drawing, const Options& options, cairo_font_face_t* symbols) {
+    Options clamped = options;
+    clamped.square_mm = std::clamp(options.square_mm, kMinSquareMm, kMaxSquareMm);
+    clamped.overlap = std::clamp(options.overlap, 0, kMaxOverlap);
+    clamped.png_square_pixels =
+        std::clamp(options.png_square_pixels, kMinSquarePixels, kMaxSquarePixels);
+    clamped.png_page_dpi = std::clamp(options.png_page_dpi, kMinPageDpi, kMaxPageDpi);
+    clamped.fabric = std::clamp(options.fabric, kMinFabric, kMaxFabric);
+    clamped.first_row = std::clamp(options.first_row, 0, std::max(drawing.rows, 0));
+    clamped.last_row = std::clamp(options.last_row, -1, std::max(drawing.rows - 1, -1));
+    clamped.first_column = std::clamp(options.first_column, 0, std::max(drawing.columns - 1, 0));
+    clamped.last_column =
+        std::clamp(options.last_column, clamped.first_column, std::max(drawing.columns - 1, 0));
+    if (drawing.columns <= 0 || drawing.rows <= 0 || clamped.first_row > clamped.last_row) {
+        clamped.first_row = 0;
+        clamped.last_row = -1;
+    }
+    return {clamped, Chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols,
+                           clamped.first_column, clamped.last_column, clamped.fabric}};
+}
+
+}  // namespace
+
+int page_count(const Drawing& drawing, const Options& options) {
+    if (options.png && !options.png_pages) {
+        return 1;
+    }
+    const Prepared prepared = prepare(drawing, options, nullptr);
+    return Pages(prepared.chart, prepared.options).count();
+}
+
 Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,
                    const StopCheck& stop) {
     // The font caches that cairo and fontconfig keep are handed back when the
@@ -537,19 +654,9 @@ Result write_chart(const Drawing& drawing, const Options& options, const Sink& s
                                         }) == 0;
     (void)release_at_exit;
     FontFace symbols = symbol_font(drawing.symbols);
-    Options clamped = options;
-    clamped.square_mm = std::clamp(options.square_mm, kMinSquareMm, kMaxSquareMm);
-    clamped.overlap = std::clamp(options.overlap, 0, kMaxOverlap);
-    clamped.png_square_pixels =
-        std::clamp(options.png_square_pixels, kMinSquarePixels, kMaxSquarePixels);
-    clamped.png_page_dpi = std::clamp(options.png_page_dpi, kMinPageDpi, kMaxPageDpi);
-    clamped.first_row = std::clamp(options.first_row, 0, std::max(drawing.rows, 0));
-    clamped.last_row = std::clamp(options.last_row, -1, std::max(drawing.rows - 1, -1));
-    if (drawing.columns <= 0 || drawing.rows <= 0 || clamped.first_row > clamped.last_row) {
-        clamped.first_row = 0;
-        clamped.last_row = -1;
-    }
-    const Chart chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols.get()};
+    const Prepared prepared = prepare(drawing, options, symbols.get());
+    const Chart& chart = prepared.chart;
+    const Options& clamped = prepared.options;
     const Pages pages(chart, clamped);
     if (!options.png) {
         return write_pdf(chart, pages, sink, stop);

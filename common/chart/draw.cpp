@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace morva::chart::detail {
 
@@ -176,7 +177,8 @@ void draw_centre_marks(cairo_t* cr, const Chart& chart, const Style& style, cons
     const double right = area.left + area.columns.count * s;
     const double bottom = area.top + area.rows.count * s;
     const double gap = style.gap;
-    const double centre_column = chart.drawing.columns / 2.0 - area.columns.start;
+    const double centre_column =
+        chart.first_column + chart.printed_columns() / 2.0 - area.columns.start;
     if (centre_column >= 0 && centre_column <= area.columns.count) {
         const double x = area.left + centre_column * s;
         mark(cr, x, area.top - gap, 0, 1, style.arrow);
@@ -300,7 +302,7 @@ void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y
 std::array<std::int64_t, kColourCount> count_colours(const Chart& chart) {
     std::array<std::int64_t, kColourCount> counts{};
     for (std::int32_t y = chart.first_row; y <= chart.last_row; ++y) {
-        for (std::int32_t x = 0; x < chart.drawing.columns; ++x) {
+        for (std::int32_t x = chart.first_column; x <= chart.last_column; ++x) {
             const int colour = chart.colour_at(x, y);
             if (colour >= 0) {
                 ++counts[colour];
@@ -310,28 +312,58 @@ std::array<std::int64_t, kColourCount> count_colours(const Chart& chart) {
     return counts;
 }
 
+namespace {
+
+// The columns of the key, their headings and where each stands.
+struct KeyColumns {
+    double swatch, name, squares, skeins;  // left edges; the numbers right-aligned at their end
+    double end;
+};
+
+KeyColumns key_columns(cairo_t* cr, const Chart& chart,
+                       const std::array<std::int64_t, kColourCount>& counts, double left,
+                       double line) {
+    set_font(cr, line * 0.45, true);
+    const double space = line * 0.6;
+    KeyColumns c;
+    c.swatch = left + std::max(1.7 * line, text_width(cr, "Symbol") + space);
+    c.name = c.swatch + std::max(1.7 * line, text_width(cr, "Colour") + space);
+    double name = text_width(cr, "Name");
+    double squares = text_width(cr, "Squares");
+    double skeins = text_width(cr, "Skeins");
+    set_font(cr, line * 0.45);
+    for (int colour = 0; colour < kColourCount; ++colour) {
+        if (counts[colour] > 0) {
+            name = std::max(name, text_width(cr, chart.drawing.names[colour]));
+            squares = std::max(squares, text_width(cr, std::to_string(counts[colour])));
+        }
+    }
+    c.squares = c.name + name + space + squares;
+    c.skeins = c.squares + space + skeins;
+    c.end = c.skeins;
+    return c;
+}
+
+}  // namespace
+
 double key_height(const Chart& chart, double line) {
     const auto counts = count_colours(chart);
     const auto used = std::count_if(counts.begin(), counts.end(), [](auto n) { return n > 0; });
     return (used + 1) * line;
 }
 
-double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line,
-                double width) {
+double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line) {
     const auto counts = count_colours(chart);
     const double box = line * 0.75;
-    // Columns wide enough for their headings.
-    set_font(cr, line * 0.45, true);
-    const double space = line * 0.5;
-    const double swatch_x = left + std::max(1.7 * line, text_width(cr, "Symbol") + space);
-    const double name_x = swatch_x + std::max(1.7 * line, text_width(cr, "Colour") + space);
-    const double count_x = left + width;
+    const KeyColumns columns = key_columns(cr, chart, counts, left, line);
     double y = top;
+    set_font(cr, line * 0.45, true);
     cairo_set_source_rgb(cr, 0, 0, 0);
     show_text(cr, "Symbol", left, y + line * 0.6);
-    show_text(cr, "Colour", swatch_x, y + line * 0.6);
-    show_text(cr, "Name", name_x, y + line * 0.6);
-    show_text(cr, "Squares", count_x, y + line * 0.6, Align::right);
+    show_text(cr, "Colour", columns.swatch, y + line * 0.6);
+    show_text(cr, "Name", columns.name, y + line * 0.6);
+    show_text(cr, "Squares", columns.squares, y + line * 0.6, Align::right);
+    show_text(cr, "Skeins", columns.skeins, y + line * 0.6, Align::right);
     y += line;
     for (int colour = 0; colour < kColourCount; ++colour) {
         if (counts[colour] == 0) {
@@ -348,22 +380,98 @@ double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double
         } else {
             cairo_set_source_rgb(cr, 0, 0, 0);
         }
-        draw_symbol(cr, chart, chart.drawing.patno[colour], left, box_top, box);
+        if (chart.kind != Kind::block) {
+            draw_symbol(cr, chart, chart.drawing.patno[colour], left, box_top, box);
+        }
         set_rgb(cr, rgb);
-        cairo_rectangle(cr, swatch_x, box_top, box, box);
+        cairo_rectangle(cr, columns.swatch, box_top, box, box);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, std::max(0.5, line / 40));
         cairo_rectangle(cr, left, box_top, box, box);
-        cairo_rectangle(cr, swatch_x, box_top, box, box);
+        cairo_rectangle(cr, columns.swatch, box_top, box, box);
         cairo_stroke(cr);
         set_font(cr, line * 0.45);
         const double baseline = y + line * 0.65;
-        show_text(cr, chart.drawing.names[colour], name_x, baseline);
-        show_text(cr, std::to_string(counts[colour]), count_x, baseline, Align::right);
+        show_text(cr, chart.drawing.names[colour], columns.name, baseline);
+        show_text(cr, std::to_string(counts[colour]), columns.squares, baseline, Align::right);
+        show_text(cr, std::to_string(skeins_for(counts[colour], chart.fabric)), columns.skeins,
+                  baseline, Align::right);
         y += line;
     }
     return y - top;
+}
+
+Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, double width,
+                   double height) {
+    Placed placed;
+    const std::int32_t columns = chart.printed_columns(), rows = chart.printed_rows();
+    if (columns <= 0 || rows <= 0 || width <= 0 || height <= 0) {
+        return placed;
+    }
+    placed.scale = std::min(width / columns, height / rows);
+    placed.left = left + (width - placed.scale * columns) / 2;
+    placed.top = top;
+    // One dot a square; a very large chart is reduced to at most kMaxSide dots
+    // a side, a dot showing a coloured square of its block when there is one.
+    constexpr std::int32_t kMaxSide = 2000;
+    const std::int32_t step = (std::max(columns, rows) + kMaxSide - 1) / kMaxSide;
+    const int dots_across = (columns + step - 1) / step, dots_down = (rows + step - 1) / step;
+    cairo_surface_t* dots = cairo_image_surface_create(CAIRO_FORMAT_RGB24, dots_across, dots_down);
+    if (cairo_surface_status(dots) == CAIRO_STATUS_SUCCESS) {
+        std::array<std::uint32_t, kColourCount> pixel{};
+        for (int colour = 0; colour < kColourCount; ++colour) {
+            const Rgb rgb = palette_colour(chart.drawing, colour);
+            pixel[colour] = static_cast<std::uint32_t>(std::lround(rgb.red * 255)) << 16 |
+                            static_cast<std::uint32_t>(std::lround(rgb.green * 255)) << 8 |
+                            static_cast<std::uint32_t>(std::lround(rgb.blue * 255));
+        }
+        cairo_surface_flush(dots);
+        unsigned char* data = cairo_image_surface_get_data(dots);
+        const int stride = cairo_image_surface_get_stride(dots);
+        for (int y = 0; y < dots_down; ++y) {
+            auto* line =
+                reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+            std::fill(line, line + dots_across, 0xFFFFFFu);
+        }
+        for (std::int32_t t = 0; t < rows; ++t) {
+            const std::int32_t y = chart.last_row - t;
+            auto* line = reinterpret_cast<std::uint32_t*>(
+                data + static_cast<std::size_t>(t / step) * stride);
+            for (std::int32_t i = 0; i < columns; ++i) {
+                const int colour = chart.colour_at(chart.first_column + i, y);
+                if (colour >= 0) {
+                    line[i / step] = pixel[colour];
+                }
+            }
+        }
+        cairo_surface_mark_dirty(dots);
+        cairo_save(cr);
+        cairo_rectangle(cr, placed.left, placed.top, placed.scale * columns, placed.scale * rows);
+        cairo_clip(cr);
+        cairo_translate(cr, placed.left, placed.top);
+        cairo_scale(cr, placed.scale * step, placed.scale * step);
+        cairo_set_source_surface(cr, dots, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(dots);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.8);
+    cairo_rectangle(cr, placed.left, placed.top, placed.scale * columns, placed.scale * rows);
+    cairo_stroke(cr);
+    return placed;
+}
+
+std::string finished_size(const Chart& chart) {
+    const double columns = chart.printed_columns(), rows = chart.printed_rows();
+    const double fabric = std::max(chart.fabric, 1);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f \u00d7 %.1f cm (%.1f \u00d7 %.1f in) on %d-count",
+                  columns / fabric * 2.54, rows / fabric * 2.54, columns / fabric, rows / fabric,
+                  chart.fabric);
+    return text;
 }
 
 void set_font(cairo_t* cr, double size, bool bold, bool monospace) {

@@ -53,8 +53,12 @@ struct Chart {
     std::int32_t first_row;  // 0-based, inclusive
     std::int32_t last_row;
     cairo_font_face_t* symbols;
+    std::int32_t first_column = 0;  // 0-based, inclusive
+    std::int32_t last_column = -1;
+    int fabric = 14;  // stitches per inch
 
     std::int32_t printed_rows() const { return last_row - first_row + 1; }
+    std::int32_t printed_columns() const { return last_column - first_column + 1; }
     // The colour of square (x, y) as printed, or -1 for an empty square or one
     // whose colour the filter leaves out.
     int colour_at(std::int32_t x, std::int32_t y) const {
@@ -98,10 +102,23 @@ void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y
 std::array<std::int64_t, kColourCount> count_colours(const Chart& chart);
 
 // The key from (left, top), `line` high a colour: the symbol, a swatch, the
-// name and the count of each colour used. Returns the height drawn.
-double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line,
-                double width);
+// name, the count of squares and the skeins of each colour used. Returns the
+// height drawn.
+double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line);
 double key_height(const Chart& chart, double line);
+
+// Where a picture of the printed squares went on the page.
+struct Placed {
+    double left = 0, top = 0;
+    double scale = 0;  // the side of a square
+};
+// The printed squares in their palette colours (empty ones white), as large
+// as fits the box, centred across it and framed.
+Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, double width,
+                   double height);
+
+// "5.1 × 3.6 cm (2.0 × 1.4 in) on 14-count" for the printed squares.
+std::string finished_size(const Chart& chart);
 
 // Text helpers, in the proportional or the monospaced font.
 void set_font(cairo_t* cr, double size, bool bold = false, bool monospace = false);

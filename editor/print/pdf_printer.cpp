@@ -69,8 +69,9 @@ chart::Kind kind_of(PdfChart which) {
 }
 
 // The page settings: MORVA_PAPER (a4 or letter; else the locale's paper),
-// MORVA_SQUARE (millimetres a square, 2 to 10) and MORVA_OVERLAP (squares
-// repeated on neighbouring pages, 0 to 5). A value out of range is not used.
+// MORVA_SQUARE (millimetres a square, 2 to 10), MORVA_OVERLAP (squares
+// repeated on neighbouring pages, 0 to 5) and MORVA_FABRIC (stitches per inch
+// of the fabric, 1 to 60). A value out of range is not used.
 void page_settings(chart::Options& options) {
     options.paper = chart::locale_paper();
     if (const char* paper = std::getenv("MORVA_PAPER")) {
@@ -91,6 +92,8 @@ void page_settings(chart::Options& options) {
         number("MORVA_SQUARE", chart::kMinSquareMm, chart::kMaxSquareMm, options.square_mm);
     options.overlap =
         static_cast<int>(number("MORVA_OVERLAP", 0, chart::kMaxOverlap, options.overlap));
+    options.fabric = static_cast<int>(
+        number("MORVA_FABRIC", chart::kMinFabric, chart::kMaxFabric, options.fabric));
 }
 
 }  // namespace
@@ -117,6 +120,11 @@ short pdf_print(PdfChart which) {
     page_settings(options);
     options.first_row = rows.first;
     options.last_row = rows.last;
+    // The rows asked, across the columns that hold squares.
+    if (const chart::Used used = chart::used_rectangle(drawing, options.kind); !used.empty) {
+        options.first_column = used.first_column;
+        options.last_column = used.last_column;
+    }
     const auto sink = [](int, const unsigned char* bytes, std::size_t size) {
         for (std::size_t i = 0; i < size && print_going(); ++i) p_out(bytes[i]);
         return print_going();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "tool_run.h"
@@ -153,8 +154,13 @@ class Chartprint : public ::testing::Test {
         const auto all = words(page);
         std::vector<Word> top, left;
         double top_line = 1e9, left_line = 1e9;
+        // On a page of its own the chart stands below the lines about the drawing.
+        double below = 40;
+        for (const Word& w : all)
+            if (w.text == "Created")
+                below = w.bottom + 1;
         for (const Word& w : all) {
-            if (std::regex_match(w.text, std::regex("[0-9]+")) && w.top > 40) {
+            if (std::regex_match(w.text, std::regex("[0-9]+")) && w.top > below) {
                 top_line = std::min(top_line, w.top);
                 left_line = std::min(left_line, w.left);
             }
@@ -191,14 +197,16 @@ std::vector<Square> full(int columns, int rows) {
     return squares;
 }
 
-TEST_F(Chartprint, ChartOfTwoByThreeTilesHasCoverTilesAndKey) {
+TEST_F(Chartprint, ChartOfTwoByThreeTilesHasCoverAndTiles) {
     print(80, 200, full(80, 200));
-    EXPECT_EQ(pages(), 8);  // the cover with the page map, 2 x 3 tiles, the key
+    EXPECT_EQ(pages(), 7);  // the cover with the picture, the page map and the key; 2 x 3 tiles
     const std::string cover = text(1);
     EXPECT_NE(cover.find("Drawing: in.pat"), std::string::npos) << cover;
     EXPECT_NE(cover.find("Size: 80 x 200 squares"), std::string::npos);
     EXPECT_NE(cover.find("Rows printed: 1 to 200"), std::string::npos);
     EXPECT_NE(cover.find("6 pages of squares (2 across, 3 down)"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(cover, std::regex("Symbol +Colour +Name +Squares +Skeins")))
+        << cover;
     EXPECT_TRUE(std::regex_search(cover, std::regex("Created on [0-9]{2}/[0-9]{2}/[0-9]{2} at ")));
     // The page map: pages 2 and 3 side by side at the top, 6 and 7 at the bottom.
     std::map<std::string, Word> map;
@@ -210,11 +218,148 @@ TEST_F(Chartprint, ChartOfTwoByThreeTilesHasCoverTilesAndKey) {
     EXPECT_NEAR(map["2"].top, map["3"].top, 1);
     EXPECT_LT(map["3"].top, map["5"].top);
     EXPECT_LT(map["5"].top, map["7"].top);
-    for (int page = 1; page <= 8; ++page) {
-        EXPECT_NE(text(page).find("page " + std::to_string(page) + " of 8"), std::string::npos)
+    for (int page = 1; page <= 7; ++page) {
+        EXPECT_NE(text(page).find("page " + std::to_string(page) + " of 7"), std::string::npos)
             << page;
     }
-    EXPECT_NE(text(8).find("Key"), std::string::npos);
+}
+
+TEST_F(Chartprint, TheChartIsThePartOfTheSheetThatHoldsSquares) {
+    // A 20 x 20 design on a 100 x 200 sheet: columns 31 to 50, rows 51 to 70.
+    std::vector<Square> squares;
+    for (const Square& s : full(20, 20)) squares.push_back({s.x + 30, s.y + 50, s.color});
+    const struct {
+        std::vector<std::string> options;
+        int pages;
+        std::string size, printed;
+    } cases[] = {
+        {{}, 1, "Size: 20 x 20 squares", "Rows printed: 51 to 70, columns 31 to 50 of the sheet's"},
+        {{"--from-right"}, 1, "Size: 20 x 20 squares", "Rows printed: 51 to 70, columns 51 to 70"},
+        {{"--rows", "41-60"},
+         1,
+         "Size: 20 x 20 squares",
+         "Rows printed: 41 to 60, columns 31 to 50"},
+        {{"--whole"},
+         1 + 2 * 3,
+         "Size: 100 x 200 squares",
+         "Rows printed: 1 to 200, columns 1 to 100"},
+    };
+    for (const auto& c : cases) {
+        print(100, 200, squares, c.options);
+        const std::string first = c.options.empty() ? "" : c.options[0];
+        EXPECT_EQ(pages(), c.pages) << first;
+        EXPECT_NE(text(1).find(c.size), std::string::npos) << first << text(1);
+        EXPECT_NE(text(1).find(c.printed), std::string::npos) << first << text(1);
+    }
+    // One page: the lines, the squares numbered as on the whole sheet, the key.
+    print(100, 200, squares);
+    std::set<std::string> numbers;
+    for (const Word& w : words(1)) numbers.insert(w.text);
+    for (const char* number : {"40", "50", "60", "70"})
+        EXPECT_EQ(numbers.count(number), 1u) << number;
+    EXPECT_EQ(numbers.count("10"), 0u);
+    EXPECT_NEAR(grid(1).square, 3 * kMm, 0.05);
+    EXPECT_TRUE(std::regex_search(text(1), std::regex("c15 +[0-9]+ +1\\s*\n"))) << text(1);
+}
+
+TEST_F(Chartprint, FinishedSizeAndSkeinsFollowTheFabric) {
+    // 2054 crosses of colour 1 and 2055 of colour 2, 50 squares a row: 83 rows.
+    // On 14-count a skein makes 2054.7 crosses, on 1-count 146.8.
+    std::vector<Square> squares;
+    for (int i = 0; i < 2054 + 2055; ++i) squares.push_back({i % 50, i / 50, i < 2054 ? 1 : 2});
+    const struct {
+        const char* fabric;
+        std::string size;
+        int first, second;
+    } cases[] = {
+        {"14", "Finished size: 9.1 \u00d7 15.1 cm (3.6 \u00d7 5.9 in) on 14-count", 1, 2},
+        {"28", "Finished size: 4.5 \u00d7 7.5 cm (1.8 \u00d7 3.0 in) on 28-count", 1, 1},
+        {"1", "Finished size: 127.0 \u00d7 210.8 cm (50.0 \u00d7 83.0 in) on 1-count", 14, 15},
+    };
+    for (const auto& c : cases) {
+        print(50, 83, squares, {"--fabric", c.fabric});
+        const std::string cover = text(1);
+        EXPECT_NE(cover.find(c.size), std::string::npos) << cover;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(cover, match, std::regex("c1 +2054 +([0-9]+)"))) << cover;
+        EXPECT_EQ(std::stoi(match[1]), c.first) << c.fabric;
+        ASSERT_TRUE(std::regex_search(cover, match, std::regex("c2 +2055 +([0-9]+)"))) << cover;
+        EXPECT_EQ(std::stoi(match[1]), c.second) << c.fabric;
+    }
+    // Without --fabric, 14-count.
+    print(50, 83, squares);
+    EXPECT_NE(text(1).find("on 14-count"), std::string::npos);
+}
+
+TEST_F(Chartprint, TheCoverShowsTheDesignInItsColours) {
+    // The left half in colour 5, the right half in colour 9, a band of colour
+    // 12 along the bottom: 80 x 200 squares, a cover and six tiles.
+    std::vector<Square> squares;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 80; ++x) squares.push_back({x, y, y < 20 ? 12 : x < 40 ? 5 : 9});
+    print(80, 200, squares);
+    ASSERT_EQ(pages(), 7);
+    const std::string stem = dir / "cover";
+    tool(PDFTOPPM_PATH, {"-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf(), stem});
+    const std::string bytes = read_file(stem + ".ppm");
+    std::istringstream header(bytes);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    ASSERT_EQ(bytes.size(), start + 3u * width * height);
+    // Where each colour's dots lie on the page: their count and middle.
+    struct Found {
+        long count = 0;
+        double x = 0, y = 0;
+    };
+    auto level = [](int six_bit) { return static_cast<int>(std::lround(six_bit * 255 / 63.0)); };
+    auto find = [&](int colour) {
+        Found found;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
+                                3 * (y * width + x);
+                if (std::abs(p[0] - level(colour)) <= 2 &&
+                    std::abs(p[1] - level(2 * colour)) <= 2 &&
+                    std::abs(p[2] - level(3 * colour)) <= 2) {
+                    ++found.count;
+                    found.x += x;
+                    found.y += y;
+                }
+            }
+        if (found.count > 0) {
+            found.x /= found.count;
+            found.y /= found.count;
+        }
+        return found;
+    };
+    const Found left = find(5), right = find(9), bottom = find(12);
+    // The picture is as large as fits: 200 rows over more than half the page.
+    EXPECT_GT(left.count, 0.1 * width * height) << left.count;
+    EXPECT_NEAR(right.count, left.count, 0.1 * left.count);
+    EXPECT_NEAR(bottom.count, left.count * 2 / 9.0, 0.2 * bottom.count);
+    EXPECT_LT(left.x + 30, right.x);
+    EXPECT_NEAR(left.y, right.y, 2);
+    EXPECT_GT(bottom.y, left.y + 100);
+}
+
+TEST_F(Chartprint, AChartOfManyPagesIsAnnounced) {
+    // Squares at opposite corners of 1001 x 1001: over 200 tiles.
+    write_input(1001, 1001, {{0, 0, 1}, {1000, 1000, 2}});
+    // Written into a full device, the chart stops at once; the word came before.
+    Result result = chartprint({in(), "/dev/full"});
+    EXPECT_EQ(result.status, 1);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(result.err, match,
+                                  std::regex("^chartprint: the chart has ([0-9]+) pages")))
+        << result.err;
+    EXPECT_GT(std::stoi(match[1]), 200);
+    result = chartprint({"--quiet", in(), "/dev/full"});
+    EXPECT_EQ(result.err.find("pages"), std::string::npos) << result.err;
+    result = chartprint({"--square", "10", "--rows", "1-10", in(), pdf()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "") << "no word for fewer pages";
 }
 
 TEST_F(Chartprint, NeighbouringPagesRepeatTheOverlapShaded) {
@@ -224,8 +369,8 @@ TEST_F(Chartprint, NeighbouringPagesRepeatTheOverlapShaded) {
     for (const Square& s : full(80, 30))
         if (s.y < 15)
             squares.push_back(s);
-    print(80, 30, squares);
-    ASSERT_EQ(pages(), 4);
+    print(80, 30, squares, {"--whole"});
+    ASSERT_EQ(pages(), 3);
     const Grid left = grid(2), right = grid(3);
     const Gray one = render(2), two = render(3);
     const double s = left.square;
@@ -260,14 +405,15 @@ TEST_F(Chartprint, NeighbouringPagesRepeatTheOverlapShaded) {
     EXPECT_GT(square_mean(one, left, a_shared - 1, 25), 250);
     EXPECT_GT(square_mean(two, right, b_shared + 1, 25), 250);
 
-    print(80, 30, squares, {"--overlap", "0"});
+    print(80, 30, squares, {"--whole", "--overlap", "0"});
     EXPECT_GT(square_mean(render(2), grid(2), a_shared, 25), 250) << "no shading without overlap";
 }
 
 TEST_F(Chartprint, EveryTenthGridLineIsBoldAndMarksPointAtTheCentre) {
-    print(45, 30, {});
-    const Grid g = grid(2);
-    const Gray page = render(2, 576);
+    print(45, 30, {});  // a sheet without squares is printed whole, on one page
+    ASSERT_EQ(pages(), 1);
+    const Grid g = grid(1);
+    const Gray page = render(1, 576);
     // Dark pixels along a short line across each column boundary, in the
     // middle of row 15, and down across each row boundary in column 5.
     auto across = [&](double x, double y) {
@@ -306,10 +452,10 @@ TEST_F(Chartprint, SymbolDotsStandInTheirSquares) {
     // central dot, colour 12 the block at the bottom left, colour 15 the
     // diagonal from the top left.
     const std::vector<Square> squares = {{1, 1, 1}, {4, 3, 12}, {7, 2, 15}};
-    print(25, 12, squares);
-    EXPECT_NE(text(1).find("1 page of squares (1 across, 1 down)"), std::string::npos) << text(1);
-    const Grid g = grid(2);
-    const Gray page = render(2);
+    print(25, 12, squares, {"--whole"});
+    ASSERT_EQ(pages(), 1);
+    const Grid g = grid(1);
+    const Gray page = render(1);
     const double s = g.square;
     auto dark = [&](int column, int row, double x0, double y0, double x1, double y1) {
         const double left = g.column_centre(column) - s / 2, top = g.row_centre(row) - s / 2;
@@ -338,8 +484,8 @@ TEST_F(Chartprint, SymbolDotsStandInTheirSquares) {
 
     // A symbol file of solid squares replaces the built-in symbols.
     tool_test::write_file(dir / "solid.cfg", std::string(128, '\xFF'));
-    print(25, 12, squares, {"--symbols", dir / "solid.cfg"});
-    const Gray solid = render(2);
+    print(25, 12, squares, {"--whole", "--symbols", dir / "solid.cfg"});
+    const Gray solid = render(1);
     const double x = g.column_centre(2), y = g.row_centre(2);
     EXPECT_GT(solid.dark(x - 0.3 * s, y - 0.3 * s, x + 0.3 * s, y + 0.3 * s),
               0.3 * std::pow(0.6 * s * solid.scale, 2));
@@ -365,7 +511,7 @@ TEST_F(Chartprint, KeyCountsTheSquaresOfEachColourInTheRows) {
         std::string line;
         std::smatch match;
         while (std::getline(lines, line))
-            if (std::regex_search(line, match, std::regex("\\bc([0-9]+) +([0-9]+)\\s*$")))
+            if (std::regex_search(line, match, std::regex("\\bc([0-9]+) +([0-9]+) +[0-9]+\\s*$")))
                 found[std::stoi(match[1])] = std::stoi(match[2]);
         return found;
     };
@@ -387,8 +533,8 @@ TEST_F(Chartprint, NamesInAnOldCodePageAreShownAndTheChartIsWhole) {
     tool_test::write_file(in(), bytes + record_bytes({{1, 1, 3}, {2, 1, 3}}));
     tool_test::write_file(dir / "caf\xE9.pat", bytes + record_bytes({{1, 1, 3}}));
     ASSERT_EQ(chartprint({in(), pdf()}).status, 0);
-    EXPECT_EQ(pages(), 3);
-    EXPECT_TRUE(std::regex_search(text(3), std::regex("ros\xC3\xA9 +2"))) << text(3);
+    EXPECT_EQ(pages(), 1);
+    EXPECT_TRUE(std::regex_search(text(1), std::regex("ros\xC3\xA9 +2"))) << text(1);
     ASSERT_EQ(chartprint({dir / "caf\xE9.pat", pdf()}).status, 0);
     EXPECT_NE(text(1).find("Drawing: caf\xC3\xA9.pat"), std::string::npos) << text(1);
 }
@@ -463,10 +609,10 @@ TEST_F(Chartprint, PaperSquareAndOverlapChangeThePages) {
         std::string size;
         int pages;
     } cases[] = {
-        {{"--paper", "a4"}, "595.276 x 841.89", 8},
-        {{"--paper", "letter"}, "612 x 792", 8},
-        {{"--square", "10", "--paper", "a4"}, "595.276 x 841.89", 2 + 6 * 9},
-        {{"--square", "2", "--paper", "a4"}, "595.276 x 841.89", 2 + 1 * 2},
+        {{"--paper", "a4"}, "595.276 x 841.89", 7},
+        {{"--paper", "letter"}, "612 x 792", 7},
+        {{"--square", "10", "--paper", "a4"}, "595.276 x 841.89", 1 + 6 * 9},
+        {{"--square", "2", "--paper", "a4"}, "595.276 x 841.89", 1 + 1 * 2},
     };
     for (const auto& c : cases) {
         print(80, 200, squares, c.options);
@@ -509,7 +655,7 @@ TEST_F(Chartprint, PngPictureOfTheWholeChartAndPngPages) {
         return static_cast<unsigned char>(std::lround(six_bit * 255 / 63.0));
     };
     write_input(40, 30, {{3, 3, 5}, {4, 3, 5}, {10, 20, 9}});
-    Result result = chartprint({"--chart", "block", in(), dir / "out.png"});
+    Result result = chartprint({"--chart", "block", "--whole", in(), dir / "out.png"});
     ASSERT_EQ(result.status, 0) << result.err;
     Picture picture = read_png(dir / "out.png");
     EXPECT_GE(picture.width, 40u * 12);
@@ -517,32 +663,30 @@ TEST_F(Chartprint, PngPictureOfTheWholeChartAndPngPages) {
     EXPECT_TRUE(picture.has(level(5), level(10), level(15)));
     EXPECT_TRUE(picture.has(level(9), level(18), level(27)));
 
-    result = chartprint({"--png", "--pixels", "24", in(), dir / "big"});
+    result = chartprint({"--png", "--whole", "--pixels", "24", in(), dir / "big"});
     ASSERT_EQ(result.status, 0) << result.err;
     const Picture big = read_png(dir / "big");
     EXPECT_GE(big.width, 40u * 24);
     EXPECT_GT(big.height, picture.height);
 
-    result = chartprint({"--png", "--pages", "--paper", "a4", in(), dir / "page.png"});
+    result = chartprint({"--png", "--pages", "--whole", "--paper", "a4", in(), dir / "page.png"});
     ASSERT_EQ(result.status, 0) << result.err;
-    for (const char* name : {"page-1.png", "page-2.png", "page-3.png"}) {
-        const Picture page = read_png(dir / name);
-        EXPECT_EQ(page.width, 1241u) << name;  // A4 at 150 dots per inch
-        EXPECT_EQ(page.height, 1754u) << name;
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir / "page-4.png"));
+    const Picture page = read_png(dir / "page-1.png");
+    EXPECT_EQ(page.width, 1241u);  // A4 at 150 dots per inch
+    EXPECT_EQ(page.height, 1754u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "page-2.png")) << "a small chart is one page";
     result =
         chartprint({"--png", "--pages", "--dpi", "72", "--paper", "letter", in(), dir / "small"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(read_png(dir / "small-2.png").width, 612u);  // Letter at 72 dots per inch
+    EXPECT_EQ(read_png(dir / "small-1.png").width, 612u);  // Letter at 72 dots per inch
 }
 
 TEST_F(Chartprint, HelpAndVersion) {
     Result result = chartprint({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Usage: chartprint [OPTION]... DRAWING OUTPUT"), std::string::npos);
-    for (const char* option : {"--chart", "--rows", "--paper", "--square", "--overlap", "--png",
-                               "--symbols", "--version"})
+    for (const char* option : {"--chart", "--rows", "--whole", "--fabric", "--paper", "--square",
+                               "--overlap", "--png", "--symbols", "--quiet", "--version"})
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     result = chartprint({"--version"});
     EXPECT_EQ(result.status, 0);
@@ -571,6 +715,8 @@ TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
         {{"--square", "1.5", in(), out}, "--square takes 2 to 10"},
         {{"--square", "11", in(), out}, "--square takes 2 to 10"},
         {{"--overlap", "6", in(), out}, "--overlap takes 0 to 5"},
+        {{"--fabric", "0", in(), out}, "--fabric takes 1 to 60"},
+        {{"--fabric", "61", in(), out}, "--fabric takes 1 to 60"},
         {{"--pixels", "1", in(), dir / "out.png"}, "--pixels takes 2 to 64"},
         {{"--png", "--pages", "--dpi", "700", in(), dir / "out.png"}, "--dpi takes 36 to 600"},
         {{"--pages", in(), out}, "--pages goes with PNG output"},
@@ -636,9 +782,9 @@ TEST_F(Chartprint, SymbolFileIsFoundAlongThePathThenInTheSettingsDirectory) {
         options.environment = {std::string(c.variable) + "=" + (dir / c.value).string()};
         if (std::string(c.variable) != "PATH")
             options.environment.push_back("PATH=/nonexistent");
-        ASSERT_EQ(chartprint({in(), pdf()}, options).status, 0) << c.variable;
-        const Grid g = grid(2);
-        const Gray page = render(2);
+        ASSERT_EQ(chartprint({"--whole", in(), pdf()}, options).status, 0) << c.variable;
+        const Grid g = grid(1);
+        const Gray page = render(1);
         const double x = g.column_centre(2), y = g.row_centre(2), s = g.square;
         EXPECT_GT(page.dark(x - 0.3 * s, y - 0.3 * s, x + 0.3 * s, y + 0.3 * s),
                   0.3 * std::pow(0.6 * s * page.scale, 2))

@@ -73,9 +73,9 @@ TEST_F(PdfPrinter, ChartsAreWrittenAsPdfIntoThePrintFile) {
         const char* title;
         int pages;
     } cases[] = {
-        {[] { return printpattern(0); }, Prn_Norm, "Symbol chart", 3},
-        {[] { return printpattern(0); }, Prn_Nice, "Symbol chart in colour", 3},
-        {[] { return printpattern(1); }, Prn_Norm, "Block chart", 3},
+        {[] { return printpattern(0); }, Prn_Norm, "Symbol chart", 1},
+        {[] { return printpattern(0); }, Prn_Nice, "Symbol chart in colour", 1},
+        {[] { return printpattern(1); }, Prn_Norm, "Block chart", 1},
         {[] { return printheader(); }, Prn_Norm, "Header chart", 1},
         {[] { return printrowcol(); }, Prn_Norm, "Row/column listing", 1},
     };
@@ -133,17 +133,17 @@ TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
         const char* size;
         int pages;
     } cases[] = {
-        {{{"MORVA_PAPER", "a4"}}, "595.276 x 841.89", 8},
-        {{{"MORVA_PAPER", "letter"}}, "612 x 792", 8},
-        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "2"}}, "595.276 x 841.89", 2 + 2 * 2},
-        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "10"}}, "595.276 x 841.89", 2 + 7 * 9},
-        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "11"}}, "595.276 x 841.89", 8},
+        {{{"MORVA_PAPER", "a4"}}, "595.276 x 841.89", 7},
+        {{{"MORVA_PAPER", "letter"}}, "612 x 792", 7},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "2"}}, "595.276 x 841.89", 1 + 2 * 2},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "10"}}, "595.276 x 841.89", 1 + 7 * 9},
+        {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "11"}}, "595.276 x 841.89", 7},
         {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "5"}, {"MORVA_OVERLAP", "0"}},
          "595.276 x 841.89",
-         2 + 3 * 4},
+         1 + 3 * 4},
         {{{"MORVA_PAPER", "a4"}, {"MORVA_SQUARE", "5"}, {"MORVA_OVERLAP", "5"}},
          "595.276 x 841.89",
-         2 + 4 * 5},
+         1 + 4 * 5},
     };
     for (const auto& c : cases) {
         for (const auto& [name, value] : c.settings) ::setenv(name, value, 1);
@@ -155,6 +155,27 @@ TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
         EXPECT_EQ(read(print_test::read_file(path)).pages, c.pages)
             << c.settings.back().first << "=" << c.settings.back().second;
         for (const char* name : {"MORVA_PAPER", "MORVA_SQUARE", "MORVA_OVERLAP"}) ::unsetenv(name);
+    }
+}
+
+TEST_F(PdfPrinter, TheFabricSetsTheFinishedSizeAndTheSkeins) {
+    // The squares of the fixture stand in columns 1 to 20 and rows 1 to 12.
+    const struct {
+        const char* fabric;
+        const char* size;
+    } cases[] = {
+        {nullptr, "3.6 \u00d7 2.2 cm (1.4 \u00d7 0.9 in) on 14-count"},
+        {"20", "2.5 \u00d7 1.5 cm (1.0 \u00d7 0.6 in) on 20-count"},
+        {"61", "on 14-count"},
+    };
+    for (const auto& c : cases) {
+        if (c.fabric != nullptr)
+            ::setenv("MORVA_FABRIC", c.fabric, 1);
+        const Document document =
+            read(print([] { return printpattern(0); }, number("1") + number("12")));
+        EXPECT_TRUE(has(document, c.size)) << document.text;
+        EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +2 +1\\b"))) << document.text;
+        ::unsetenv("MORVA_FABRIC");
     }
 }
 
@@ -190,7 +211,7 @@ TEST_F(PdfPrinter, ToThePrinterPortTheDocumentGoesToItsDeviceOrCommand) {
         EXPECT_EQ(result, 1) << port;
         const fs::path written = port[0] == '|' ? directory / "piped.pdf" : device;
         const Document document = read(print_test::read_file(written));
-        EXPECT_EQ(document.pages, 3) << port;
+        EXPECT_EQ(document.pages, 1) << port;
         EXPECT_TRUE(has(document, "Block chart")) << port;
     }
     ::unsetenv("MORVA_LPT1");

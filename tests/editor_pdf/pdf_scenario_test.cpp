@@ -39,8 +39,8 @@ TEST(PdfScenario, APdfPrinterInTheSetUpFileMakesEveryPrintItemAPdf) {
         const char* pages;
     } charts[] = {
         {"pattern.pdf", "Symbol chart",
-         "8"},  // the 100 x 200 sheet: the cover, 2 x 3 tiles, the key
-        {"block.pdf", "Block chart", "8"},
+         "7"},  // the empty 100 x 200 sheet: the cover with the key, 2 x 3 tiles
+        {"block.pdf", "Block chart", "7"},
         {"header.pdf", "Header chart", "1"},
         {"listing.pdf", "Row/column listing", "1"},
     };

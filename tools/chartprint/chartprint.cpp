@@ -32,6 +32,9 @@ constexpr char kUsage[] =
     "\n"
     "  --chart KIND     symbol (default), colour, block, header or listing\n"
     "  --rows A-B       print rows A to B only (rows count from 1 at the bottom)\n"
+    "  --whole          print the whole sheet, not only the part that holds squares\n"
+    "  --fabric N       stitches per inch of the fabric, 1 to 60 (default 14), for the\n"
+    "                   finished size and the skeins\n"
     "  --paper SIZE     a4 or letter (default: the locale's paper size)\n"
     "  --square MM      square size on paper, 2 to 10 millimetres (default 3)\n"
     "  --overlap N      squares repeated on neighbouring pages, 0 to 5 (default 2)\n"
@@ -41,11 +44,15 @@ constexpr char kUsage[] =
     "  --dpi N          with --pages: resolution of the pictures, 36 to 600 (default 150)\n"
     "  --symbols FILE   the print symbols from FILE (128 bytes, as morvpat.cfg)\n"
     "  --from-right     number the columns from the right edge\n"
+    "  --quiet          no word about a chart of more than 200 pages\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
     "Without --symbols, morvpat.cfg is looked for in the current directory and then\n"
-    "along PATH; without one the built-in symbols are used.\n";
+    "along PATH; without one the built-in symbols are used. Without --rows and\n"
+    "--whole the chart is the smallest part of the sheet that holds every square.\n";
+
+constexpr int kManyPages = 200;  // more pages than this are announced
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -280,6 +287,8 @@ struct Arguments {
     bool rows_given = false;
     long first_row = 1, last_row = 1;
     bool from_right = false;
+    bool whole = false;
+    bool quiet = false;
     std::string symbols;
     std::string input, output;
 };
@@ -299,6 +308,9 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         kDpi,
         kSymbols,
         kFromRight,
+        kWhole,
+        kFabric,
+        kQuiet,
         kHelp,
         kVersion
     };
@@ -314,6 +326,9 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         {"dpi", required_argument, nullptr, kDpi},
         {"symbols", required_argument, nullptr, kSymbols},
         {"from-right", no_argument, nullptr, kFromRight},
+        {"whole", no_argument, nullptr, kWhole},
+        {"fabric", required_argument, nullptr, kFabric},
+        {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -397,6 +412,17 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
             case kFromRight:
                 arguments.from_right = true;
                 break;
+            case kWhole:
+                arguments.whole = true;
+                break;
+            case kFabric:
+                if (!whole_number(chart::kMinFabric, chart::kMaxFabric,
+                                  "--fabric takes 1 to 60 stitches per inch", options.fabric))
+                    return 1;
+                break;
+            case kQuiet:
+                arguments.quiet = true;
+                break;
             case kHelp:
                 std::fputs(kUsage, stdout);
                 done = true;
@@ -458,6 +484,15 @@ int main(int argc, char** argv) {
     }
 
     chart::Options& options = arguments.options;
+    // By default the part of the sheet that holds squares; a sheet without
+    // any is printed whole.
+    const chart::Used used = chart::used_rectangle(chart_drawing, options.kind);
+    if (!arguments.whole && !used.empty) {
+        options.first_column = used.first_column;
+        options.last_column = used.last_column;
+        options.first_row = used.first_row;
+        options.last_row = used.last_row;
+    }
     if (arguments.rows_given) {
         // As the print commands do: a start below 1 becomes 1, an end past the
         // top row becomes the top row.
@@ -468,6 +503,14 @@ int main(int argc, char** argv) {
             fail("--rows: the drawing has rows 1 to " + std::to_string(chart_drawing.rows));
             return 1;
         }
+    }
+
+    if (const int pages = chart::page_count(chart_drawing, options);
+        pages > kManyPages && !arguments.quiet) {
+        std::fprintf(stderr,
+                     "chartprint: the chart has %d pages (--rows, a larger --square or --png "
+                     "make fewer; --quiet says nothing)\n",
+                     pages);
     }
 
     std::signal(SIGINT, on_signal);
