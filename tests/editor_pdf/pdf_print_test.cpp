@@ -128,6 +128,8 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
 TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
     make_sheet(100, 200);
     paint(50, 100, 3);
+    paint(0, 0, 3);  // squares in the first and the last column: the chart is the sheet's width
+    paint(99, 0, 3);
     const struct {
         std::vector<std::pair<const char*, const char*>> settings;
         const char* size;
@@ -182,6 +184,8 @@ TEST_F(PdfPrinter, TheFabricSetsTheFinishedSizeAndTheSkeins) {
 TEST_F(PdfPrinter, EscapeStopsThePrintWithAWholeDocumentOfThePagesDone) {
     make_sheet(200, 12);  // 4 pages of squares after the first
     paint(150, 6, 3);
+    paint(0, 6, 3);
+    paint(199, 6, 3);
     short result = 1;
     // Keys are read between pages and rows of squares: Escape comes within
     // the squares.

@@ -38,9 +38,10 @@ TEST(PdfScenario, APdfPrinterInTheSetUpFileMakesEveryPrintItemAPdf) {
         const char* title;
         const char* pages;
     } charts[] = {
-        {"pattern.pdf", "Symbol chart",
-         "7"},  // the empty 100 x 200 sheet: the cover with the key, 2 x 3 tiles
-        {"block.pdf", "Block chart", "7"},
+        // Rows 1 to 200 of the one column that holds a square: the cover with
+        // the key, 3 tiles down.
+        {"pattern.pdf", "Symbol chart", "4"},
+        {"block.pdf", "Block chart", "4"},
         {"header.pdf", "Header chart", "1"},
         {"listing.pdf", "Row/column listing", "1"},
     };
