@@ -67,7 +67,7 @@ uninstall:
 # The Debian package build/morva_VERSION_ARCH.deb: a Release build for /usr
 # with Debian's hardening flags, packed by CPack.
 deb: deps
-	eval "$$(dpkg-buildflags --export=sh)" && \
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 		CFLAGS="$$CPPFLAGS $$CFLAGS" CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" \
 		cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 		-DMORVA_TESTS=OFF -DMORVA_BENCH=OFF

@@ -55,7 +55,7 @@ check_tree() {
     for page in "$share"/man/man1/*; do
         case $page in
             *.1.gz) ;;
-            *) fail "a manual page installed uncompressed: $page" ;;
+            *) fail "a manual page installed uncompressed: $page (packaging/CMakeLists.txt installs each program's NAME.1 compressed: drop the program's own install rule for it)" ;;
         esac
     done
 
