@@ -100,8 +100,8 @@ short ready_to_print() {
 }
 
 short open_print_file() {
-    char name[80] = "";
-    if (getstr("Enter the printer file name:", "File: ", name) == 0)
+    char name[NAME_LIMIT + 1] = "";
+    if (getstr("Enter the printer file name:", "File: ", name, NAME_LIMIT) == 0)
         return 0;
     std::error_code error;
     if (std::filesystem::exists(name, error) && alert("File already exists!", "ok", "cancel") == 0)

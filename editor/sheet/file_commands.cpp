@@ -50,7 +50,7 @@ bool file_exists(const std::string& name) {
 // Asks for a drawing's name; false when the user cancelled or typed nothing.
 bool ask_drawing_name(std::string& name) {
     char typed[NAME_BUFFER_SIZE] = "";
-    if (getstr("Enter drawing name:", "File: ", typed) == 0 || typed[0] == '\0')
+    if (getstr("Enter drawing name:", "File: ", typed, NAME_LIMIT) == 0 || typed[0] == '\0')
         return false;
     name = typed;
     return true;

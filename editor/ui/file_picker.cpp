@@ -35,7 +35,6 @@ constexpr std::size_t PATH_CHARS = 21;
 constexpr short FIELD_LEFT = 240, FIELD_TOP = 120, FIELD_RIGHT = 400, FIELD_BOTTOM = 140;
 constexpr short NAME_X = 245, NAME_Y = 127;
 constexpr std::size_t FIELD_CHARS = 18;
-constexpr short TYPED_LIMIT = 18;
 
 // The list: ten rows of ten pixels.
 constexpr short LIST_LEFT = 238, LIST_TOP = 150, LIST_RIGHT = 364, LIST_BOTTOM = 260;
@@ -110,7 +109,7 @@ struct Gadget {
                   static_cast<short>(top + ROW_HEIGHT));
         _setcolor(lit ? LIT_TEXT : colour_of(index));
         text(ROW_X, static_cast<short>(ROW_TEXT_TOP + ROW_HEIGHT * r),
-             shown_name(table[index], ROW_CHARS).c_str());
+             shortened_name(table[index], ROW_CHARS).c_str());
         _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
     }
 
@@ -119,7 +118,7 @@ struct Gadget {
         if (index >= count)
             return;
         _setcolor(colour_of(index));
-        text(NAME_X, NAME_Y, shown_name(table[index], FIELD_CHARS).c_str());
+        text(NAME_X, NAME_Y, shortened_name(table[index], FIELD_CHARS).c_str());
     }
 
     void draw_page() const {
@@ -188,7 +187,8 @@ struct Gadget {
         cursoroff();
         fill_area(PANEL_COLOUR, 244, 126, 396, 136);
         char buffer[GETRESP_LIMIT + 1] = "";
-        const short done = getresp(buffer, NAME_X, NAME_Y, TYPED_LIMIT, PANEL_COLOUR, 0);
+        const short done = getresp(buffer, NAME_X, NAME_Y, NAME_LIMIT, PANEL_COLOUR, 0,
+                                   static_cast<short>(FIELD_CHARS));
         if (done != 0) {
             table[static_cast<std::size_t>(count)] = buffer;
         } else {
@@ -230,6 +230,16 @@ char* choose(const std::string& name) {
 }
 
 }  // namespace
+
+std::string shortened_name(const std::string& name, std::size_t width) {
+    constexpr std::size_t MARK = 3;  // "..."
+    if (name.size() <= width || width <= MARK + 1)
+        return shown_name(name, width);
+    const std::size_t head = (width - MARK) / 2;
+    const std::size_t tail = width - MARK - head;
+    return shown_name(name.substr(0, head), head) + "..." +
+           shown_name(name.substr(name.size() - tail), tail);
+}
 
 std::string shown_name(const std::string& name, std::size_t width) {
     std::string shown = name.substr(0, width);

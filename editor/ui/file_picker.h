@@ -40,3 +40,7 @@ void filegad(short x, short y, char character);
 // A name as the editor's font can show it: at most `width` characters, each
 // byte without a glyph as '?'.
 std::string shown_name(const std::string& name, std::size_t width);
+// A name in `width` characters for the picker's list and name field: a
+// longer one shows its beginning and its end around "...", so that names
+// alike at the start still differ (shown as by shown_name).
+std::string shortened_name(const std::string& name, std::size_t width);

@@ -12,8 +12,10 @@ inline std::vector<unsigned char> mesbuf;  // the screen under the message strip
 inline constexpr int NUM_STR_SIZE = 10;
 inline char num_str[NUM_STR_SIZE] = "";
 
-inline constexpr int MESSAGE_LIMIT = 78;  // characters the strip holds
-inline constexpr int GETRESP_LIMIT = 39;  // characters of a text field
+inline constexpr int MESSAGE_LIMIT = 78;   // characters the strip holds
+inline constexpr int GETRESP_LIMIT = 255;  // characters of a text field at most
+inline constexpr short NAME_LIMIT = 255;   // bytes of a typed file name or path
+inline constexpr short GETSTR_WIDTH = 30;  // characters the field of getstr shows
 
 // Reserves the screen save of the message strip; false when none can be had.
 bool alloc_mesbuf();
@@ -39,6 +41,11 @@ struct AlertLayout {
 };
 AlertLayout alert_layout(const char* string, const char* first, const char* second);
 short alert(const char* string, const char* first, const char* second);
-short getstr(const char* title, const char* label, char* buffer);
-short getresp(char* buffer, short x, short y, short limit, short background, short colour);
+// The text prompt: at most `limit` characters (`buffer` holds limit + 1),
+// GETSTR_WIDTH of them shown; a longer text shows its end as it is typed.
+short getstr(const char* title, const char* label, char* buffer, short limit = GETSTR_WIDTH);
+// Edits `buffer` at (x, y): at most `limit` characters, of which the field
+// shows `width` (0: limit); a longer text shows its end, the cursor last.
+short getresp(char* buffer, short x, short y, short limit, short background, short colour,
+              short width = 0);
 short getnumber(double* value, const char* title);

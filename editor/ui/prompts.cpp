@@ -2,6 +2,7 @@
 // file picker and the colour-name editor. Both prompts use the keyboard only.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "ui/io.h"
@@ -13,8 +14,7 @@ namespace {
 constexpr short BOX_TOP = 200, BOX_BOTTOM = 260;
 constexpr short FIELD_TOP = 220, FIELD_BOTTOM = 250;
 constexpr short BOX_COLOUR = 15, TITLE_COLOUR = 1, FIELD_COLOUR = 0, ENTRY_COLOUR = 7;
-constexpr short GETSTR_LIMIT = 30;  // characters typed into getstr
-constexpr short NUMBER_LIMIT = 9;   // characters of a number
+constexpr short NUMBER_LIMIT = 9;  // characters of a number
 constexpr short NUMBER_TEXT_Y = 230;
 
 // A prompt box of the given width, centred across the screen, with its title.
@@ -37,12 +37,12 @@ bool number_character(int key) {
 
 }  // namespace
 
-short getstr(const char* title, const char* label, char* buffer) {
+short getstr(const char* title, const char* label, char* buffer, short limit) {
     clearkey();
     cursoroff();
     const short label_length = static_cast<short>(std::strlen(label));
     short width = static_cast<short>(8 * (std::strlen(title) + 5));
-    const short label_width = static_cast<short>(8 * (label_length + 30));
+    const short label_width = static_cast<short>(8 * (label_length + GETSTR_WIDTH));
     if (label_width > width)
         width = static_cast<short>(label_width + 40);
     const short x0 = static_cast<short>(320 - width / 2);
@@ -61,14 +61,15 @@ short getstr(const char* title, const char* label, char* buffer) {
                 0);
 
     buffer[0] = '\0';
-    const short result =
-        getresp(buffer, static_cast<short>(fx + 10), 230, GETSTR_LIMIT, FIELD_COLOUR, ENTRY_COLOUR);
+    const short result = getresp(buffer, static_cast<short>(fx + 10), 230, limit, FIELD_COLOUR,
+                                 ENTRY_COLOUR, GETSTR_WIDTH);
     _putimage(static_cast<short>(x0 - 1), BOX_TOP - 1, saved.data(), _GPSET);
     cursoron();
     return result;
 }
 
-short getresp(char* buffer, short x, short y, short limit, short background, short colour) {
+short getresp(char* buffer, short x, short y, short limit, short background, short colour,
+              short width) {
     if (limit > GETRESP_LIMIT)
         limit = GETRESP_LIMIT;
     char entry[GETRESP_LIMIT + 1];
@@ -76,12 +77,32 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
     entry[GETRESP_LIMIT] = '\0';
     short n = static_cast<short>(std::strlen(entry));
 
-    fill_area(background, x, y, static_cast<short>(x + 8 * limit + 1), static_cast<short>(y + 9));
-    _setcolor(colour);
-    text(x, y, entry);
+    // A field narrower than the text it may hold scrolls: from `width`
+    // characters on it shows the last width - 1 of them and the cursor after.
+    const bool scrolls = width > 0 && width < limit;
+    const short shown = scrolls ? width : limit;
+    auto long_text = [&] { return scrolls && n >= shown; };
+    auto show_end = [&] {
+        fill_area(background, x, y, static_cast<short>(x + 8 * shown + 1),
+                  static_cast<short>(y + 9));
+        const short first = static_cast<short>(n - (shown - 1));
+        const std::string end(entry + first, entry + n);
+        _setcolor(colour);
+        text(x, y, end.c_str());
+    };
+    auto cursor_cell = [&] { return static_cast<short>(x + 8 * (long_text() ? shown - 1 : n)); };
+
+    if (long_text()) {
+        show_end();
+    } else {
+        fill_area(background, x, y, static_cast<short>(x + 8 * shown + 1),
+                  static_cast<short>(y + 9));
+        _setcolor(colour);
+        text(x, y, entry);
+    }
 
     for (;;) {
-        short cell = static_cast<short>(x + 8 * n);
+        short cell = cursor_cell();
         fill_area(colour, cell, y, static_cast<short>(cell + 7), static_cast<short>(y + 7));
         const int key = inchar_text();
         if (key == 13) {
@@ -95,7 +116,10 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
         if (key == 27)
             return 0;
         if (key == 8) {
-            if (n > 0) {
+            if (n > 0 && scrolls && n >= shown) {
+                --n;
+                show_end();  // the character before the shown ones comes in
+            } else if (n > 0) {
                 --n;
                 cell = static_cast<short>(x + 8 * n);
                 fill_area(background, cell, y, static_cast<short>(cell + 18),
@@ -107,6 +131,11 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
         if (key <= 0 || key > 127)
             continue;
         entry[n] = static_cast<char>(key);
+        if (scrolls && n + 1 >= shown) {
+            ++n;
+            show_end();  // the text moves left by one character
+            continue;
+        }
         fill_area(background, cell, y, static_cast<short>(cell + 18), static_cast<short>(y + 9));
         fill_area(colour, static_cast<short>(cell + 8), y, static_cast<short>(cell + 15),
                   static_cast<short>(y + 7));

@@ -658,6 +658,24 @@ TEST(Files, ResizeToNoRowsIsRefusedAndAskedAgainFromTheMenu) {
 // Failed saves
 // ---------------------------------------------------------------------------
 
+TEST(Files, ALongNameIsTypedWholeAndSavedUnderIt) {
+    // 60 characters, a path into a folder: the prompt's field shows the end
+    // of the name while it is typed, and the save writes the file of that name.
+    const std::string path = "many/subdir/a_rose_chart_for_the_long_winter_evenings_v2.pat";
+    ASSERT_EQ(path.size(), 60u);
+    const RunResult run =
+        run_script(START + keys({"f", "a"}) + "type " + path + "\n" + shot("typing.png") +
+                       keys({"Enter"}) + REST + "title title.txt\n",
+                   with_files({base_file(), {"many/subdir/kept", ""}}, {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The field of "Enter drawing name:" holds 30 characters from x 224: the
+    // last 29 of the name, then the cursor.
+    EXPECT_EQ(text_mismatches(read_png(run.file("typing.png")), 224, 230, path.substr(60 - 29), 7),
+              0);
+    EXPECT_EQ(read_file(run.file(path)), read_file(run.file("base.pat")));
+    EXPECT_EQ(read_file(run.file("title.txt")), "morva - " + path + "\n");
+}
+
 TEST(Files, ASaveThatCannotBeCreatedSaysSo) {
     const RunResult run =
         run_script(START + keys({"f", "a"}) + typed("nodir/x.pat") + shot("save.png") +

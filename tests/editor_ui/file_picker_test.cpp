@@ -212,19 +212,50 @@ TEST_F(FilePicker, LongAndUnusualNamesAreListedAndReturnedWhole) {
     EXPECT_EQ(text_mismatches(image, 248, row_text_y(2), "Adir", 9), 0);
     EXPECT_EQ(text_mismatches(image, 248, row_text_y(3), "zdir", 9), 0);
     EXPECT_EQ(text_mismatches(image, 248, row_text_y(4), "Zebra.pat", 1), 0);
-    EXPECT_EQ(text_mismatches(image, 248, row_text_y(5), long_name.substr(0, 14), 15), 0)
-        << "as much as the row holds";
-    EXPECT_EQ(text_mismatches(image, 245, 127, long_name.substr(0, 18), 1), 0)
-        << "as much as the field holds";
+    EXPECT_EQ(text_mismatches(image, 248, row_text_y(5), "a_dra...rs.pat", 15), 0)
+        << "its beginning and its end in what the row holds";
+    EXPECT_EQ(text_mismatches(image, 245, 127, "a_drawi...hars.pat", 1), 0)
+        << "and in what the field holds";
     EXPECT_EQ(count_colour(image, 389, 126, 396, 136, 1), 0) << "and no more";
     EXPECT_EQ(text_mismatches(image, 248, row_text_y(6), "caf??.pat", 1), 0);
     EXPECT_EQ(count_colour(image, 241, 223, 361, 257, 1), 0) << "no hidden names";
+}
+
+TEST_F(FilePicker, NamesAlikeAtTheStartDifferAndALongPathIsTypedWhole) {
+    // pattern_number_01.pat to _12: each row shows the beginning and the end.
+    char name[32];
+    for (int i = 1; i <= 12; ++i) {
+        std::snprintf(name, sizeof name, "pattern_number_%02d.pat", i);
+        make_file(name);
+    }
+    // A path of 60 characters typed into the name field: the field shows its
+    // end while it is typed, and Enter takes the file.
+    const std::string drawing = "a_rose_chart_for_the_long_winter_evenings_v2.pat";
+    const std::string path = "many/subdir/" + drawing;
+    ASSERT_EQ(path.size(), 60u);
+    make_dir("many/subdir");
+    make_file("many/subdir/" + drawing);
+    // C:, .., many, then the twelve.
+    const PickerRun run = this->run(REST + "screenshot list.png\ntype " + path + "\n" + REST +
+                                    "screenshot typing.png\nkey Enter\n" + REST);
+    ASSERT_EQ(run.chosen, (std::vector<std::string>{drawing}));
+    EXPECT_EQ(run.directory[0], fs::canonical(top / "many" / "subdir"));
+    const Image list = shot("list.png"), typing = shot("typing.png");
+    ASSERT_FALSE(list.empty() || typing.empty());
+    EXPECT_EQ(text_mismatches(list, 248, row_text_y(3), "patte...01.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(list, 248, row_text_y(4), "patte...02.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(list, 248, row_text_y(9), "patte...07.pat", 1), 0);
+    EXPECT_EQ(text_mismatches(typing, 245, 127, path.substr(60 - 17), 0), 0)
+        << "the end of the path, the cursor after it";
 }
 
 TEST(FilePickerNames, BytesWithoutAGlyphShowAsQuestionMarks) {
     EXPECT_EQ(shown_name("caf\xc3\xa9.pat", 20), "caf??.pat");
     EXPECT_EQ(shown_name("tab\there", 20), "tab?here");
     EXPECT_EQ(shown_name("abcdef", 4), "abcd");
+    EXPECT_EQ(shortened_name("pattern_number_01.pat", 14), "patte...01.pat");
+    EXPECT_EQ(shortened_name("exactly_fourteen", 16), "exactly_fourteen");
+    EXPECT_EQ(shortened_name("caf\xc3\xa9_and_more.pat", 12), "caf?...e.pat");
 }
 
 // The drawing's name at the top left follows the picker's rule.
