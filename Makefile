@@ -70,7 +70,7 @@ deb: deps
 	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 		CFLAGS="$$CPPFLAGS $$CFLAGS" CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" \
 		cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-		-DMORVA_TESTS=OFF -DMORVA_BENCH=OFF
+		-DMORVA_TESTS=OFF -DMORVA_BENCH=OFF -DCMAKE_STRIP=$(CURDIR)/packaging/strip
 	cmake --build $(DEB_DIR) -j $(JOBS)
 	cd $(DEB_DIR) && cpack -G DEB
 
