@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/symbols.h"
+#include "common/threads.h"
 
 namespace morva::chart {
 
@@ -61,8 +62,13 @@ struct Options {
     // rulers keep the numbers of the whole sheet.
     std::int32_t first_column = 0;
     std::int32_t last_column = std::numeric_limits<std::int32_t>::max();
-    int fabric = 14;   // stitches per inch of the fabric, for the finished size and the skeins
-    bool png = false;  // a PNG picture instead of PDF pages
+    int fabric = 14;  // stitches per inch of the fabric, for the finished size and the skeins
+    // The threads the key names. Without a table a colour named after a DMC
+    // thread ("DMC 321", "321 Red") shows that thread; with one, a colour
+    // named after one of its threads shows it and any other colour its
+    // nearest thread, marked as nearest.
+    const threads::Table* threads = nullptr;
+    bool png = false;            // a PNG picture instead of PDF pages
     bool png_pages = false;      // with png: one picture per page
     int png_square_pixels = 12;  // square size of a one-picture PNG
     int png_page_dpi = 150;      // resolution of PNG pages

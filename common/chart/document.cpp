@@ -613,6 +613,10 @@ struct Prepared {
     Chart chart;
 };
 
+bool kind_has_key(Kind kind) {
+    return kind != Kind::header && kind != Kind::listing;
+}
+
 Prepared prepare(const Drawing& drawing, const Options& options, cairo_font_face_t* symbols) {
     Options clamped = options;
     clamped.square_mm = std::clamp(options.square_mm, kMinSquareMm, kMaxSquareMm);
@@ -631,7 +635,9 @@ Prepared prepare(const Drawing& drawing, const Options& options, cairo_font_face
         clamped.last_row = -1;
     }
     return {clamped, Chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols,
-                           clamped.first_column, clamped.last_column, clamped.fabric}};
+                           clamped.first_column, clamped.last_column, clamped.fabric,
+                           kind_has_key(options.kind) ? thread_labels(drawing, options.threads)
+                                                      : std::array<std::string, kColourCount>{}}};
 }
 
 }  // namespace

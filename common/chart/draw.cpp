@@ -316,8 +316,9 @@ namespace {
 
 // The columns of the key, their headings and where each stands.
 struct KeyColumns {
-    double swatch, name, squares, skeins;  // left edges; the numbers right-aligned at their end
-    double end;
+    double swatch, name, thread;  // left edges
+    double squares, skeins;       // right edges of the numbers
+    bool threads = false;         // some colour shows a thread
 };
 
 KeyColumns key_columns(cairo_t* cr, const Chart& chart,
@@ -329,18 +330,21 @@ KeyColumns key_columns(cairo_t* cr, const Chart& chart,
     c.swatch = left + std::max(1.7 * line, text_width(cr, "Symbol") + space);
     c.name = c.swatch + std::max(1.7 * line, text_width(cr, "Colour") + space);
     double name = text_width(cr, "Name");
+    double thread = text_width(cr, "Thread");
     double squares = text_width(cr, "Squares");
     double skeins = text_width(cr, "Skeins");
     set_font(cr, line * 0.45);
     for (int colour = 0; colour < kColourCount; ++colour) {
         if (counts[colour] > 0) {
             name = std::max(name, text_width(cr, chart.drawing.names[colour]));
+            thread = std::max(thread, text_width(cr, chart.threads[colour]));
+            c.threads = c.threads || !chart.threads[colour].empty();
             squares = std::max(squares, text_width(cr, std::to_string(counts[colour])));
         }
     }
-    c.squares = c.name + name + space + squares;
+    c.thread = c.name + name + space;
+    c.squares = (c.threads ? c.thread + thread + space : c.thread) + squares;
     c.skeins = c.squares + space + skeins;
-    c.end = c.skeins;
     return c;
 }
 
@@ -362,6 +366,9 @@ double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double
     show_text(cr, "Symbol", left, y + line * 0.6);
     show_text(cr, "Colour", columns.swatch, y + line * 0.6);
     show_text(cr, "Name", columns.name, y + line * 0.6);
+    if (columns.threads) {
+        show_text(cr, "Thread", columns.thread, y + line * 0.6);
+    }
     show_text(cr, "Squares", columns.squares, y + line * 0.6, Align::right);
     show_text(cr, "Skeins", columns.skeins, y + line * 0.6, Align::right);
     y += line;
@@ -394,6 +401,7 @@ double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double
         set_font(cr, line * 0.45);
         const double baseline = y + line * 0.65;
         show_text(cr, chart.drawing.names[colour], columns.name, baseline);
+        show_text(cr, chart.threads[colour], columns.thread, baseline);
         show_text(cr, std::to_string(counts[colour]), columns.squares, baseline, Align::right);
         show_text(cr, std::to_string(skeins_for(counts[colour], chart.fabric)), columns.skeins,
                   baseline, Align::right);
@@ -462,6 +470,23 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
     cairo_rectangle(cr, placed.left, placed.top, placed.scale * columns, placed.scale * rows);
     cairo_stroke(cr);
     return placed;
+}
+
+std::array<std::string, kColourCount> thread_labels(const Drawing& drawing,
+                                                    const threads::Table* table) {
+    std::array<std::string, kColourCount> labels;
+    const threads::Table& named_from = table != nullptr ? *table : threads::dmc();
+    for (int colour = 0; colour < kColourCount; ++colour) {
+        if (const threads::Thread* thread =
+                threads::named_thread(named_from, printable(drawing.names[colour]))) {
+            labels[colour] = threads::label(named_from, *thread);
+        } else if (table != nullptr && !table->threads.empty()) {
+            const colour::Lab lab =
+                colour::lab_from_rgb8(colour::rgb8_from_palette_entry(drawing.palette[colour]));
+            labels[colour] = "\u2248 " + threads::label(*table, threads::nearest(*table, lab));
+        }
+    }
+    return labels;
 }
 
 std::string finished_size(const Chart& chart) {

@@ -56,6 +56,8 @@ struct Chart {
     std::int32_t first_column = 0;  // 0-based, inclusive
     std::int32_t last_column = -1;
     int fabric = 14;  // stitches per inch
+    // The thread of each colour for the key, "" for none.
+    std::array<std::string, kColourCount> threads{};
 
     std::int32_t printed_rows() const { return last_row - first_row + 1; }
     std::int32_t printed_columns() const { return last_column - first_column + 1; }
@@ -116,6 +118,12 @@ struct Placed {
 // as fits the box, centred across it and framed.
 Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, double width,
                    double height);
+
+// The thread the key shows for each colour: "DMC 321 Red" for a colour
+// named after it, "≈ DMC 321 Red" for the nearest of `table`; without a
+// table only DMC threads named in the colour names.
+std::array<std::string, kColourCount> thread_labels(const Drawing& drawing,
+                                                    const threads::Table* table);
 
 // "5.1 × 3.6 cm (2.0 × 1.4 in) on 14-count" for the printed squares.
 std::string finished_size(const Chart& chart);

@@ -96,6 +96,23 @@ void page_settings(chart::Options& options) {
         number("MORVA_FABRIC", chart::kMinFabric, chart::kMaxFabric, options.fabric));
 }
 
+// MORVA_THREADS: "dmc" or a thread table file (number,name,r,g,b) that the
+// key names threads from. False, after an alert, when the table cannot be
+// read: nothing is printed then.
+bool thread_setting(morva::threads::Table& table, bool& given) {
+    const char* setting = std::getenv("MORVA_THREADS");
+    given = setting != nullptr && *setting != '\0';
+    std::string error;
+    if (!given || morva::threads::table_from_option(setting, table, error))
+        return true;
+    std::string text = "MORVA_THREADS: " + error;
+    constexpr std::size_t kAlertWidth = 70;  // characters an alert shows across the screen
+    if (text.size() > kAlertWidth)
+        text = text.substr(0, kAlertWidth - 3) + "...";
+    alert(text.c_str(), "Continue", "Continue");
+    return false;
+}
+
 }  // namespace
 
 short pdf_print(PdfChart which) {
@@ -104,6 +121,11 @@ short pdf_print(PdfChart which) {
     // The header chart shows every occupied square, whatever the filter.
     if (which != PdfChart::header && filter_on() &&
         alert("Color filters are on", "Ok", "Cancel") == 0)
+        return 0;
+    morva::threads::Table table;
+    bool threads_given = false;
+    if (which != PdfChart::header && which != PdfChart::listing &&
+        !thread_setting(table, threads_given))
         return 0;
     PrintSession session;
     RowRange rows;
@@ -118,6 +140,7 @@ short pdf_print(PdfChart which) {
     chart::Options options;
     options.kind = kind_of(which);
     page_settings(options);
+    options.threads = threads_given ? &table : nullptr;
     options.first_row = rows.first;
     options.last_row = rows.last;
     // The rows asked, across the columns that hold squares.

@@ -291,6 +291,48 @@ TEST_F(Chartprint, FinishedSizeAndSkeinsFollowTheFabric) {
     EXPECT_NE(text(1).find("on 14-count"), std::string::npos);
 }
 
+TEST_F(Chartprint, TheKeyNamesTheThreads) {
+    // Colour 0 is named "c0" and black; the others are named after threads.
+    std::string bytes = header_bytes(10, 20);
+    const auto name = [&](int colour, std::string text) {
+        text.resize(30, '\0');
+        std::copy(text.begin(), text.end(), bytes.begin() + 101 + 30 * colour);
+    };
+    name(1, "DMC 321");
+    name(2, "310 black");
+    name(3, "9002 Rose");
+    tool_test::write_file(in(), bytes + record_bytes({{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}}));
+    tool_test::write_file(dir / "mine.csv",
+                          "number,name,r,g,b\n9001,Night,0,0,0\n9002,Rose,170,0,0\n");
+    const std::string near = "\u2248 ";
+    const struct {
+        std::vector<std::string> options;
+        std::array<std::string, 4> threads;  // a pattern for the thread of colours 0 to 3
+    } cases[] = {
+        {{}, {"", "DMC 321 Red", "DMC 310 Black", ""}},
+        {{"--threads", "DMC"},
+         {near + "DMC 310 Black", "DMC 321 Red", "DMC 310 Black", near + "DMC [0-9]+ [A-Z]"}},
+        {{"--threads", dir / "mine.csv"},
+         {near + "9001 Night", near + "9001 Night", near + "9001 Night", "9002 Rose"}},
+    };
+    const std::array<std::string, 4> names = {"c0", "DMC 321", "310 black", "9002 Rose"};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(in());
+        args.push_back(pdf());
+        ASSERT_EQ(chartprint(args).status, 0);
+        const std::string key = text(1);
+        for (int colour = 0; colour < 4; ++colour) {
+            const std::string thread =
+                c.threads[colour].empty() ? "" : " +" + c.threads[colour] + ".*";
+            EXPECT_TRUE(
+                std::regex_search(key, std::regex("\n *" + names[colour] + thread + " +1 +1\n")))
+                << (c.options.empty() ? "" : c.options[1]) << " colour " << colour << "\n"
+                << key;
+        }
+    }
+}
+
 TEST_F(Chartprint, TheCoverShowsTheDesignInItsColours) {
     // The left half in colour 5, the right half in colour 9, a band of colour
     // 12 along the bottom: 80 x 200 squares, a cover and six tiles.
@@ -685,8 +727,9 @@ TEST_F(Chartprint, HelpAndVersion) {
     Result result = chartprint({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Usage: chartprint [OPTION]... DRAWING OUTPUT"), std::string::npos);
-    for (const char* option : {"--chart", "--rows", "--whole", "--fabric", "--paper", "--square",
-                               "--overlap", "--png", "--symbols", "--quiet", "--version"})
+    for (const char* option :
+         {"--chart", "--rows", "--whole", "--threads", "--fabric", "--paper", "--square",
+          "--overlap", "--png", "--symbols", "--quiet", "--version"})
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     result = chartprint({"--version"});
     EXPECT_EQ(result.status, 0);
@@ -696,6 +739,7 @@ TEST_F(Chartprint, HelpAndVersion) {
 TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
     write_input(20, 10, {{1, 1, 1}});
     tool_test::write_file(dir / "short.cfg", std::string(127, '\x01'));
+    tool_test::write_file(dir / "bad.csv", "number,name,r,g,b\n9001,Night,0,0\n");
     tool_test::write_file(dir / "bad.pat", header_bytes(10, 20, "MV2.0"));
     tool_test::write_file(dir / "empty.pat", header_bytes(0, 20));
     tool_test::write_file(dir / "huge.pat", header_bytes(40000, 40000));
@@ -731,6 +775,9 @@ TEST_F(Chartprint, FailuresSayWhyAndLeaveNoFile) {
         {{dir / "huge.pat", out}, "a sheet of 40000 x 40000 squares cannot be printed"},
         {{dir / "negative.pat", out}, "a sheet of 5 x -1 squares cannot be printed"},
         {{"--symbols", dir / "short.cfg", in(), out}, "cannot read 128 bytes of symbols"},
+        {{"--threads", dir / "bad.csv", in(), out},
+         "chartprint: " + (dir / "bad.csv").string() + " line 2: expected number,name,r,g,b"},
+        {{"--threads", dir / "none.csv", in(), out}, "none.csv: No such file or directory"},
         {{"--pixels", "64", dir / "wide.pat", dir / "out.png"}, "the picture would be too large"},
         {{in(), dir / "no/such/dir/out.pdf"}, "cannot create"},
     };

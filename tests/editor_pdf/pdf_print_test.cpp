@@ -2,6 +2,7 @@
 // "mvprint.cfg"): Pattern gr, Block gr and Header gr ask their rows as the
 // other printers do and write a PDF document into the print file or to the
 // printer port; the documents are read back with pdfinfo and pdftotext.
+#include <cstring>
 #include <regex>
 
 #include "print/pdf_printer.h"
@@ -179,6 +180,42 @@ TEST_F(PdfPrinter, TheFabricSetsTheFinishedSizeAndTheSkeins) {
         EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +2 +1\\b"))) << document.text;
         ::unsetenv("MORVA_FABRIC");
     }
+}
+
+TEST_F(PdfPrinter, TheThreadsSettingNamesTheKeysThreads) {
+    // Red (colour 4) is named after a DMC thread; green (2) is not.
+    std::strcpy(colorname[4], "DMC 321");
+    std::ofstream(directory / "mine.csv") << "number,name,r,g,b\n9001,Moss,0,170,0\n";
+    const struct {
+        const char* setting;
+        const char* red;
+        const char* green;
+    } cases[] = {
+        {nullptr, "DMC 321 +DMC 321 Red +2", "GREEN +1"},
+        {"dmc", "DMC 321 +DMC 321 Red +2", "GREEN +\u2248 DMC [0-9]+ [A-Z][a-z].* +1"},
+        {"mine.csv", "DMC 321 +\u2248 9001 Moss +2", "GREEN +\u2248 9001 Moss +1"},
+    };
+    for (const auto& c : cases) {
+        if (c.setting != nullptr)
+            ::setenv("MORVA_THREADS", c.setting, 1);
+        const Document document =
+            read(print([] { return printpattern(0); }, number("1") + number("12")));
+        EXPECT_TRUE(std::regex_search(document.text, std::regex(c.red))) << document.text;
+        EXPECT_TRUE(std::regex_search(document.text, std::regex(c.green))) << document.text;
+        ::unsetenv("MORVA_THREADS");
+    }
+    // A table that cannot be read is named in an alert, and nothing is printed.
+    std::ofstream(directory / "bad.csv") << "number,name,r,g,b\n9001,Moss\n";
+    ::setenv("MORVA_THREADS", "bad.csv", 1);
+    short result = 1;
+    EXPECT_EQ(print([] { return printpattern(0); }, number("1") + number("12"),
+                    "screenshot alert.png\nkey Enter\n", &result),
+              "");
+    ::unsetenv("MORVA_THREADS");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(alert_seen(),
+              alert_screen("MORVA_THREADS: bad.csv line 2: expected number,name,r,g,b"));
+    std::strcpy(colorname[4], "RED");
 }
 
 TEST_F(PdfPrinter, EscapeStopsThePrintWithAWholeDocumentOfThePagesDone) {

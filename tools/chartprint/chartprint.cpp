@@ -33,6 +33,9 @@ constexpr char kUsage[] =
     "  --chart KIND     symbol (default), colour, block, header or listing\n"
     "  --rows A-B       print rows A to B only (rows count from 1 at the bottom)\n"
     "  --whole          print the whole sheet, not only the part that holds squares\n"
+    "  --threads TABLE  the threads of the key: dmc, or a file of number,name,r,g,b\n"
+    "                   lines after a header line; colours not named after one of\n"
+    "                   its threads show the nearest, marked with \u2248\n"
     "  --fabric N       stitches per inch of the fabric, 1 to 60 (default 14), for the\n"
     "                   finished size and the skeins\n"
     "  --paper SIZE     a4 or letter (default: the locale's paper size)\n"
@@ -289,6 +292,8 @@ struct Arguments {
     bool from_right = false;
     bool whole = false;
     bool quiet = false;
+    bool threads_given = false;
+    std::string threads;  // the --threads table
     std::string symbols;
     std::string input, output;
 };
@@ -310,6 +315,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         kFromRight,
         kWhole,
         kFabric,
+        kThreads,
         kQuiet,
         kHelp,
         kVersion
@@ -328,6 +334,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         {"from-right", no_argument, nullptr, kFromRight},
         {"whole", no_argument, nullptr, kWhole},
         {"fabric", required_argument, nullptr, kFabric},
+        {"threads", required_argument, nullptr, kThreads},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
@@ -420,6 +427,10 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                                   "--fabric takes 1 to 60 stitches per inch", options.fabric))
                     return 1;
                 break;
+            case kThreads:
+                arguments.threads_given = true;
+                arguments.threads = optarg;
+                break;
             case kQuiet:
                 arguments.quiet = true;
                 break;
@@ -465,6 +476,16 @@ int main(int argc, char** argv) {
     bool done = false;
     if (const int status = parse_arguments(argc, argv, arguments, done); status != 0 || done) {
         return status;
+    }
+
+    morva::threads::Table table;
+    if (arguments.threads_given) {
+        std::string error;
+        if (!morva::threads::table_from_option(arguments.threads, table, error)) {
+            fail(error);
+            return 1;
+        }
+        arguments.options.threads = &table;
     }
 
     chart::Drawing chart_drawing;
