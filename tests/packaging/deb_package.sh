@@ -31,6 +31,10 @@ done
 printf '%s\n' "$listing" | grep -q ' \./usr/share/doc/morva/copyright$' || fail "the package has no copyright file"
 printf '%s\n' "$listing" | awk '$2 != "root/root"' | grep . && fail "files not owned by root"
 
+version=$(dpkg-deb -f "$deb" Version)
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/morva/changelog.gz | gzip -dc |
+    head -1 | grep -q "^morva ($version) " || fail "the changelog's last entry is not version $version"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libsdl2 libgif libpng libcairo2; do
     printf '%s\n' "$depends" | grep -q "$library" || fail "Depends has no $library: $depends"
