@@ -108,6 +108,16 @@ using Sink = std::function<bool(int page, const unsigned char* bytes, std::size_
 // Asked between pages and rows of squares: true stops the chart.
 using StopCheck = std::function<bool()>;
 
+// How far a chart has come: the rows of squares drawn of all it draws (a row
+// counts again on every page that shows it; a listing counts its lines), and
+// the sheet row (0-based) being drawn, -1 when none is. Kept up to date at
+// least as often as the stop check is asked.
+struct Progress {
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    std::int32_t row = -1;
+};
+
 enum class Result {
     done,
     stopped,      // the stop check asked for it (a PDF still ends as a document)
@@ -123,8 +133,10 @@ Paper locale_paper();
 // The pages the chart will have (1 for a single PNG picture).
 int page_count(const Drawing& drawing, const Options& options);
 
-// Draws the chart and hands its bytes to `sink`.
+// Draws the chart and hands its bytes to `sink`; `progress`, when given,
+// follows the drawing. A stopped PDF still ends as a document, its last page
+// saying where the chart was stopped.
 Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,
-                   const StopCheck& stop = {});
+                   const StopCheck& stop = {}, Progress* progress = nullptr);
 
 }  // namespace morva::chart

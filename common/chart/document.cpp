@@ -216,6 +216,33 @@ class Pages {
     int count() const { return count_; }
     PageSize size() const { return size_; }
 
+    // What the chart draws in all, as Progress counts it: the rows of every
+    // page of squares, the listing's lines, the header chart's rows.
+    std::int64_t total() const {
+        if (chart_.kind == Kind::listing) {
+            return static_cast<std::int64_t>(lines_.size());
+        }
+        if (chart_.kind == Kind::header) {
+            return chart_.printed_rows();
+        }
+        std::int64_t rows = 0;
+        for (const Span& span : down_) {
+            rows += span.count;
+        }
+        return rows * static_cast<std::int64_t>(across_.size());
+    }
+
+    // The note a stopped chart ends with, at the foot of page `index`; a page
+    // not begun gets its top line first.
+    void draw_stop_note(cairo_t* cr, int index, bool begun, const std::string& text) const {
+        if (!begun) {
+            draw_band(cr, index);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        set_font(cr, kBandText, true);
+        show_text(cr, text, kMargin, size_.height - kMargin / 2);
+    }
+
     // Draws page `index` (from 0); false when the stop check stopped it.
     bool draw(cairo_t* cr, int index, const StopCheck& stop) const {
         draw_band(cr, index);
@@ -225,6 +252,9 @@ class Pages {
         }
         if (chart_.kind == Kind::header) {
             draw_header_page(cr);
+            if (chart_.progress != nullptr) {
+                chart_.progress->done = total();
+            }
             return true;
         }
         if (single_) {
@@ -424,9 +454,13 @@ class Pages {
         }
         set_font(cr, kListingSize, false, true);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        for (std::size_t i = first; i < std::min(lines_.size(), first + count); ++i) {
+        const std::size_t end = std::min(lines_.size(), first + count);
+        for (std::size_t i = first; i < end; ++i) {
             top += kListingLine;
             show_text(cr, lines_[i], kMargin, top);
+        }
+        if (chart_.progress != nullptr) {
+            chart_.progress->done = static_cast<std::int64_t>(end);
         }
     }
 
@@ -476,8 +510,19 @@ Result write_pdf(const Chart& chart, const Pages& pages, const Sink& sink, const
     {
         Context cr(cairo_create(surface.get()));
         for (int page = 0; page < pages.count() && !stream.refused; ++page) {
-            if ((stop && stop()) || !pages.draw(cr.get(), page, stop)) {
+            chart.progress->row = -1;
+            const bool before_page = stop && stop();
+            if (before_page || !pages.draw(cr.get(), page, stop)) {
                 stopped = true;
+                // The last page says where the chart was stopped.
+                const std::string where =
+                    chart.progress->row >= 0
+                        ? "row " + std::to_string(chart.row_number(chart.progress->row))
+                        : "page " + std::to_string(page + 1) + " of " +
+                              std::to_string(pages.count());
+                pages.draw_stop_note(
+                    cr.get(), page, !before_page,
+                    "Printing stopped at " + where + ": the rest of the chart is not printed.");
                 break;
             }
             cairo_show_page(cr.get());
@@ -651,7 +696,7 @@ int page_count(const Drawing& drawing, const Options& options) {
 }
 
 Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,
-                   const StopCheck& stop) {
+                   const StopCheck& stop, Progress* progress) {
     // The font caches that cairo and fontconfig keep are handed back when the
     // program ends, so that a leak checker sees only real leaks.
     static const bool release_at_exit = std::atexit([] {
@@ -660,10 +705,13 @@ Result write_chart(const Drawing& drawing, const Options& options, const Sink& s
                                         }) == 0;
     (void)release_at_exit;
     FontFace symbols = symbol_font(drawing.symbols);
-    const Prepared prepared = prepare(drawing, options, symbols.get());
+    Prepared prepared = prepare(drawing, options, symbols.get());
+    Progress own_progress;
+    prepared.chart.progress = progress != nullptr ? progress : &own_progress;
     const Chart& chart = prepared.chart;
     const Options& clamped = prepared.options;
     const Pages pages(chart, clamped);
+    *chart.progress = Progress{0, pages.total(), -1};
     if (!options.png) {
         return write_pdf(chart, pages, sink, stop);
     }

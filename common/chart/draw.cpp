@@ -56,10 +56,14 @@ bool draw_squares(cairo_t* cr, const Chart& chart, const Style& style, const Are
     GlyphRun black, white;
     const double s = style.square;
     for (std::int32_t t = 0; t < area.rows.count; ++t) {
+        const std::int32_t y = chart.last_row - (area.rows.start + t);
+        if (chart.progress != nullptr) {
+            chart.progress->done += t > 0;  // the row before is drawn
+            chart.progress->row = y;
+        }
         if (stop && t % 16 == 0 && stop()) {
             return false;
         }
-        const std::int32_t y = chart.last_row - (area.rows.start + t);
         const double top = area.top + t * s;
         // Neighbours of one colour are filled as one rectangle.
         int run_colour = -1;
@@ -101,6 +105,9 @@ bool draw_squares(cairo_t* cr, const Chart& chart, const Style& style, const Are
         black.show(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
         white.show(cr);
+    }
+    if (chart.progress != nullptr && area.rows.count > 0) {
+        ++chart.progress->done;  // the last row
     }
     return true;
 }

@@ -58,6 +58,7 @@ struct Chart {
     int fabric = 14;  // stitches per inch
     // The thread of each colour for the key, "" for none.
     std::array<std::string, kColourCount> threads{};
+    Progress* progress = nullptr;  // how far the drawing has come, when followed
 
     std::int32_t printed_rows() const { return last_row - first_row + 1; }
     std::int32_t printed_columns() const { return last_column - first_column + 1; }

@@ -23,6 +23,8 @@ enum class State { closed, open, stopped };
 
 State state = State::closed;
 bool reported = false;  // the failure of this print has been shown
+bool escaped = false;   // Escape, read between rows, stopped the print
+bool resumed = false;   // bytes go out again after that, to close the print
 std::vector<unsigned char> waiting;
 
 void report_failure() {
@@ -52,7 +54,7 @@ void flush_channel() {
 
 void start_channel() {
     state = State::open;
-    reported = false;
+    reported = escaped = resumed = false;
     waiting.clear();
     waiting.reserve(CHANNEL_BUFFER_SIZE);
 }
@@ -133,7 +135,7 @@ short close_print() {
     if (state == State::closed)
         return 1;
     flush_channel();
-    bool whole = state == State::open;
+    bool whole = state == State::open && !resumed;
     bool was_file = destination_is_file();
     if (!destination_close() && !reported) {
         reported = true;
@@ -158,8 +160,19 @@ bool escape_key() {
     if (getch() != 27)
         return false;
     flush_channel();
-    if (state == State::open)
+    if (state == State::open) {
         state = State::stopped;
+        escaped = true;
+    }
+    return true;
+}
+
+bool resume_after_escape() {
+    if (state != State::stopped || !escaped)
+        return false;
+    state = State::open;
+    escaped = false;
+    resumed = true;
     return true;
 }
 

@@ -35,6 +35,11 @@ short close_print();
 bool print_going();
 // Reads a waiting key: Escape stops the print.
 bool escape_key();
+// After Escape read by escape_key stopped the print, while the printer still
+// takes bytes: lets bytes go out again, so that the print can say at its end
+// that it was stopped; false when the print was not stopped that way. The
+// print is still not one that went out whole (close_print gives 0).
+bool resume_after_escape();
 
 // Closes the channel if a command ends early (its file stays as written).
 struct PrintSession {

@@ -20,6 +20,7 @@
 #include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print/printer.h"
+#include "print/progress.h"
 #include "print/rows.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
@@ -39,6 +40,16 @@ short vert_dist = 8;   // dot rows per square
 short dpy = 0;         // dot rows of a square beyond the first eight
 short line_width = 0;  // squares in the current strip
 unsigned char patused[COLOURS] = {};
+
+// How far the print has come: rows sent of all the strips' rows, and where
+// Escape stopped it.
+std::int64_t rows_sent = 0, rows_to_send = 0;
+std::string stopped_at;
+
+std::string strip_place(int y, int first_column) {
+    return "row " + std::to_string(y + 1) + ", columns " + std::to_string(first_column + 1) +
+           " to " + std::to_string(first_column + line_width);
+}
 
 short main_band_rows() {
     return std::min<short>(vert_dist, MAX_BAND_ROWS);
@@ -155,10 +166,13 @@ void printlegend() {
 bool print_strip(int first_column, const RowRange& rows, short mode) {
     prn_first_line();
     for (int y = rows.last; y >= rows.first; --y) {
+        print_progress(++rows_sent, rows_to_send);
         open_row(y);
         for (int x = first_column; x < first_column + line_width; ++x) {
-            if (escape_key() || !print_going())
+            if (escape_key() || !print_going()) {
+                stopped_at = strip_place(y, first_column);
                 return false;
+            }
             const unsigned char cell = sheet[cell_index(x, y)];
             const int colour = cell & CELL_COLOUR;
             const bool coloured = (cell & CELL_OCCUPIED) != 0 && pcolors[colour] != 0;
@@ -232,17 +246,21 @@ short printpattern(short mode) {
     // A strip never grows past what one band line holds, however wide a
     // square prints: a wider strip is printed as several.
     const int widest_strip = std::max(1, (MAX_DOT_WIDTH - 1) / cell_width);
+    const int strip_width = std::min(static_cast<int>(PWID), widest_strip);
+    rows_sent = 0;
+    rows_to_send = static_cast<std::int64_t>(rows.last - rows.first + 1) *
+                   ((AWID + strip_width - 1) / std::max(strip_width, 1));
     bool printed = true;
     for (int columns_left = AWID; columns_left > 0 && printed;) {
         str_prn(Prn_NL);
         ++pcount;
+        line_width = static_cast<short>(std::min(strip_width, columns_left));
         if (escape_key()) {
+            stopped_at = strip_place(rows.last, AWID - columns_left);
             printed = false;
             break;
         }
         blank_margin(current_line);
-        line_width =
-            static_cast<short>(std::min({static_cast<int>(PWID), columns_left, widest_strip}));
         if (!alloc_band_buffer(line_width * cell_width + 1)) {
             printed = false;
             break;
@@ -252,6 +270,9 @@ short printpattern(short mode) {
         if (printed && columns_left <= 0 && mode == 0)
             printlegend();
     }
+    if (!printed && resume_after_escape())
+        print_stopped_line(stopped_at);
+    end_print_progress();
     free_band_buffer();
     reset_band();
     pcount = 0;

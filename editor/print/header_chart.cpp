@@ -3,6 +3,8 @@
 // row at the left, columns down the page from column 0 at the top, eight
 // columns per printed band.
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "print/band.h"
@@ -11,6 +13,7 @@
 #include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print/printer.h"
+#include "print/progress.h"
 #include "print/rows.h"
 #include "sheet/dbase.h"
 #include "ui/status.h"
@@ -28,16 +31,33 @@ unsigned char column_byte(int y, int band) {
     return byte;
 }
 
-// The bands of rows first to first + width - 1.
-void print_bands(int first, int width) {
-    const int bands = AWID / 8 + (AWID % 8 != 0 ? 1 : 0);
+int band_count() {
+    return AWID / 8 + (AWID % 8 != 0 ? 1 : 0);
+}
+
+// How far the print has come, in bands (the printed lines), and where Escape
+// stopped it.
+std::int64_t bands_sent = 0, bands_to_send = 0;
+std::string stopped_at;
+
+// The bands of rows first to first + width - 1; false when Escape or a
+// failed write stopped the print.
+bool print_bands(int first, int width) {
+    const int bands = band_count();
     for (int band = 0; band < bands && print_going(); ++band) {
+        print_progress(++bands_sent, bands_to_send);
+        if (escape_key()) {
+            stopped_at = "columns " + std::to_string(band * 8 + 1) + " to " +
+                         std::to_string(std::min(band * 8 + 8, static_cast<int>(AWID)));
+            return false;
+        }
         printer_family().header_band();
         prn_width[current_line] = MAX_BAND_ROWS;
         for (int y = first; y < first + width; ++y) print_buffer(column_byte(y, band));
         graphics_out(0);
         reset_band();
     }
+    return print_going();
 }
 
 }  // namespace
@@ -59,16 +79,22 @@ short printheader() {
     // A picture wider than one band line holds is printed in pieces, one below
     // the other.
     bool printed = width >= 1;
+    bands_sent = 0;
+    bands_to_send =
+        static_cast<std::int64_t>(band_count()) * ((width + MAX_DOT_WIDTH - 1) / MAX_DOT_WIDTH);
     for (int done = 0; done < width && printed; done += MAX_DOT_WIDTH) {
         const int piece = std::min(width - done, MAX_DOT_WIDTH);
         if (!alloc_band_buffer(piece)) {
             printed = false;
             break;
         }
-        print_bands(rows.first + done, piece);
+        printed = print_bands(rows.first + done, piece);
     }
     if (printed)
         str_prn(Prn_NL);
+    else if (resume_after_escape())
+        print_stopped_line(stopped_at);
+    end_print_progress();
     free_band_buffer();
     return static_cast<short>(close_print() != 0 && printed);
 }

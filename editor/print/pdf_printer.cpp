@@ -8,6 +8,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/printer.h"
+#include "print/progress.h"
 #include "print/rows.h"
 #include "sheet/dbase.h"
 #include "ui/io.h"
@@ -154,9 +156,14 @@ short pdf_print(PdfChart which) {
     };
     // Escape stops the drawing but not the channel, so that the document
     // still ends and the print file or the printer gets a whole PDF of the
-    // pages done.
-    const auto stop = [] { return (kbhit() && getch() == 27) || !print_going(); };
-    const chart::Result result = chart::write_chart(drawing, options, sink, stop);
+    // pages done, the last one saying where it stopped.
+    chart::Progress progress;
+    const auto stop = [&progress] {
+        print_progress(std::min(progress.done + 1, progress.total), progress.total);
+        return (kbhit() && getch() == 27) || !print_going();
+    };
+    const chart::Result result = chart::write_chart(drawing, options, sink, stop, &progress);
+    end_print_progress();
     if (result == chart::Result::failed || result == chart::Result::too_large) {
         alert("Out of memory!", "Continue", "Continue");
     }

@@ -26,6 +26,7 @@
 #include "print/channel.h"
 #include "print/pdf_printer.h"
 #include "print/printer.h"
+#include "print/progress.h"
 #include "print/rows.h"
 #include "sheet/dbase.h"
 #include "ui/file_picker.h"
@@ -61,12 +62,22 @@ short printrowcol() {
     const morva::chart::Drawing drawing = sheet_drawing();
     vertical_space(9);
     text_prn(morva::chart::listing_header(drawing).c_str());
+    const std::int64_t total = rows.last - rows.first + 1;
     for (std::int32_t y = rows.first; y <= rows.last; ++y) {
-        if (escape_key() || !print_going())
-            return 0;  // what was written stays, without the form feed
+        print_progress(y - rows.first + 1, total);
+        if (escape_key() || !print_going()) {
+            // What was written stays, without the form feed, and says where
+            // Escape stopped it (a line R/c load skips: it has no colon).
+            if (resume_after_escape())
+                text_prn(("\n" + stopped_note("row " + std::to_string(y + 1)) + "\n").c_str());
+            end_print_progress();
+            close_print();
+            return 0;
+        }
         text_prn(morva::chart::listing_row(drawing, y).c_str());
     }
     text_prn("\n\f");
+    end_print_progress();
     return close_print();
 }
 

@@ -218,22 +218,39 @@ TEST_F(PdfPrinter, TheThreadsSettingNamesTheKeysThreads) {
     std::strcpy(colorname[4], "RED");
 }
 
+// Keys are read between pages and every 16 rows of squares; the last page
+// says where the print stopped.
 TEST_F(PdfPrinter, EscapeStopsThePrintWithAWholeDocumentOfThePagesDone) {
-    make_sheet(200, 12);  // 4 pages of squares after the first
-    paint(150, 6, 3);
-    paint(0, 6, 3);
-    paint(199, 6, 3);
-    short result = 1;
-    // Keys are read between pages and rows of squares: Escape comes within
-    // the squares.
-    const std::string bytes =
-        print([] { return printpattern(0); },
-              number("1") + number("12") + "key x\nkey x\nkey x\nkey Escape\n", "", &result);
-    EXPECT_EQ(result, 0);
-    const Document document = read(bytes);
-    EXPECT_GE(document.pages, 2);
-    EXPECT_LT(document.pages, 5);
-    EXPECT_TRUE(has(document, "Symbol chart")) << document.text;
+    const struct {
+        int columns, rows;
+        const char* keys;
+        int pages;
+        const char* note;
+    } cases[] = {
+        // The cover, a page of squares, then Escape before the third page.
+        {200, 12, "key x\nkey x\nkey x\nkey Escape\n", 3, "Printing stopped at page 3 of 5"},
+        // Escape before the 33rd row of squares from the top (row 168).
+        {20, 200, "key x\nkey x\nkey x\nkey x\nkey Escape\n", 2, "Printing stopped at row 168"},
+    };
+    for (const auto& c : cases) {
+        make_sheet(c.columns, c.rows);
+        // Squares at the corners: the chart takes the whole sheet.
+        paint(0, 0, 3);
+        paint(c.columns - 1, c.rows - 1, 3);
+        short result = 1;
+        const std::string bytes =
+            print([] { return printpattern(0); },
+                  number("1") + number(std::to_string(c.rows)) + c.keys, "", &result);
+        EXPECT_EQ(result, 0);
+        const Document document = read(bytes);
+        EXPECT_EQ(document.pages, c.pages) << c.note;
+        EXPECT_TRUE(has(document, "Symbol chart")) << document.text;
+        std::string last_page = document.text.substr(0, document.text.rfind('\f'));
+        last_page = last_page.substr(last_page.rfind('\f') + 1);
+        EXPECT_NE(last_page.find(std::string(c.note) + ": the rest of the chart is not printed."),
+                  std::string::npos)
+            << last_page;
+    }
 }
 
 TEST_F(PdfPrinter, ToThePrinterPortTheDocumentGoesToItsDeviceOrCommand) {

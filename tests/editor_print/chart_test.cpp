@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -365,6 +366,36 @@ TEST_F(Charts, HeaderChartIsOneDotASquareInEveryFamily) {
             EXPECT_TRUE(same_dots(header_dots(decoded), expected_header(2, 29)));
         }
         pcolors[3] = 1;
+    }
+}
+
+// Escape read before a square (a chart) or a band (the header chart) stops
+// the print; its last printed line says where, in both families.
+TEST_F(Charts, EscapeStopsAChartWhichSaysWhereAtItsEnd) {
+    paint_drawing();
+    std::string keys;  // one key is read before each strip and each square
+    for (int k = 0; k < 41; ++k) keys += "key x\n";
+    const struct {
+        std::function<short()> command;
+        std::string keys, note;
+    } cases[] = {
+        {[] { return printpattern(0); }, keys,
+         "Printing stopped by Escape at row 10, columns 1 to 20"},
+        {printheader, "key x\n", "Printing stopped by Escape at columns 9 to 16"},
+    };
+    for (const Family& family : {FAMILIES[0], FAMILIES[2]}) {
+        select(family);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(family.name) + ": " + c.note);
+            short result = 1;
+            const Decoded decoded = decode(print(
+                c.command, number("1") + number("12") + c.keys + "key Escape\n", "", &result));
+            ASSERT_EQ(decoded.error, "");
+            EXPECT_EQ(result, 0);
+            ASSERT_FALSE(decoded.lines.empty());
+            EXPECT_EQ(decoded.lines.back(), c.note);
+            EXPECT_EQ(decoded.form_feeds, family.type == PRINTER_LASER ? 1 : 0);
+        }
     }
 }
 

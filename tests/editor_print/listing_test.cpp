@@ -82,11 +82,17 @@ TEST_F(Listing, FilteredColoursAreLeftOutAndRowsClampToTheSheet) {
     EXPECT_EQ(text, HEADER + "\nROW 1    :  2-4, 9,\nROW 12   :  7,\n\f");
 }
 
-TEST_F(Listing, EscapeStopsWithTheRowsWrittenAndNoFormFeed) {
+TEST_F(Listing, EscapeStopsWithTheRowsWrittenAndSaysWhereWithoutFormFeed) {
     for (int y = 1; y < 5; ++y) paint(0, y, 1);
     // Before each row a waiting key is read: two other keys, then Escape.
     const std::string text = list("1", "12", "key x\nkey x\nkey Escape\n");
-    EXPECT_EQ(text, HEADER + "\nROW 1    :  2-4, 9,\nROW 2    :  1,");
+    EXPECT_EQ(text, HEADER +
+                        "\nROW 1    :  2-4, 9,\nROW 2    :  1,\n"
+                        "Printing stopped by Escape at row 3\n");
+    del_all_nodes();
+    read_listing(text);
+    EXPECT_EQ(occupied(), (Squares{{19, 1}, {18, 0}, {17, 0}, {16, 0}, {11, 0}}))
+        << "the closing line is no row of squares";
 }
 
 TEST_F(Listing, ReadBackFromTheRightRestoresAndFromTheLeftMirrors) {

@@ -120,6 +120,35 @@ TEST(PrintScenario, AChangedPrinterSetUpFileTakesEffectAtTheNextPrint) {
     EXPECT_EQ(read_file(run.file("chart.pdf")).substr(0, 5), "%PDF-");
 }
 
+// The message strip shows the text.
+bool message_shown(const morva_test::Image& picture, const std::string& text) {
+    const int left = (640 - 8 * (static_cast<int>(text.size()) + 2)) / 2;
+    return !picture.empty() && morva_test::text_mismatches(picture, left + 8, 6, text, 15) == 0;
+}
+
+// While a listing of 200 rows prints, the message line counts its rows; the
+// print reads a key before each row, so the script's lines come one a row:
+// nine keys, a screenshot at the tenth row, Escape at the eleventh. The
+// listing says where it stopped, and the count goes when the print ends.
+TEST(PrintScenario, ALongPrintShowsItsRowsAndAStoppedOneSaysWhere) {
+    std::string during;
+    for (int k = 0; k < 9; ++k) during += "key x\n";
+    const auto run = run_morva(PRINT_MENU + "key r\ntype stopped.txt\nkey Enter\n" +
+                                   "type 1\nkey Enter\ntype 200\nkey Enter\n" + during +
+                                   "screenshot during.png\nkey Escape\n" + settle(50, 200) +
+                                   "screenshot after.png\n",
+                               fixed_date());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(message_shown(morva_test::picture(run, "during.png"),
+                              "Printing row 10 of 200 (Esc stops)"));
+    EXPECT_FALSE(
+        message_shown(morva_test::picture(run, "after.png"), "Printing row 10 of 200 (Esc stops)"));
+    const std::string text = read_file(run.file("stopped.txt"));
+    const std::string end = "\n\nPrinting stopped by Escape at row 11\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+}
+
 TEST(PrintScenario, ListingsLoadBackFromTheFileMenu) {
     RunOptions options;
     // DOS line ends; a line of over 300 characters is read whole.
