@@ -29,13 +29,11 @@ bool message_waits = false;  // "Nothing to undo" (or redo) is showing
 // holds beside its squares), and the symbol shapes.
 HistorySettings take_colours() {
     HistorySettings settings;
-    auto append = [&](const void* bytes, std::size_t size) {
-        const auto* first = static_cast<const std::uint8_t*>(bytes);
-        settings.drawing.insert(settings.drawing.end(), first, first + size);
-    };
-    append(cur_pal, sizeof cur_pal);
-    append(patno, sizeof patno);
-    append(colorname, sizeof colorname);
+    settings.drawing.resize(sizeof cur_pal + sizeof patno + sizeof colorname);
+    std::uint8_t* to = settings.drawing.data();
+    std::memcpy(to, cur_pal, sizeof cur_pal);
+    std::memcpy(to + sizeof cur_pal, patno, sizeof patno);
+    std::memcpy(to + sizeof cur_pal + sizeof patno, colorname, sizeof colorname);
     settings.symbols.assign(pattern.begin(), pattern.end());
     return settings;
 }
