@@ -355,11 +355,15 @@ class Pages {
         double bottom = size_.height - kMargin;
         if (key_on_cover_) {
             bottom -= key_height_ + kKeyGap;
-            draw_key(cr, chart_, kMargin, bottom + kKeyGap, kKeyLine);
         }
         const Placed picture =
             draw_design(cr, chart_, kMargin, top, size_.width - 2 * kMargin, bottom - top);
         draw_page_map(cr, picture);
+        if (key_on_cover_) {
+            // Right under the picture, which may be narrower than the room.
+            draw_key(cr, chart_, kMargin,
+                     picture.top + picture.scale * chart_.printed_rows() + kKeyGap, kKeyLine);
+        }
     }
 
     // Each tile outlined on the picture with the number of its page.
