@@ -50,6 +50,13 @@ struct Record {
     std::uint8_t color;  // palette index 0-15
 };
 
+// A whole drawing held in memory: its header and one record per occupied
+// square, as a file holds them.
+struct Drawing {
+    Header header;
+    std::vector<Record> records;
+};
+
 // The record in the 5 bytes at `bytes`.
 inline Record decode_record(const unsigned char* bytes) {
     return Record{static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)),

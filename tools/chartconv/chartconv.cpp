@@ -1,0 +1,175 @@
+// chartconv: a chart from another chart program (open cross-stitch XML) to a
+// drawing, and a drawing to such a chart.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/drawing_file.h"
+#include "common/oxs.h"
+
+namespace {
+
+namespace drawing = morva::drawing;
+namespace oxs = morva::oxs;
+
+constexpr char kUsage[] =
+    "Usage: chartconv INPUT OUTPUT\n"
+    "Converts a chart between the drawing format (.pat) and the open cross-stitch\n"
+    "format (OXS) that other chart programs read and write.\n"
+    "\n"
+    "INPUT's format is told by its content, OUTPUT's by its name: a name ending in\n"
+    ".oxs is written as an OXS chart, any other as a drawing. What the drawing\n"
+    "cannot hold (part and back stitches, knots, beads, colours beyond 16) is\n"
+    "reported on standard error.\n"
+    "\n"
+    "  --help       this text\n"
+    "  --version    the version\n";
+
+// Exit statuses.
+constexpr int kDone = 0;
+constexpr int kBadUsage = 1;
+constexpr int kBadInput = 2;
+constexpr int kNotWritten = 3;
+
+void fail(const std::string& message) {
+    std::fprintf(stderr, "chartconv: %s\n", message.c_str());
+}
+
+// The drawing in the file `path` (the tag already seen to be a drawing's).
+bool read_drawing(const std::string& path, drawing::Drawing& result) {
+    drawing::Reader reader;
+    if (!reader.open(path)) {
+        fail(path + ": " + std::strerror(errno));
+        return false;
+    }
+    if (!reader.read_header(result.header) || !drawing::tag_ok(result.header.tag)) {
+        fail(path + ": the drawing's header is cut short");
+        return false;
+    }
+    for (drawing::Record record; reader.read_record(record);) result.records.push_back(record);
+    return true;
+}
+
+bool write_drawing(const std::string& path, const drawing::Drawing& source) {
+    drawing::Writer writer;
+    if (!writer.open(path))
+        return false;
+    bool written = writer.write_header(source.header);
+    for (std::size_t k = 0; written && k < source.records.size(); ++k)
+        written = writer.write_record(source.records[k]);
+    if (!written || !writer.close()) {
+        const int reason = errno;
+        writer.discard();
+        errno = reason;
+        return false;
+    }
+    return true;
+}
+
+enum class Format { drawing, oxs, unknown };
+
+// The format of the file `path` by its first bytes; errno set when it cannot
+// be read.
+Format format_of(const std::string& path, bool& readable) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    readable = file != nullptr;
+    if (file == nullptr)
+        return Format::unknown;
+    unsigned char start[256];
+    const std::size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    if (got >= drawing::kTagSize && drawing::tag_ok(reinterpret_cast<const char*>(start)))
+        return Format::drawing;
+    if (oxs::looks_like_xml(start, got))
+        return Format::oxs;
+    return Format::unknown;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string paths[2];
+    int count = 0;
+    bool options_end = false;
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k];
+        if (!options_end && word == "--help") {
+            std::fputs(kUsage, stdout);
+            return kDone;
+        }
+        if (!options_end && word == "--version") {
+            std::printf("chartconv (morva) %s\n", MORVA_VERSION);
+            return kDone;
+        }
+        if (!options_end && word == "--") {
+            options_end = true;
+            continue;
+        }
+        if (!options_end && word.size() > 1 && word[0] == '-') {
+            fail("unknown option '" + word + "'");
+            std::fputs("Try 'chartconv --help'.\n", stderr);
+            return kBadUsage;
+        }
+        if (count == 2) {
+            fail("only an input and an output file are taken");
+            std::fputs("Try 'chartconv --help'.\n", stderr);
+            return kBadUsage;
+        }
+        paths[count++] = word;
+    }
+    if (count < 2) {
+        fail("an input and an output file are needed");
+        std::fputs("Try 'chartconv --help'.\n", stderr);
+        return kBadUsage;
+    }
+    const std::string& input = paths[0];
+    const std::string& output = paths[1];
+
+    bool readable = false;
+    const Format format = format_of(input, readable);
+    if (!readable) {
+        fail(input + ": " + std::strerror(errno));
+        return kBadInput;
+    }
+    drawing::Drawing chart;
+    switch (format) {
+        case Format::drawing:
+            if (!read_drawing(input, chart))
+                return kBadInput;
+            break;
+        case Format::oxs: {
+            oxs::Report report;
+            std::string error;
+            if (!oxs::read_file(input, chart, report, error)) {
+                fail(input + ": " + error);
+                return kBadInput;
+            }
+            for (const std::string& line : report.lines("chartconv: " + input + ": "))
+                std::fprintf(stderr, "%s\n", line.c_str());
+            break;
+        }
+        case Format::unknown:
+            fail(input + ": neither a drawing nor an OXS chart");
+            return kBadInput;
+    }
+
+    if (oxs::is_oxs_name(output)) {
+        const std::int32_t columns = chart.header.columns;
+        const std::int32_t rows = chart.header.rows;
+        if (columns < 1 || rows < 1 || columns > oxs::kMaxSide || rows > oxs::kMaxSide) {
+            fail(input + ": a sheet of " + std::to_string(columns) + " x " + std::to_string(rows) +
+                 " squares cannot be a chart (1 to " + std::to_string(oxs::kMaxSide) +
+                 " squares a side)");
+            return kBadInput;
+        }
+        if (!oxs::write_file(output, chart, oxs::title_from_path(input))) {
+            fail("cannot write " + output + ": " + std::strerror(errno));
+            return kNotWritten;
+        }
+    } else if (!write_drawing(output, chart)) {
+        fail("cannot write " + output + ": " + std::strerror(errno));
+        return kNotWritten;
+    }
+    return kDone;
+}
