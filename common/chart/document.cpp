@@ -600,7 +600,7 @@ Result write_one_picture(const Chart& chart, const Options& options, const Sink&
     } else {
         style = picture_style(options.png_square_pixels, widest_number(d));
         width = 2 * (pad + style.gutter_x) + chart.printed_columns() * style.square;
-        width = std::max(width, 2 * pad + 560);
+        width = std::max({width, 2 * pad + 420, 2 * pad + key_width(chart, 2 * line)});
         height = 2 * pad + title + 2 * style.gutter_y + chart.printed_rows() * style.square + line +
                  key_height(chart, 2 * line);
     }

@@ -109,6 +109,7 @@ std::array<std::int64_t, kColourCount> count_colours(const Chart& chart);
 // height drawn.
 double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line);
 double key_height(const Chart& chart, double line);
+double key_width(const Chart& chart, double line);
 
 // Where a picture of the printed squares went on the page.
 struct Placed {
