@@ -39,13 +39,15 @@ std::string listing_row(const Drawing& drawing, std::int32_t y) {
         if (!listed(drawing, x, y)) {
             continue;
         }
-        std::string run = " " + std::to_string(number(x));
+        std::string run(1, ' ');
+        run += std::to_string(number(x));
         const std::int32_t run_start = x;
         while (x + step != end && listed(drawing, x + step, y)) {
             x += step;
         }
         if (x != run_start) {
-            run += "-" + std::to_string(number(x));
+            run += '-';
+            run += std::to_string(number(x));
         }
         run += ",";
         if (text.empty() || line_length + run.size() > kListingLineWidth) {

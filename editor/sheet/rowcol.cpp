@@ -68,8 +68,12 @@ short printrowcol() {
         if (escape_key() || !print_going()) {
             // What was written stays, without the form feed, and says where
             // Escape stopped it (a line R/c load skips: it has no colon).
-            if (resume_after_escape())
-                text_prn(("\n" + stopped_note("row " + std::to_string(y + 1)) + "\n").c_str());
+            if (resume_after_escape()) {
+                const std::string note = stopped_note("row " + std::to_string(y + 1));
+                text_prn("\n");
+                text_prn(note.c_str());
+                text_prn("\n");
+            }
             end_print_progress();
             close_print();
             return 0;
