@@ -17,6 +17,7 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "common/drawing_file.h"
+#include "files/chart_file.h"
 #include "files/sheet_file.h"
 #include "morva.h"
 #include "sheet/dbase.h"
@@ -31,6 +32,7 @@
 #include "view/window.h"
 
 namespace drawing = morva::drawing;
+namespace oxs = morva::oxs;
 
 namespace {
 
@@ -161,13 +163,15 @@ bool open_drawing_to_load(drawing::Reader& reader, const std::string& name,
                         "Continue");
 }
 
-// The squares of a drawing's records laid through the transformation onto
-// the sheet (merging); those in the rows on show are painted as they land.
-void merge_records(drawing::Reader& reader) {
+// The squares of a drawing's records, as `next` gives them, laid through
+// the transformation onto the sheet (merging); those in the rows on show are
+// painted as they land.
+template <typename NextRecord>
+void merge_records(NextRecord next) {
     const long long first_row = world_whole(Wyb);
     const long long last_row = world_whole(Wyt);
     drawing::Record record{};
-    while (reader.read_record(record)) {
+    while (next(record)) {
         const double x = std::trunc(record.x + x_offset);
         const double y = std::trunc(record.y + y_offset);
         double xt = 0;
@@ -199,9 +203,84 @@ void finish_reading() {
     y_offset = 0;
 }
 
+// After the sheet was loaded from the file `name`: its name and colours
+// become the drawing's and the screen shows it.
+void took_loaded_file(const std::string& name, const drawing::Header& header) {
+    drawname = name;
+    take_colour_names(header);
+    finish_reading();
+    take_palette(header);
+    redisplay();
+    // The load is a step of its own (undo brings the sheet of before back),
+    // and the sheet is now the one in the file.
+    history_mark_saved();
+    show_title();
+}
+
+// Characters of a reason an alert shows.
+constexpr std::size_t ALERT_TEXT_LIMIT = 70;
+
+// Reads the chart `name` of another chart program whole; false after telling
+// the user why it cannot be had. What it left out or merged goes to the
+// standard error stream.
+bool read_chart(const std::string& name, drawing::Drawing& chart, oxs::Report& report,
+                const char* wait_text) {
+    message(wait_text);
+    std::string reason;
+    const FileOutcome outcome = read_chart_file(name, chart, report, reason);
+    clear_mes();
+    if (outcome.result == FileResult::not_opened) {
+        check_device_error(outcome.error, false);
+        inform("Can't find drawing!");
+        return false;
+    }
+    if (outcome.result != FileResult::done) {
+        std::fprintf(stderr, "morva: %s: %s\n", name.c_str(), reason.c_str());
+        const std::string text = "Can't read chart: " + reason;
+        inform(text.substr(0, ALERT_TEXT_LIMIT).c_str());
+        return false;
+    }
+    for (const std::string& line : report.lines("morva: " + name + ": "))
+        std::fprintf(stderr, "%s\n", line.c_str());
+    return true;
+}
+
+// A chart's reading that left something out or merged colours says so once
+// the chart is on the screen (the details went to the standard error stream).
+void tell_chart_report(const oxs::Report& report) {
+    const std::int64_t left_out = report.outside + report.unknown_colour + report.part_stitches +
+                                  report.back_stitches + report.knots_and_beads +
+                                  report.other_objects;
+    std::string text;
+    if (!report.merged.empty())
+        text = std::to_string(report.merged.size()) + " colours merged";
+    if (left_out > 0)
+        text += (text.empty() ? "" : ", ") + std::to_string(left_out) +
+                " stitches and objects left out";
+    if (!text.empty())
+        inform(("Chart read: " + text).c_str());
+}
+
+// Reads the chart `name` of another chart program in place of the sheet.
+short load_chart_named(const std::string& name) {
+    drawing::Drawing chart;
+    oxs::Report report;
+    if (!read_chart(name, chart, report, "Please wait while loading drawing..."))
+        return 0;
+    if (load_sheet_from(chart, x_offset, y_offset).result == FileResult::too_large) {
+        inform("Drawing is too large! Try merging into a smaller sheet");
+        return 0;
+    }
+    took_loaded_file(name, chart.header);
+    tell_chart_report(report);
+    return 1;
+}
+
 // Reads the drawing `name` in place of the sheet (the picked file of "Load
 // draw", or the one named on the command line).
 short load_named(const std::string& name) {
+    if (is_chart_file(name))
+        return load_chart_named(name);
     drawing::Header header{};
     const FileOutcome outcome = load_sheet(name, header, x_offset, y_offset,
                                            [] { message("Please wait while loading drawing..."); });
@@ -214,28 +293,38 @@ short load_named(const std::string& name) {
         report_open_failure(outcome, name, "Continue", "Continue");
         return 0;
     }
-    drawname = name;
-    take_colour_names(header);
-    finish_reading();
-    take_palette(header);
-    redisplay();
-    // The load is a step of its own (undo brings the sheet of before back),
-    // and the sheet is now the one in the file.
-    history_mark_saved();
-    show_title();
+    took_loaded_file(name, header);
     return 1;
 }
 
 // Lays the drawing `name` onto the sheet with its square (0, 0) on the
 // square picked before (the translation in the transformation).
 short merge_named(const std::string& name) {
+    if (is_chart_file(name)) {
+        drawing::Drawing chart;
+        oxs::Report report;
+        if (!read_chart(name, chart, report, "Please wait while loading drawing..."))
+            return 0;
+        take_colour_names(chart.header);
+        cursoroff();
+        std::size_t next = 0;
+        merge_records([&chart, &next](drawing::Record& record) {
+            if (next == chart.records.size())
+                return false;
+            record = chart.records[next++];
+            return true;
+        });
+        finish_reading();
+        tell_chart_report(report);
+        return 1;
+    }
     drawing::Reader reader;
     drawing::Header header{};
     if (!open_drawing_to_load(reader, name, header))
         return 0;
     take_colour_names(header);
     cursoroff();
-    merge_records(reader);
+    merge_records([&reader](drawing::Record& record) { return reader.read_record(record); });
     reader.close();
     finish_reading();
     return 1;
@@ -249,10 +338,15 @@ FileResult write_drawing(const std::string& name, const drawing::Header& header,
                          const char* wait_text) {
     SavedArea area{left, bottom, right, top, {}};
     for (int colour = 0; colour < COLOURS; ++colour) area.passes[colour] = pcolors[colour] != 0;
-    const FileOutcome outcome = save_sheet(name, header, area, [wait_text] {
+    const auto created = [wait_text] {
         if (wait_text != nullptr)
             message(wait_text);
-    });
+    };
+    // A name ending in ".oxs" is written as a chart for other chart programs.
+    const FileOutcome outcome =
+        oxs::is_oxs_name(name)
+            ? save_sheet_chart(name, header, area, oxs::title_from_path(name), created)
+            : save_sheet(name, header, area, created);
     if (outcome.result == FileResult::not_opened)
         check_device_error(outcome.error, true);
     return outcome.result;
@@ -421,6 +515,15 @@ short loadpalette() {
     const std::string name = pick_file("Pick the file with the desired palette");
     if (name.empty())
         return 0;
+    if (is_chart_file(name)) {
+        drawing::Drawing chart;
+        oxs::Report report;
+        if (!read_chart(name, chart, report, "Please wait while loading palette..."))
+            return 0;
+        take_colour_names(chart.header);
+        take_palette(chart.header);
+        return 1;
+    }
     drawing::Reader reader;
     drawing::Header header{};
     if (!open_drawing(reader, name, header, "Please wait while loading palette...", "Too bad",

@@ -760,4 +760,89 @@ TEST(Files, ASaveIntoAFullFileSystemLeavesTheOldFile) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Charts of other chart programs (OXS)
+// ---------------------------------------------------------------------------
+
+// Four squares across, three down, y counted from the top row; black and
+// white, which take the numbers of the standard black and bright white.
+const std::string TWO_COLOUR_CHART =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart>\n"
+    "<properties oxsversion=\"1.0\" software=\"another chart program\" chartheight=\"3\" "
+    "chartwidth=\"4\" charttitle=\"Two\" palettecount=\"2\"/>\n"
+    "<palette>\n<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" color=\"FFFFFF\"/>\n"
+    "<palette_item index=\"1\" number=\"DMC    310\" name=\"Black\" color=\"000000\"/>\n"
+    "<palette_item index=\"2\" number=\"DMC B5200\" name=\"Snow White\" color=\"FFFFFF\"/>\n"
+    "</palette>\n<fullstitches>\n"
+    "<stitch x=\"0\" y=\"0\" palindex=\"1\"/>\n<stitch x=\"3\" y=\"0\" palindex=\"2\"/>\n"
+    "<stitch x=\"1\" y=\"1\" palindex=\"2\"/>\n<stitch x=\"2\" y=\"2\" palindex=\"1\"/>\n"
+    "</fullstitches>\n<backstitches>\n"
+    "<backstitch x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\" palindex=\"1\"/>\n"
+    "</backstitches>\n</chart>\n";
+const Squares TWO_COLOUR_SQUARES = {{2, 0, 0}, {1, 1, 15}, {0, 2, 0}, {3, 2, 15}};
+
+// Opened from the command line by its content, whatever its name: the
+// chart's squares with the file's top row on top, its colours and names, and
+// an alert for the back stitch left out (its number on the error stream).
+// Saved under a name ending in ".oxs" it is a chart again, and loaded from
+// there the same sheet.
+TEST(Files, AChartOfAnotherChartProgramOpensAndSavesAsOne) {
+    const RunResult run = run_script(
+        START + shot("report.png") + keys({"Enter"}) + "dump opened.dump\n" + shot("opened.png") +
+            keys({"f", "a"}) + typed("copy.oxs") + keys({"f"}) + load("copy.oxs") +
+            "dump again.dump\n" + keys({"f", "a"}) + typed("copy.pat"),
+        with_files({{"chart.xml", TWO_COLOUR_CHART}}, {"chart.xml"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "morva: chart.xml: left out: 1 back stitch\n");
+    expect_alert(read_png(run.file("report.png")), "Chart read: 1 stitches and objects left out",
+                 "Continue", "Continue");
+    const Dump opened = read_dump(run.file("opened.dump"));
+    EXPECT_EQ(opened.awid, 4);
+    EXPECT_EQ(opened.alen, 3);
+    EXPECT_EQ(occupied(opened), TWO_COLOUR_SQUARES);
+    expect_name(read_png(run.file("opened.png")), "chart.xml (3 * 4)");
+
+    const std::string chart = read_file(run.file("copy.oxs"));
+    EXPECT_EQ(chart.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart>\n", 0), 0u);
+    EXPECT_NE(chart.find("charttitle=\"copy\""), std::string::npos);
+    EXPECT_NE(chart.find("<palette_item index=\"1\" number=\"DMC 310\" name=\"Black\" "
+                         "color=\"000000\""),
+              std::string::npos);
+    EXPECT_NE(chart.find("<stitch x=\"0\" y=\"0\" palindex=\"1\"/>\n"
+                         "<stitch x=\"3\" y=\"0\" palindex=\"16\"/>\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file(run.file("again.dump")), read_file(run.file("opened.dump")));
+    Colours colours = standard_colours();
+    colours.palette[0] = 0;
+    colours.palette[15] = 0x3F3F3F;
+    colours.names[0] = "DMC 310 Black";
+    colours.names[15] = "DMC B5200 Snow White";
+    EXPECT_EQ(read_file(run.file("copy.pat")), drawing_bytes(colours, 3, 4, TWO_COLOUR_SQUARES));
+}
+
+// Merged through the M button: the chart's first square on the picked one.
+// A file that is XML but no chart is refused with its reason.
+TEST(Files, AChartMergesAndAnSvgPictureIsRefused) {
+    const std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"4\" height=\"4\"/>\n";
+    const RunResult run = run_script(
+        START + settle(256, 10) + "click 256 10\n" + typed("chart.oxs") + click_square(10, 20) +
+            keys({"Enter"}) + "dump merged.dump\n" + keys({"f"}) + load("picture.oxs") +
+            shot("refused.png") + keys({"Enter"}) + "dump after.dump\n",
+        with_files({base_file(), {"chart.oxs", TWO_COLOUR_CHART}, {"picture.oxs", svg}},
+                   {"base.pat"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    Squares expected = BASE_SQUARES;
+    for (const Square& s : TWO_COLOUR_SQUARES) expected.push_back({s.x + 10, s.y + 20, s.colour});
+    std::sort(expected.begin(), expected.end(),
+              [](const Square& a, const Square& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    EXPECT_EQ(occupied(read_dump(run.file("merged.dump"))), expected);
+    expect_alert(read_png(run.file("refused.png")),
+                 "Can't read chart: not an OXS chart: its root element is <svg>", "Continue",
+                 "Continue");
+    EXPECT_NE(run.err.find("morva: picture.oxs: not an OXS chart: its root element is <svg>\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(read_file(run.file("after.dump")), read_file(run.file("merged.dump")));
+}
+
 }  // namespace

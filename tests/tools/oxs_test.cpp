@@ -182,16 +182,21 @@ TEST(OxsRead, LaterStitchOfASquareWinsAndRecordsComeInRowOrder) {
     const std::string text =
         "<chart><properties chartwidth=\"3\" chartheight=\"2\"/>"
         "<palette><palette_item index=\"1\" number=\"A\" color=\"000000\"/>"
-        "<palette_item index=\"2\" number=\"B\" color=\"FFFFFF\"/></palette>"
+        "<palette_item index=\"2\" number=\"B\" color=\"FFFFFF\"/>"
+        "<palette_item index=\"3\" number=\"C\" color=\"807F01\"/></palette>"
         "<fullstitches><stitch x=\"2\" y=\"1\" palindex=\"1\"/><stitch x=\"0\" y=\"0\" "
         "palindex=\"1\"/>"
         "<stitch x=\"2\" y=\"1\" palindex=\"2\"/><stitch x=\"0\" y=\"1\" palindex=\"2\"/>"
-        "<stitch x=\"x\" y=\"0\" palindex=\"2\"/></fullstitches></chart>";
+        "<stitch x=\"x\" y=\"0\" palindex=\"2\"/><stitch x=\"1\" y=\"1\" palindex=\"3\"/>"
+        "</fullstitches></chart>";
     drawing::Drawing chart;
     oxs::Report report;
     std::string error;
     ASSERT_TRUE(read(text, chart, report, error)) << error;
-    ASSERT_EQ(chart.records.size(), 3u);
+    ASSERT_EQ(chart.records.size(), 4u);
+    // 80 7F 01 rounds to 32 31 0 (truncating would give 31 31 0).
+    EXPECT_EQ(chart.header.palette[chart.records[1].color], drawing::rgb(32, 31, 0));
+    chart.records.erase(chart.records.begin() + 1);
     // Black takes black's number 0, white bright white's 15.
     EXPECT_EQ(chart.records[0].x, 0);
     EXPECT_EQ(chart.records[0].y, 0);
