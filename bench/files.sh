@@ -28,6 +28,7 @@ done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morva-files-bench-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
+export XDG_STATE_HOME="$WORK/state"  # no recovery copy of the user's is offered
 
 echo "Making a 2000 x 2000 drawing in $WORK ..."
 python3 - <<'PY'

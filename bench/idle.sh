@@ -28,6 +28,7 @@ trap cleanup EXIT
 start_xvfb 1024x768 "$work/xvfb.log" || { echo "idle.sh: Xvfb cannot start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 cd "$work" || exit 1
+export XDG_STATE_HOME="$work/state"  # no recovery copy of the user's is offered
 ASAN_OPTIONS=detect_leaks=0 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 sleep 3  # start-up and the first pictures

@@ -2,6 +2,7 @@
 // end of the run.
 #include "morva.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "shell/config.h"
 #include "shell/errors.h"
 #include "shell/menus.h"
+#include "shell/recovery.h"
 #include "shell/undo.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"
@@ -240,6 +242,7 @@ int morva_main(int argc, char** argv) {
     script_dump_handler = dump_sheet;
 
     int status = 0;
+    int ended_by = 0;  // the signal that ended the editor
     try {
         _setvideomode(_VRES16COLOR);
         if (!load_config()) {
@@ -253,13 +256,18 @@ int morva_main(int argc, char** argv) {
         keep_colours_in_history();
         intceinstall();
         save_start_directory();
+        recovery_start();
         try {
-            if (!start_drawing.empty())
+            // Work an editor left unsaved comes first; restored, it takes
+            // the place of the drawing named on the command line.
+            if (!recovery_offer_copies() && !start_drawing.empty())
                 load_start_drawing(start_drawing);
             run_main_loop();
         } catch (const EndProgram&) {
-            // The window was closed a second time, or the script has ended.
+            // The window was closed a second time, the script has ended, or
+            // a signal asks the editor to end.
         }
+        ended_by = recovery_finish();
         restore_start_directory();
         closethings();
     } catch (const StartupExit& exit) {
@@ -269,5 +277,10 @@ int morva_main(int argc, char** argv) {
     }
     script_dump_handler = nullptr;
     platform_stop();
+    if (ended_by != 0) {
+        // Ended by the signal's own default action, as the sender expects.
+        std::signal(ended_by, SIG_DFL);
+        std::raise(ended_by);
+    }
     return status;
 }

@@ -14,6 +14,9 @@ int pending_scan = -1;  // the scan code getch owes after returning 0
 std::string window_title = "morva";
 
 void read_input(InputRead kind) {
+    if (input_read_hook != nullptr) {
+        input_read_hook();
+    }
     if (back_end != nullptr && back_end->read != nullptr) {
         back_end->read(kind);
     }

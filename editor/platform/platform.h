@@ -4,6 +4,7 @@
 // SDL window and the scripted mode). Nothing above this header sees SDL.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -200,3 +201,12 @@ struct EndProgram {};
 
 // Writes the sheet for the script's `dump` command; set by the editor.
 inline std::function<bool(const std::string& path)> script_dump_handler;
+
+// Called at every read of the pointer or the keyboard, before the back end
+// reads: the editor's own work that goes on while the user pauses (the
+// recovery copy of unsaved work). It may end the program (EndProgram).
+inline void (*input_read_hook)() = nullptr;
+// The editor wants a read by this time even when no input comes; a back end
+// that sleeps while the editor waits wakes up by then at the latest.
+inline std::chrono::steady_clock::time_point input_wanted_by =
+    std::chrono::steady_clock::time_point::max();

@@ -12,6 +12,7 @@
 //   screenshot FILE     the visible page as a 640 x 480 PNG
 //   dump FILE           the sheet, written by script_dump_handler
 //   title FILE          the window title as it stands, and a line feed
+//   wait SECONDS        time passes without input (a fraction allowed)
 //
 // Blank lines and lines starting with '#' are skipped; any other line stops
 // the run with its line number on the standard error stream and status 2.
@@ -22,9 +23,17 @@
 // key of the script is still waiting. A pointer step is seen by a mouse read
 // or by a read that waits for a key; a step carried out at a mouse read is
 // seen by that read. With no step left the read ends the program.
-// The scripted mode never sleeps.
+// The scripted mode sleeps only in a `wait`: the reads during it pass no
+// input and sleep until the wait is over or the editor wants a read
+// (input_wanted_by), a quarter of a second at most each, and a signal ends
+// the sleep at once.
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,13 +46,14 @@
 
 namespace {
 
-enum class StepKind { move, buttons, key, screenshot, dump, title };
+enum class StepKind { move, buttons, key, screenshot, dump, title, wait };
 
 struct Step {
     StepKind kind;
     short x = 0, y = 0;  // move; x holds the buttons of a button step
     std::uint16_t key = 0;
-    std::string path;  // screenshot, dump, title
+    std::string path;                    // screenshot, dump, title
+    std::chrono::milliseconds pause{0};  // wait
 
     explicit Step(StepKind what, short first = 0) : kind(what), x(first) {}
 };
@@ -51,6 +61,11 @@ struct Step {
 // After this many reads in a row that cannot advance (the editor never takes
 // the waiting key, or never reads the pointer) the run stops instead of hanging.
 constexpr long STALL_LIMIT = 10'000'000;
+// The longest `wait` (a day) and the longest sleep of one read during it.
+constexpr double LONGEST_WAIT_SECONDS = 86400;
+constexpr std::chrono::milliseconds LONGEST_SLEEP{250};
+
+using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<std::ifstream> script_file;
 std::istream* script = nullptr;
@@ -61,7 +76,8 @@ long step_line = 0;           // the line of the step carried out last
 bool pointer_unseen = false;  // a pointer step no read has seen yet
 bool finished = false;
 long stalled_reads = 0;
-std::string window_title = "morva";  // as the editor last set it
+std::string window_title = "morva";                     // as the editor last set it
+Clock::time_point wait_end = Clock::time_point::min();  // of the `wait` under way
 
 [[noreturn]] void fail(long line, const std::string& text) {
     std::cout.flush();
@@ -197,6 +213,21 @@ bool parse_line(const std::string& line, std::deque<Step>& out) {
         }
         return true;
     }
+    if (command == "wait") {
+        std::string word;
+        if (!(words >> word) || !at_end(words)) {
+            return false;
+        }
+        char* end = nullptr;
+        const double seconds = std::strtod(word.c_str(), &end);
+        if (end == word.c_str() || *end != '\0' || !(seconds >= 0) ||
+            seconds > LONGEST_WAIT_SECONDS) {
+            return false;
+        }
+        out.emplace_back(StepKind::wait);
+        out.back().pause = std::chrono::milliseconds(std::llround(seconds * 1000));
+        return true;
+    }
     if (command == "screenshot" || command == "dump" || command == "title") {
         std::string path;
         std::getline(words >> std::ws, path);
@@ -265,6 +296,9 @@ bool carry_out_step(InputRead kind) {
                 fail(step_line, "cannot write the screenshot " + step.path + ": " + error);
             }
             break;
+        case StepKind::wait:
+            wait_end = Clock::now() + step.pause;
+            break;
         case StepKind::dump:
             if (!script_dump_handler) {
                 fail(step_line, "the sheet cannot be dumped");
@@ -285,9 +319,27 @@ bool carry_out_step(InputRead kind) {
     return true;
 }
 
+// During a `wait`: sleeps until it is over, the editor wants a read, or a
+// quarter of a second has passed; true while the wait goes on.
+bool waiting() {
+    const Clock::time_point now = Clock::now();
+    if (now >= wait_end) {
+        return false;
+    }
+    const Clock::time_point until = std::min({wait_end, input_wanted_by, now + LONGEST_SLEEP});
+    const auto pause = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    if (pause.count() > 0) {
+        ::poll(nullptr, 0, static_cast<int>(pause.count()));  // a signal ends it early
+    }
+    return Clock::now() < wait_end;
+}
+
 void script_read(InputRead kind) {
     if (finished) {
         throw EndProgram{};
+    }
+    if (waiting()) {
+        return;
     }
     bool may_advance = !pointer_unseen && waiting_keys.empty();
     if (kind != InputRead::key_test) {
@@ -344,6 +396,7 @@ bool script_back_end_start(const std::string& path, std::string& reason) {
     steps.clear();
     pointer_unseen = finished = false;
     stalled_reads = 0;
+    wait_end = Clock::time_point::min();
     back_end = &SCRIPT_BACK_END;
     return true;
 }

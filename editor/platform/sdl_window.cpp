@@ -17,12 +17,14 @@
 // picture is due, at most a quarter of a second) only when the editor is
 // plainly waiting: a read that waits for a key, or a
 // mouse read that comes straight after the last mouse read, with nothing
-// drawn, no change to the sheet and no input since. Commands that poll between
-// units of work never sleep.
+// drawn, no change to the sheet and no input since; it wakes by the time the
+// editor asks for a read (input_wanted_by). Commands that poll between units
+// of work never sleep.
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -369,9 +371,14 @@ void window_read(InputRead kind) {
         // still ends now and then, so that an event the window system
         // delivers without waking the wait is never held for long.
         int timeout = LONGEST_WAIT_MS;
+        if (input_wanted_by != std::chrono::steady_clock::time_point::max()) {
+            const auto wanted = std::chrono::duration_cast<std::chrono::milliseconds>(
+                input_wanted_by - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::clamp<long long>(wanted.count(), 1, timeout));
+        }
         if (present_wanted()) {
             int due = static_cast<int>(last_present + PRESENT_INTERVAL_MS - SDL_GetTicks());
-            timeout = std::clamp(due, 1, static_cast<int>(PRESENT_INTERVAL_MS));
+            timeout = std::min(timeout, std::clamp(due, 1, static_cast<int>(PRESENT_INTERVAL_MS)));
         }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout)) {

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "shell/menus.h"
+#include "shell/recovery.h"
 #include "shell/undo.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -101,6 +102,7 @@ short get_event(short* menu, short* item) {
     short read_x = mx, read_y = my;  // the pointer as last read, before snapping
 
     for (;;) {
+        recovery_report();
         // The window was closed once: ask before ending.
         if (platform_close_pending()) {
             if (confirm_quit())

@@ -165,17 +165,6 @@ RunResult run_script(const std::string& script, RunOptions options) {
     return run_morva("", options);
 }
 
-// The alert's message and the texts of its two buttons on the picture.
-void expect_alert(const Image& picture, const std::string& text, const char* first,
-                  const char* second) {
-    ASSERT_FALSE(picture.empty());
-    const AlertLayout box = alert_layout(text.c_str(), first, second);
-    EXPECT_EQ(text_mismatches(picture, box.left + 20, 220, text, 1), 0) << "alert " << text;
-    EXPECT_EQ(text_mismatches(picture, box.left + box.gap + 10, 250, first, 1), 0) << first;
-    EXPECT_EQ(
-        text_mismatches(picture, box.left + 3 * box.gap + box.first_width + 10, 250, second, 1), 0)
-        << second;
-}
 // The message strip shows the text.
 bool message_shown(const Image& picture, const std::string& text) {
     const int left = (640 - 8 * (static_cast<int>(text.size()) + 2)) / 2;

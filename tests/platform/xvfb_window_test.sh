@@ -38,6 +38,8 @@ fail() {
 }
 
 cd "$work" || exit 1
+# Recovery copies of this run alone: none of the user's is offered to it.
+export XDG_STATE_HOME="$work/state"
 arguments=()
 if [ "$mode" = drawing ]; then
     # A drawing without squares, 80 rows by 120 columns, named on the command line.

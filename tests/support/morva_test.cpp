@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,14 +26,25 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TemporaryDirectory {
-    fs::path path;
+    std::vector<fs::path> paths;
     ~TemporaryDirectory() {
         if (std::getenv("MORVA_KEEP_TEST_DIRS") == nullptr) {
             std::error_code error;
-            fs::remove_all(path, error);
+            for (const fs::path& path : paths) {
+                fs::remove_all(path, error);
+            }
         }
     }
 };
+
+bool sets_variable(const RunOptions& options, const std::string& name) {
+    for (const auto& variable : options.environment) {
+        if (variable.first == name) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool write_file(const fs::path& path, const std::string& content) {
     std::error_code error;
@@ -44,7 +56,7 @@ bool write_file(const fs::path& path, const std::string& content) {
 
 // The child: runs in `directory` with its standard output and error on the pipes.
 [[noreturn]] void exec_child(const fs::path& directory, const std::vector<std::string>& arguments,
-                             const RunOptions& options, int out, int err) {
+                             const RunOptions& options, const fs::path& state, int out, int err) {
     int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, 0);
     ::dup2(out, 1);
@@ -57,6 +69,9 @@ bool write_file(const fs::path& path, const std::string& content) {
     // XDG_CONFIG_HOME itself.
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", (directory / "no-home").c_str(), 1);
+    if (!state.empty()) {
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    }
     for (const auto& [name, value] : options.environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
     }
@@ -94,18 +109,24 @@ fs::path make_temporary_directory(const std::string& stem) {
 
 RunResult run_morva(const std::string& script, const RunOptions& options) {
     RunResult result;
-    if (options.directory.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "morva-test-XXXXXX").string();
+    auto holder = std::make_shared<TemporaryDirectory>();
+    result.keeper = holder;
+    const auto temporary = [&holder](const char* stem) -> fs::path {
+        std::string pattern = (fs::temp_directory_path() / stem).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
-            result.err = "cannot make a temporary directory";
-            return result;
+            return {};
         }
-        auto holder = std::make_shared<TemporaryDirectory>();
-        holder->path = pattern;
-        result.keeper = holder;
-        result.directory = pattern;
-    } else {
-        result.directory = options.directory;
+        holder->paths.push_back(pattern);
+        return pattern;
+    };
+    result.directory =
+        options.directory.empty() ? temporary("morva-test-XXXXXX") : options.directory;
+    // Recovery copies of this run alone: none of another run is offered to it.
+    const fs::path state =
+        sets_variable(options, "XDG_STATE_HOME") ? fs::path() : temporary("morva-state-XXXXXX");
+    if (result.directory.empty() || (state.empty() && !sets_variable(options, "XDG_STATE_HOME"))) {
+        result.err = "cannot make a temporary directory";
+        return result;
     }
     for (const auto& [name, content] : options.files) {
         if (!write_file(result.directory / name, content)) {
@@ -132,7 +153,7 @@ RunResult run_morva(const std::string& script, const RunOptions& options) {
     }
     pid_t child = ::fork();
     if (child == 0) {
-        exec_child(result.directory, arguments, options, out_pipe[1], err_pipe[1]);
+        exec_child(result.directory, arguments, options, state, out_pipe[1], err_pipe[1]);
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -143,6 +164,7 @@ RunResult run_morva(const std::string& script, const RunOptions& options) {
     std::string* texts[2] = {&result.out, &result.err};
     int open_streams = 2;
     bool killed = false;
+    bool watching = static_cast<bool>(options.while_running);
     while (open_streams > 0 && child > 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -151,7 +173,12 @@ RunResult run_morva(const std::string& script, const RunOptions& options) {
             killed = true;
             break;
         }
-        if (::poll(streams, 2, static_cast<int>(left.count())) < 0) {
+        if (watching && options.while_running(child)) {
+            watching = false;
+        }
+        const int timeout = watching ? std::min<int>(20, static_cast<int>(left.count()))
+                                     : static_cast<int>(left.count());
+        if (::poll(streams, 2, timeout) < 0) {
             continue;
         }
         for (int i = 0; i < 2; ++i) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ struct RunOptions {
     // may start with folders ("lib/a.cfg"); they are made.
     std::vector<std::pair<std::string, std::string>> files{};
     // Environment variables set (or replaced) for the run: name, value.
+    // Without XDG_STATE_HOME among them the run gets a new, empty state
+    // directory of its own (the editor keeps its recovery copies there).
     std::vector<std::pair<std::string, std::string>> environment{};
     // Arguments given instead of "--script script.txt" when not empty.
     std::vector<std::string> arguments{};
@@ -39,6 +42,9 @@ struct RunOptions {
     std::vector<std::string> launcher{};
     // The run is stopped (status -1) when it takes longer than this.
     int time_limit_seconds = 120;
+    // While the program runs: called with its process id about every 20 ms
+    // until it returns true, e.g. to send it a signal once a file is there.
+    std::function<bool(int process)> while_running{};
 };
 
 struct RunResult {

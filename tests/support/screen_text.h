@@ -2,10 +2,13 @@
 // scenario tests that link the editor's code).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "morva_test.h"
 #include "ui/font.h"
+#include "ui/io.h"
 
 namespace morva_test {
 
@@ -25,6 +28,18 @@ inline int text_mismatches(const Image& image, int x, int y, const std::string& 
             }
     }
     return wrong;
+}
+
+// The alert's message and the texts of its two buttons on the picture.
+inline void expect_alert(const Image& picture, const std::string& text, const char* first,
+                         const char* second) {
+    ASSERT_FALSE(picture.empty());
+    const AlertLayout box = alert_layout(text.c_str(), first, second);
+    EXPECT_EQ(text_mismatches(picture, box.left + 20, 220, text, 1), 0) << "alert " << text;
+    EXPECT_EQ(text_mismatches(picture, box.left + box.gap + 10, 250, first, 1), 0) << first;
+    EXPECT_EQ(
+        text_mismatches(picture, box.left + 3 * box.gap + box.first_width + 10, 250, second, 1), 0)
+        << second;
 }
 
 }  // namespace morva_test

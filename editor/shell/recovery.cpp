@@ -1,0 +1,584 @@
+// The recovery copy of unsaved work.
+//
+// Each running editor has a slot of its own in the recovery directory, made
+// when it first writes a copy: copy-TIME-PID.pat (the drawing, in the drawing
+// format), copy-TIME-PID.info (the drawing's name, its directory and the time
+// of the copy, a line each) and copy-TIME-PID.lock, which the editor holds
+// locked (flock) as long as it runs. A copy whose lock can be taken belongs
+// to no running editor and is offered at the next start. The drawing and its
+// side file are each written beside and renamed into place; the drawing goes
+// first, so a side file never names a copy that is not there.
+//
+// The copy is written at the editor's input reads, which go on while the
+// user pauses: the back ends sleep at most until the time the copy is due
+// (input_wanted_by). A signal only notes itself; the next read ends the
+// editor, and its end writes the copy.
+#include "shell/recovery.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "colour/color.h"
+#include "common/atomic_file.h"
+#include "common/drawing_file.h"
+#include "files/sheet_file.h"
+#include "morva.h"
+#include "platform/platform.h"
+#include "sheet/dbase.h"
+#include "sheet/file_commands.h"
+#include "sheet/history.h"
+#include "ui/io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The texts one after the other, built by appending: GCC 12 warns, wrongly,
+// of overlapping copies where a text is put before a temporary one.
+template <typename... Parts>
+std::string joined(const Parts&... parts) {
+    std::string text;
+    (text.append(parts), ...);
+    return text;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A copy is written this long after the last change ...
+constexpr auto QUIET_TIME = std::chrono::seconds(2);
+// ... and at least this often while changes go on (and, after a failed
+// write, tried again no sooner).
+constexpr auto LONGEST_INTERVAL = std::chrono::seconds(30);
+// The state of the work is looked at no more often than this.
+constexpr auto LOOK_INTERVAL = std::chrono::milliseconds(100);
+// The longest text an alert holds, and the part of it a drawing's name may take.
+constexpr std::size_t ALERT_TEXT_LIMIT = 75;
+constexpr std::size_t ALERT_NAME_LIMIT = 40;
+
+constexpr int CAUGHT_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+
+volatile std::sig_atomic_t caught_signal = 0;
+struct sigaction previous_actions[3];
+
+extern "C" void note_signal(int number) {
+    caught_signal = number;
+}
+
+// What a copy shows of the work: it is rewritten when any of it changes.
+struct Signature {
+    std::uint64_t squares_changed, undo_steps, redo_steps, colours;
+    std::int32_t columns, rows;
+    std::string name;
+    bool operator==(const Signature& other) const {
+        return squares_changed == other.squares_changed && undo_steps == other.undo_steps &&
+               redo_steps == other.redo_steps && colours == other.colours &&
+               columns == other.columns && rows == other.rows && name == other.name;
+    }
+    bool operator!=(const Signature& other) const { return !(*this == other); }
+};
+
+// The palette, symbols and colour names as one number.
+std::uint64_t colours_hash() {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const void* bytes, std::size_t size) {
+        for (std::size_t k = 0; k < size; ++k) {
+            hash ^= static_cast<const unsigned char*>(bytes)[k];
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(cur_pal, sizeof cur_pal);
+    mix(patno, sizeof patno);
+    mix(colorname, sizeof colorname);
+    return hash;
+}
+
+Signature signature() {
+    return {
+        editor_work_done, history_undo_steps(), history_redo_steps(), colours_hash(), AWID, ALEN,
+        drawname};
+}
+
+// ---------------------------------------------------------------------------
+// The directory and the slots.
+// ---------------------------------------------------------------------------
+
+// A locked lock file, unlocked and closed when it goes.
+class Lock {
+  public:
+    Lock() = default;
+    explicit Lock(int descriptor) : descriptor_(descriptor) {}
+    Lock(Lock&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+    Lock& operator=(Lock&& other) noexcept {
+        std::swap(descriptor_, other.descriptor_);
+        return *this;
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    bool held() const { return descriptor_ >= 0; }
+
+  private:
+    int descriptor_ = -1;
+};
+
+// Takes the lock of an existing slot without waiting; not held when another
+// editor holds it.
+Lock take_lock(const fs::path& lock_path) {
+    const int descriptor = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return {};
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return {};
+    }
+    return Lock(descriptor);
+}
+
+// The three files of a slot.
+struct Slot {
+    fs::path stem;  // directory/copy-TIME-PID
+    fs::path copy() const { return stem.string() + ".pat"; }
+    fs::path info() const { return stem.string() + ".info"; }
+    fs::path lock() const { return stem.string() + ".lock"; }
+};
+
+// Removes the copy and its side file (the lock file stays).
+void remove_copy_files(const Slot& slot) {
+    std::error_code error;
+    fs::remove(slot.copy(), error);
+    fs::remove(slot.info(), error);
+}
+
+// Makes a directory that is missing, readable by its owner alone.
+bool make_private_directory(const fs::path& directory) {
+    std::error_code error;
+    if (fs::is_directory(directory, error))
+        return true;
+    if (!directory.has_parent_path() || directory.parent_path() == directory ||
+        !make_private_directory(directory.parent_path()))
+        return false;
+    return ::mkdir(directory.c_str(), 0700) == 0 ||
+           (errno == EEXIST && fs::is_directory(directory));
+}
+
+// The state of this editor's own copy.
+struct OwnCopy {
+    Slot slot;
+    Lock lock;             // held from the first copy on
+    bool on_disk = false;  // copy and side file are there
+    Signature written{};   // the work as the copy holds it
+    bool written_valid = false;
+};
+
+OwnCopy own;
+bool started = false;
+
+// The work as last looked at, and when it last changed.
+Signature seen{};
+bool seen_valid = false;
+bool changes_unwritten = false;  // since the copy was last written
+Clock::time_point last_change{}, first_unwritten_change{};
+Clock::time_point next_look{}, last_failure{};
+bool failed = false;        // the last write failed
+int failure_errno = 0;      // ... for this reason
+bool failure_told = false;  // the user has been told
+
+// Makes this editor's slot with its lock held: the lock file is made and
+// locked under a hidden name and only then renamed into place, so that no
+// other editor ever finds it unlocked.
+bool open_own_slot() {
+    if (own.lock.held())
+        return true;
+    const fs::path directory = recovery_directory();
+    if (directory.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (!make_private_directory(directory))
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name =
+            joined("copy-", std::to_string(std::time(nullptr)), "-", std::to_string(::getpid()));
+        if (attempt > 0)
+            name = joined(name, "-", std::to_string(attempt));
+        const Slot slot{directory / name};
+        std::error_code error;
+        if (fs::exists(slot.lock(), error) || fs::exists(slot.copy(), error))
+            continue;
+        const fs::path hidden = directory / joined(".", name, ".lock");
+        const int descriptor = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        Lock lock(descriptor);
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 ||
+            ::rename(hidden.c_str(), slot.lock().c_str()) != 0) {
+            const int reason = errno;
+            ::unlink(hidden.c_str());
+            errno = reason;
+            return false;
+        }
+        own.slot = slot;
+        own.lock = std::move(lock);
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// The side file: the drawing's name, the directory its name is taken in and
+// the time of the copy.
+struct CopyInfo {
+    std::string name;
+    std::string directory;
+    std::time_t time = 0;
+};
+
+bool write_info(const fs::path& path, const CopyInfo& info) {
+    const std::string text = joined("name ", info.name, "\ndirectory ", info.directory, "\ntime ",
+                                    std::to_string(static_cast<long long>(info.time)), "\n");
+    return morva::write_file_atomically(path.string(), text.data(), text.size());
+}
+
+CopyInfo read_info(const Slot& slot) {
+    CopyInfo info;
+    std::ifstream in(slot.info());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 5, "name ") == 0)
+            info.name = line.substr(5);
+        else if (line.compare(0, 10, "directory ") == 0)
+            info.directory = line.substr(10);
+        else if (line.compare(0, 5, "time ") == 0)
+            info.time = static_cast<std::time_t>(std::atoll(line.c_str() + 5));
+    }
+    if (info.time == 0) {  // no side file: the time of the copy itself
+        struct stat status {};
+        if (::stat(slot.copy().c_str(), &status) == 0)
+            info.time = status.st_mtime;
+    }
+    return info;
+}
+
+std::string current_directory() {
+    std::error_code error;
+    return fs::current_path(error).string();
+}
+
+// Writes the whole sheet, every colour whatever the colour filter, with its
+// palette, symbols and names as a drawing: false, errno telling why, when it
+// could not be written whole (the copy before is then as it was).
+bool write_sheet_copy(const std::string& path) {
+    const FileOutcome outcome = save_sheet(path, current_header(ALEN, AWID), whole_sheet());
+    if (outcome.result == FileResult::done)
+        return true;
+    if (outcome.error != 0)
+        errno = outcome.error;
+    return false;
+}
+
+// Writes this editor's copy of the work as it is: false (errno telling why)
+// when it could not be written whole.
+bool write_own_copy(const Signature& work) {
+    try {
+        if (!open_own_slot() || !write_sheet_copy(own.slot.copy().string()))
+            return false;
+        own.on_disk = true;
+        if (!write_info(own.slot.info(), {drawname, current_directory(), std::time(nullptr)}))
+            return false;
+    } catch (const std::exception&) {
+        errno = ENOMEM;
+        return false;
+    }
+    own.written = work;
+    own.written_valid = true;
+    return true;
+}
+
+void remove_own_copy() {
+    if (own.on_disk)
+        remove_copy_files(own.slot);
+    own.on_disk = false;
+    own.written_valid = false;
+}
+
+// A write at its time: a failure is noted for the main wait to tell.
+void write_copy_now(const Signature& work, Clock::time_point now) {
+    if (write_own_copy(work)) {
+        failed = failure_told = changes_unwritten = false;
+        return;
+    }
+    if (!failed)
+        failure_told = false;
+    failed = true;
+    failure_errno = errno;
+    last_failure = now;
+}
+
+// Looks at the work: removes the copy when nothing is unsaved, writes it
+// when it is due, and says when the next look is wanted.
+void look_at_work(Clock::time_point now) {
+    input_wanted_by = Clock::time_point::max();
+    if (!history_unsaved()) {
+        if (own.on_disk)
+            remove_own_copy();
+        seen_valid = changes_unwritten = false;
+        return;
+    }
+    const Signature work = signature();
+    if (!seen_valid || work != seen) {
+        if (!changes_unwritten) {
+            first_unwritten_change = now;
+            changes_unwritten = true;
+        }
+        seen = work;
+        seen_valid = true;
+        last_change = now;
+    }
+    if (own.written_valid && own.written == work) {
+        changes_unwritten = false;
+        return;
+    }
+    Clock::time_point due =
+        std::min(last_change + QUIET_TIME, first_unwritten_change + LONGEST_INTERVAL);
+    if (failed)
+        due = std::max(due, last_failure + LONGEST_INTERVAL);
+    if (now >= due) {
+        write_copy_now(work, now);
+        if (!failed)
+            return;
+        due = now + LONGEST_INTERVAL;
+    }
+    input_wanted_by = std::max(due, next_look);
+}
+
+// The hook of every input read.
+void at_input_read() {
+    if (caught_signal != 0)
+        throw EndProgram{};
+    const Clock::time_point now = Clock::now();
+    if (now < next_look)
+        return;
+    next_look = now + LOOK_INTERVAL;
+    look_at_work(now);
+}
+
+// ---------------------------------------------------------------------------
+// The copies of other editors.
+// ---------------------------------------------------------------------------
+
+struct LeftCopy {
+    Slot slot;
+    CopyInfo info;
+};
+
+// The copies in the directory that no running editor holds, newest first;
+// lock files without a copy that nobody holds are removed.
+std::vector<LeftCopy> left_copies() {
+    std::vector<LeftCopy> copies;
+    const fs::path directory = recovery_directory();
+    std::error_code error;
+    if (directory.empty() || !fs::is_directory(directory, error))
+        return copies;
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.compare(0, 5, "copy-") != 0)
+            continue;
+        const std::string extension = entry->path().extension().string();
+        const Slot slot{directory / entry->path().stem()};
+        if (extension == ".pat") {
+            copies.push_back({slot, read_info(slot)});
+        } else if (extension == ".lock" && !fs::exists(slot.copy(), error)) {
+            if (Lock lock = take_lock(slot.lock()); lock.held() && !fs::exists(slot.copy(), error))
+                fs::remove(slot.lock(), error);
+        }
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const LeftCopy& a, const LeftCopy& b) { return a.info.time > b.info.time; });
+    return copies;
+}
+
+// A copy the editor can load: a drawing's header with a usable size, and
+// whole records after it.
+bool copy_readable(const fs::path& path) {
+    morva::drawing::Reader reader;
+    morva::drawing::Header header{};
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return !error && reader.open(path.string()) && reader.read_header(header) &&
+           morva::drawing::tag_ok(header.tag) &&
+           sheet_dimensions_usable(header.columns, header.rows) &&
+           (size - morva::drawing::kHeaderSize) % morva::drawing::kRecordSize == 0;
+}
+
+// A name short enough for an alert: the end of a long one.
+std::string name_for_alert(const std::string& name) {
+    std::string shown = name.empty() ? "untitled.pat" : name;
+    if (shown.size() > ALERT_NAME_LIMIT)
+        shown = joined("...", shown.substr(shown.size() - (ALERT_NAME_LIMIT - 3)));
+    return shown;
+}
+
+std::string time_for_alert(std::time_t time) {
+    char text[32] = "";
+    std::tm local{};
+    if (localtime_r(&time, &local) != nullptr)
+        std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local);
+    return text;
+}
+
+void inform(const std::string& text) {
+    const std::string shown = text.substr(0, ALERT_TEXT_LIMIT);
+    alert(shown.c_str(), "Continue", "Continue");
+}
+
+// The damaged copy and its side file go aside, under names that are never
+// offered (damaged-TIME-PID.pat and .info), and the user is told.
+void keep_aside(const LeftCopy& copy) {
+    const fs::path directory = copy.slot.stem.parent_path();
+    const std::string stem = copy.slot.stem.filename().string();
+    const std::string aside = joined("damaged-", stem.substr(5));
+    std::error_code error;
+    fs::rename(copy.slot.copy(), directory / (aside + ".pat"), error);
+    fs::rename(copy.slot.info(), directory / (aside + ".info"), error);
+    fs::remove(copy.slot.lock(), error);
+    inform(joined("Can't read the copy of ", name_for_alert(copy.info.name), " (kept aside)"));
+}
+
+// The name the restored work is saved under: the drawing's name as it was,
+// taken in the directory the copy names.
+std::string restored_name(const CopyInfo& info) {
+    if (info.name.empty())
+        return "untitled.pat";
+    const fs::path name = info.name;
+    if (name.is_absolute() || info.directory.empty() || info.directory == current_directory())
+        return info.name;
+    return (fs::path(info.directory) / name).lexically_normal().string();
+}
+
+// Brings the copy back as the sheet, unsaved, under the drawing's name; the
+// old slot goes once this editor's own copy holds the work.
+bool restore(const LeftCopy& copy) {
+    if (load_drawing(copy.slot.copy().string()) == 0)
+        return false;  // the load has said why; the copy stays
+    history_clear();
+    drawname = restored_name(copy.info);
+    history_mark_file_differs();
+    display_name();
+    const Signature work = signature();
+    write_copy_now(work, Clock::now());
+    if (!failed) {
+        std::error_code error;
+        remove_copy_files(copy.slot);
+        fs::remove(copy.slot.lock(), error);
+    }
+    seen = work;
+    seen_valid = true;
+    return true;
+}
+
+}  // namespace
+
+std::string recovery_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    fs::path base;
+    if (state != nullptr && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+            return {};
+        base = fs::path(home) / ".local" / "state";
+    }
+    return (base / "morva" / "recovery").string();
+}
+
+void recovery_start() {
+    caught_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t k = 0; k < std::size(CAUGHT_SIGNALS); ++k)
+        sigaction(CAUGHT_SIGNALS[k], &action, &previous_actions[k]);
+    own = OwnCopy{};
+    seen_valid = changes_unwritten = failed = failure_told = false;
+    next_look = Clock::now();
+    input_read_hook = at_input_read;
+    started = true;
+}
+
+bool recovery_offer_copies() {
+    for (const LeftCopy& copy : left_copies()) {
+        const Lock lock = take_lock(copy.slot.lock());
+        std::error_code error;
+        if (!lock.held() || !fs::exists(copy.slot.copy(), error))
+            continue;  // another editor has it, or has dealt with it
+        if (!copy_readable(copy.slot.copy())) {
+            keep_aside(copy);
+            continue;
+        }
+        const std::string question = joined("Unsaved ", name_for_alert(copy.info.name), " of ",
+                                            time_for_alert(copy.info.time));
+        if (alert(question.c_str(), "Restore", "Discard") != 0) {
+            if (restore(copy))
+                return true;
+            continue;
+        }
+        remove_copy_files(copy.slot);
+        fs::remove(copy.slot.lock(), error);
+    }
+    return false;
+}
+
+void recovery_report() {
+    if (!failed || failure_told)
+        return;
+    failure_told = true;
+    inform(std::string("Can't write the recovery copy: ") + std::strerror(failure_errno));
+}
+
+int recovery_finish() {
+    if (!started)
+        return 0;
+    started = false;
+    input_read_hook = nullptr;
+    input_wanted_by = Clock::time_point::max();
+    if (history_unsaved()) {
+        const Signature work = signature();
+        if (!(own.written_valid && own.written == work))
+            write_own_copy(work);
+    } else {
+        remove_own_copy();
+    }
+    if (own.lock.held() && !own.on_disk) {
+        std::error_code error;
+        fs::remove(own.slot.lock(), error);
+    }
+    own = OwnCopy{};
+    for (std::size_t k = 0; k < std::size(CAUGHT_SIGNALS); ++k)
+        sigaction(CAUGHT_SIGNALS[k], &previous_actions[k], nullptr);
+    return caught_signal;
+}

@@ -1,0 +1,406 @@
+// The recovery copy of unsaved work, as a user meets it through
+// `morva --script`: the editor is killed or signalled from outside during a
+// `wait`, and the next start offers what it left in the state directory.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/drawing_file.h"
+#include "morva_test.h"
+#include "screen_text.h"
+
+using namespace morva_test;
+namespace fs = std::filesystem;
+namespace drawing = morva::drawing;
+
+namespace {
+
+const std::string REST = settle(50, 300);  // over the menu panel, away from any alert
+const std::string START = "move 320 240\n" + REST;
+
+std::string shot(const std::string& name) {
+    return REST + "screenshot " + name + "\n";
+}
+std::string paint_at(int x, int y) {
+    return settle(x, y) + click(x, y) + REST;
+}
+
+// The state directory the runs of one test share.
+struct State {
+    fs::path home = make_temporary_directory("morva-recovery-");
+    ~State() {
+        std::error_code error;
+        fs::remove_all(home, error);
+    }
+    fs::path recovery() const { return home / "morva" / "recovery"; }
+    RunOptions options() const {
+        RunOptions options;
+        options.environment = {{"XDG_STATE_HOME", home.string()}};
+        options.time_limit_seconds = 60;
+        return options;
+    }
+    // The names in the recovery directory that start with `prefix` and end with `extension`.
+    std::vector<std::string> files(const std::string& prefix, const std::string& extension) const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (fs::directory_iterator entry(recovery(), error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && entry->path().extension() == extension)
+                names.push_back(name);
+        }
+        return names;
+    }
+    // A copy with its side file is there.
+    bool copy_written() const { return !files("copy-", ".info").empty(); }
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The squares of a sheet as a dump holds them, without the list marks: one
+// byte a square, row by row from the bottom, colour and occupied flag.
+using Cells = std::vector<std::uint8_t>;
+
+Cells cells_of(const Dump& sheet) {
+    Cells cells = sheet.cells;
+    for (std::uint8_t& cell : cells) cell &= 0x2F;
+    return cells;
+}
+
+std::size_t occupied(const Cells& cells) {
+    return static_cast<std::size_t>(
+        std::count_if(cells.begin(), cells.end(), [](std::uint8_t cell) { return cell & 0x20; }));
+}
+
+// A drawing's header and its squares laid out as those of a dump.
+struct Drawing {
+    drawing::Header header{};
+    Cells cells;
+};
+
+Drawing read_drawing(const fs::path& path) {
+    Drawing result;
+    drawing::Reader reader;
+    if (!reader.open(path.string()) || !reader.read_header(result.header))
+        return result;
+    const auto columns = static_cast<std::size_t>(result.header.columns);
+    result.cells.assign(columns * static_cast<std::size_t>(result.header.rows), 0);
+    drawing::Record record{};
+    while (reader.read_record(record))
+        result.cells.at(record.y * columns + record.x) = 0x20 | (record.color & 0x0F);
+    return result;
+}
+
+std::string drawing_bytes(const drawing::Header& header,
+                          const std::vector<drawing::Record>& records) {
+    std::string bytes(drawing::kHeaderSize, '\0');
+    drawing::encode_header(header, reinterpret_cast<unsigned char*>(bytes.data()));
+    for (const drawing::Record& record : records) {
+        unsigned char laid_out[drawing::kRecordSize];
+        drawing::encode_record(record, laid_out);
+        bytes.append(reinterpret_cast<const char*>(laid_out), sizeof laid_out);
+    }
+    return bytes;
+}
+
+// A header unlike the editor's default: 30 rows, 40 columns, other colours,
+// symbols backwards, names "tone N".
+drawing::Header other_header() {
+    drawing::Header header = drawing::editor_default_header();
+    for (int c = 0; c < drawing::kColourCount; ++c) {
+        header.palette[c] = drawing::rgb(c * 4, 63 - c * 4, 21);
+        header.patno[c] = static_cast<std::int16_t>(15 - c);
+        drawing::set_name(header, c, "tone " + std::to_string(c));
+    }
+    header.rows = 30;
+    header.columns = 40;
+    return header;
+}
+
+// The question the editor asks for a copy: the drawing's name and the time
+// of the copy (as its side file keeps it), in local time.
+std::string offer_text(const std::string& name, std::time_t time) {
+    char text[32] = "";
+    std::tm local{};
+    localtime_r(&time, &local);
+    std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local);
+    return "Unsaved " + name + " of " + text;
+}
+
+std::time_t copy_time(const State& state) {
+    const std::vector<std::string> infos = state.files("copy-", ".info");
+    if (infos.empty())
+        return 0;
+    const std::string text = read_file(state.recovery() / infos.front());
+    const auto at = text.find("time ");
+    return at == std::string::npos ? 0
+                                   : static_cast<std::time_t>(std::atoll(text.c_str() + at + 5));
+}
+
+// SIGKILL once the copy is written: the next start offers it, Restore brings
+// the sheet, its size, palette, symbols and names back unsaved (an end
+// without a save keeps a copy again), and a save puts it into the drawing's
+// own file, in the directory it came from.
+TEST(Recovery, AKilledEditorsWorkComesBackWithItsColoursAndItsFile) {
+    State state;
+    const drawing::Header header = other_header();
+    const std::vector<drawing::Record> start_squares = {{1, 1, 5}, {30, 20, 9}};
+
+    RunOptions killed = state.options();
+    killed.files = {{"chart.pat", drawing_bytes(header, start_squares)}};
+    killed.arguments = {"--script", "script.txt", "chart.pat"};
+    killed.files.emplace_back("script.txt",
+                              START + paint_at(370, 250) + "dump killed.dump\nwait 60\n");
+    const fs::path first_directory = make_temporary_directory("morva-recovery-run-");
+    killed.directory = first_directory;
+    killed.while_running = [&](int process) {
+        if (!state.copy_written() || !fs::exists(first_directory / "killed.dump"))
+            return false;
+        ::kill(process, SIGKILL);
+        return true;
+    };
+    const RunResult first = run_morva("", killed);
+    ASSERT_EQ(first.status, 128 + SIGKILL) << first.err;
+    const Dump before = read_dump(first.file("killed.dump"));
+    ASSERT_TRUE(before.valid);
+    ASSERT_EQ(occupied(cells_of(before)), start_squares.size() + 1);
+    const std::time_t time = copy_time(state);
+    const std::vector<std::string> left_by_first = state.files("copy-", ".pat");
+    ASSERT_EQ(left_by_first.size(), 1u);
+
+    // Restored, then ended without a save: the work is unsaved, so a copy
+    // stays (this editor's own; the first one's is gone).
+    RunOptions restoring = state.options();
+    const RunResult second = run_morva(
+        START + shot("offer.png") + "key r\n" + REST + "dump restored.dump\ntitle title.txt\n",
+        restoring);
+    ASSERT_EQ(second.status, 0) << second.err;
+    expect_alert(read_png(second.file("offer.png")), offer_text("chart.pat", time), "Restore",
+                 "Discard");
+    const Dump restored = read_dump(second.file("restored.dump"));
+    EXPECT_EQ(restored.awid, 40);
+    EXPECT_EQ(restored.alen, 30);
+    EXPECT_EQ(cells_of(restored), cells_of(before));
+    // Unsaved, under the drawing's name, which leads to where it came from.
+    EXPECT_EQ(read_file(second.file("title.txt")),
+              "morva - " + (first_directory / "chart.pat").string() + "*\n");
+    const std::vector<std::string> left_by_second = state.files("copy-", ".pat");
+    ASSERT_EQ(left_by_second.size(), 1u);
+    EXPECT_NE(left_by_second, left_by_first);
+
+    // Restored again and saved ("File already exists!" answered Ok): the
+    // drawing's own file holds the work with its colours, and no copy stays.
+    const RunResult third = run_morva(
+        START + "key r\n" + REST + "key f\nkey s\n" + REST + "key Enter\n" + REST, state.options());
+    ASSERT_EQ(third.status, 0) << third.err;
+    const Drawing saved = read_drawing(first_directory / "chart.pat");
+    EXPECT_EQ(saved.header.rows, 30);
+    EXPECT_EQ(saved.header.columns, 40);
+    for (int c = 0; c < drawing::kColourCount; ++c) {
+        EXPECT_EQ(saved.header.palette[c], header.palette[c]) << c;
+        EXPECT_EQ(saved.header.patno[c], header.patno[c]) << c;
+        EXPECT_EQ(drawing::name_of(saved.header, c), drawing::name_of(header, c)) << c;
+    }
+    EXPECT_EQ(saved.cells, cells_of(before));
+    EXPECT_TRUE(state.files("copy-", ".pat").empty());
+    EXPECT_TRUE(state.files("copy-", ".lock").empty());
+    std::error_code error;
+    fs::remove_all(first_directory, error);
+}
+
+// SIGTERM, SIGHUP and SIGINT right after a change, long before the copy
+// would be due: the editor writes it, ends, and the copy holds the change.
+TEST(Recovery, ASignalWritesTheCopyAndEndsTheEditor) {
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        State state;
+        const fs::path directory = make_temporary_directory("morva-recovery-run-");
+        RunOptions options = state.options();
+        options.directory = directory;
+        options.while_running = [&](int process) {
+            if (!fs::exists(directory / "painted.dump"))
+                return false;
+            ::kill(process, signal_number);
+            return true;
+        };
+        const RunResult run =
+            run_morva(START + paint_at(300, 200) + "dump painted.dump\nwait 60\n", options);
+        EXPECT_EQ(run.status, 128 + signal_number) << run.err;
+        const Dump painted = read_dump(directory / "painted.dump");
+        const std::vector<std::string> copies = state.files("copy-", ".pat");
+        ASSERT_EQ(copies.size(), 1u);
+        const Drawing copy = read_drawing(state.recovery() / copies.front());
+        EXPECT_EQ(copy.header.columns, painted.awid);
+        EXPECT_EQ(copy.header.rows, painted.alen);
+        EXPECT_EQ(copy.cells, cells_of(painted));
+        EXPECT_EQ(occupied(copy.cells), 1u);
+        EXPECT_EQ(read_file(state.recovery() /
+                            (copies.front().substr(0, copies.front().size() - 4) + ".info"))
+                      .rfind("name untitled.pat\n", 0),
+                  0u);
+        struct stat status {};
+        ASSERT_EQ(::stat(state.recovery().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        std::error_code error;
+        fs::remove_all(directory, error);
+    }
+}
+
+// The copy is there a few seconds after a change; a save removes it while
+// the editor goes on.
+TEST(Recovery, ASaveRemovesTheCopy) {
+    State state;
+    const fs::path directory = make_temporary_directory("morva-recovery-run-");
+    RunOptions options = state.options();
+    options.directory = directory;
+    bool looked = false, before_save = false, after_save = true;
+    options.while_running = [&](int process) {
+        if (!looked && fs::exists(directory / "before.dump")) {
+            before_save = state.copy_written();
+            looked = true;
+        }
+        if (!fs::exists(directory / "after.dump"))
+            return false;
+        after_save = !state.files("copy-", ".pat").empty();
+        ::kill(process, SIGKILL);  // an end of its own would remove it too
+        return true;
+    };
+    const RunResult run =
+        run_morva(START + paint_at(300, 200) + "wait 3\ndump before.dump\nwait 1\nkey f\nkey s\n" +
+                      REST + "wait 1\ndump after.dump\nwait 60\n",
+                  options);
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+    EXPECT_TRUE(before_save);
+    EXPECT_FALSE(after_save);
+    EXPECT_TRUE(fs::exists(directory / "untitled.pat"));
+    std::error_code error;
+    fs::remove_all(directory, error);
+}
+
+// An editor that still runs keeps its copy to itself: a second editor
+// started meanwhile is not offered it. Once the first is gone, the next
+// start offers it, and Discard removes it.
+TEST(Recovery, ARunningEditorsCopyIsNotOfferedAndDiscardRemovesALeftOne) {
+    State state;
+    RunOptions first = state.options();
+    RunResult second;
+    std::size_t copies_after_second = 0;
+    first.while_running = [&](int process) {
+        if (!state.copy_written())
+            return false;
+        second = run_morva(START + "key r\n" + REST + "dump second.dump\n", state.options());
+        copies_after_second = state.files("copy-", ".pat").size();
+        ::kill(process, SIGKILL);
+        return true;
+    };
+    const RunResult run = run_morva(START + paint_at(300, 200) + "wait 60\n", first);
+    ASSERT_EQ(run.status, 128 + SIGKILL) << run.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(occupied(cells_of(read_dump(second.file("second.dump")))), 0u);
+    EXPECT_EQ(copies_after_second, 1u);
+    const std::time_t time = copy_time(state);
+
+    const RunResult third = run_morva(
+        START + shot("offer.png") + "key d\n" + REST + "dump third.dump\n", state.options());
+    ASSERT_EQ(third.status, 0) << third.err;
+    expect_alert(read_png(third.file("offer.png")), offer_text("untitled.pat", time), "Restore",
+                 "Discard");
+    EXPECT_EQ(occupied(cells_of(read_dump(third.file("third.dump")))), 0u);
+    std::error_code error;
+    EXPECT_TRUE(fs::is_empty(state.recovery(), error));
+}
+
+// Three copies left: the newest cannot be read and is reported and kept
+// aside, the other two are offered newest first.
+TEST(Recovery, CopiesComeNewestFirstAndADamagedOneIsKeptAside) {
+    State state;
+    drawing::Header header = drawing::editor_default_header();
+    header.rows = 10;
+    header.columns = 12;
+    const auto info = [](const char* name, long long time) {
+        return std::string("name ") + name + "\ndirectory /nowhere\ntime " + std::to_string(time) +
+               "\n";
+    };
+    const std::string garbage = "MV1.4 but nothing after it";
+    write_file(state.recovery() / "copy-100-1.pat", drawing_bytes(header, {{1, 1, 2}}));
+    write_file(state.recovery() / "copy-100-1.info", info("old.pat", 1000000000));
+    write_file(state.recovery() / "copy-200-2.pat", drawing_bytes(header, {{2, 2, 3}}));
+    write_file(state.recovery() / "copy-200-2.info", info("new.pat", 1100000000));
+    write_file(state.recovery() / "copy-300-3.pat", garbage);
+    write_file(state.recovery() / "copy-300-3.info", info("broken.pat", 1200000000));
+
+    const RunResult run =
+        run_morva(START + shot("damaged.png") + "key Enter\n" + shot("newer.png") + "key d\n" +
+                      shot("older.png") + "key r\n" + REST + "dump sheet.dump\n",
+                  state.options());
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("damaged.png")),
+                 "Can't read the copy of broken.pat (kept aside)", "Continue", "Continue");
+    expect_alert(read_png(run.file("newer.png")), offer_text("new.pat", 1100000000), "Restore",
+                 "Discard");
+    expect_alert(read_png(run.file("older.png")), offer_text("old.pat", 1000000000), "Restore",
+                 "Discard");
+    const Dump sheet = read_dump(run.file("sheet.dump"));
+    EXPECT_EQ(sheet.awid, 12);
+    EXPECT_EQ(occupied(cells_of(sheet)), 1u);
+    EXPECT_EQ(sheet.cell(1, 1) & 0x2F, 0x22);
+    EXPECT_EQ(read_file(state.recovery() / "damaged-300-3.pat"), garbage);
+    EXPECT_TRUE(fs::exists(state.recovery() / "damaged-300-3.info"));
+    for (const char* gone : {"copy-100-1.pat", "copy-200-2.pat", "copy-200-2.info",
+                             "copy-300-3.pat", "copy-300-3.info"})
+        EXPECT_FALSE(fs::exists(state.recovery() / gone)) << gone;
+}
+
+// The copy cannot be written (a full file system, a small tmpfs of a user
+// and mount namespace of its own): the user is told once, and the editor
+// goes on working.
+TEST(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheEditorGoesOn) {
+    if (std::system("unshare -r -m true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no user and mount namespaces here";
+    const fs::path directory = make_temporary_directory("morva-recovery-run-");
+    fs::create_directories(directory / "state");
+    RunOptions options;
+    options.directory = directory;
+    options.environment = {{"XDG_STATE_HOME", (directory / "state").string()}};
+    options.launcher = {"/usr/bin/unshare",
+                        "-r",
+                        "-m",
+                        "/bin/sh",
+                        "-c",
+                        "mount -t tmpfs -o size=4k tmpfs state && head -c 4096 /dev/zero > "
+                        "state/fill || exit 99; exec \"$0\" \"$@\""};
+    const std::string told = "Can't write the recovery copy: No space left on device";
+    const RunResult run =
+        run_morva(START + paint_at(300, 200) + "wait 3\n" + shot("told.png") + "key Enter\n" +
+                      paint_at(350, 250) + "wait 3\n" + shot("quiet.png") + "dump sheet.dump\n",
+                  options);
+    if (run.status == 99)
+        GTEST_SKIP() << "no tmpfs could be mounted: " << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("told.png")), told, "Continue", "Continue");
+    const AlertLayout box = alert_layout(told.c_str(), "Continue", "Continue");
+    EXPECT_GT(text_mismatches(read_png(run.file("quiet.png")), box.left + 20, 220, told, 1), 0);
+    EXPECT_EQ(occupied(cells_of(read_dump(run.file("sheet.dump")))), 2u);
+    std::error_code error;
+    fs::remove_all(directory, error);
+}
+
+}  // namespace
