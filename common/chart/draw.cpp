@@ -47,22 +47,24 @@ void set_rgb(cairo_t* cr, Rgb colour) {
 }
 
 // Colour fills (colour and block charts) and symbols (symbol and colour
-// charts) of the squares of `area`, one row at a time.
-bool draw_squares(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
-                  const StopCheck& stop) {
+// charts) of the squares of `area`, one row at a time. Returns the rows
+// drawn: all of them, or those before the row at which `stop` stopped it.
+std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
+                          const StopCheck& stop) {
     const bool fill = chart.kind == Kind::colour || chart.kind == Kind::block;
     const bool symbols = chart.kind == Kind::symbol || chart.kind == Kind::colour;
     std::array<std::vector<Rectangle>, kColourCount> fills;
     GlyphRun black, white;
     const double s = style.square;
-    for (std::int32_t t = 0; t < area.rows.count; ++t) {
+    std::int32_t t = 0;
+    for (; t < area.rows.count; ++t) {
         const std::int32_t y = chart.last_row - (area.rows.start + t);
         if (chart.progress != nullptr) {
             chart.progress->done += t > 0;  // the row before is drawn
             chart.progress->row = y;
         }
         if (stop && t % 16 == 0 && stop()) {
-            return false;
+            break;  // the rows before are still drawn
         }
         const double top = area.top + t * s;
         // Neighbours of one colour are filled as one rectangle.
@@ -106,10 +108,10 @@ bool draw_squares(cairo_t* cr, const Chart& chart, const Style& style, const Are
         cairo_set_source_rgb(cr, 1, 1, 1);
         white.show(cr);
     }
-    if (chart.progress != nullptr && area.rows.count > 0) {
+    if (chart.progress != nullptr && t == area.rows.count && t > 0) {
         ++chart.progress->done;  // the last row
     }
-    return true;
+    return t;
 }
 
 // The bands of squares that the neighbouring tiles repeat.
@@ -287,14 +289,21 @@ bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& 
     if (area.columns.count <= 0 || area.rows.count <= 0) {
         return true;
     }
-    if (!draw_squares(cr, chart, style, area, stop)) {
-        return false;
+    // Stopped part-way, the rows drawn get their grid and numbers all the same.
+    Area drawn = area;
+    drawn.rows.count = draw_squares(cr, chart, style, area, stop);
+    const bool whole = drawn.rows.count == area.rows.count;
+    if (!whole) {
+        drawn.shared_rows.before = std::min(drawn.shared_rows.before, drawn.rows.count);
+        drawn.shared_rows.after = 0;
     }
-    draw_shading(cr, style, area);
-    draw_grid(cr, chart, style, area);
-    draw_centre_marks(cr, chart, style, area);
-    draw_numbers(cr, chart, style, area);
-    return true;
+    if (drawn.rows.count > 0) {
+        draw_shading(cr, style, drawn);
+        draw_grid(cr, chart, style, drawn);
+        draw_centre_marks(cr, chart, style, drawn);
+        draw_numbers(cr, chart, style, drawn);
+    }
+    return whole;
 }
 
 void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y, double size) {

@@ -93,7 +93,7 @@ struct Area {
 };
 
 // Squares, shading, grid, centre marks and numbers of `area`. `stop` is asked
-// between rows; false when it stopped the drawing.
+// between rows; false when it stopped the drawing (the rows before are drawn).
 bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
                const StopCheck& stop);
 

@@ -226,11 +226,15 @@ TEST_F(PdfPrinter, EscapeStopsThePrintWithAWholeDocumentOfThePagesDone) {
         const char* keys;
         int pages;
         const char* note;
+        const char *numbered, *not_numbered;  // row numbers on the last page, or not
     } cases[] = {
         // The cover, a page of squares, then Escape before the third page.
-        {200, 12, "key x\nkey x\nkey x\nkey Escape\n", 3, "Printing stopped at page 3 of 5"},
-        // Escape before the 33rd row of squares from the top (row 168).
-        {20, 200, "key x\nkey x\nkey x\nkey x\nkey Escape\n", 2, "Printing stopped at row 168"},
+        {200, 12, "key x\nkey x\nkey x\nkey Escape\n", 3, "Printing stopped at page 3 of 5",
+         nullptr, nullptr},
+        // Escape before the 33rd row of squares from the top (row 168): rows
+        // 200 to 169 are drawn with their grid and numbers.
+        {20, 200, "key x\nkey x\nkey x\nkey x\nkey Escape\n", 2, "Printing stopped at row 168",
+         "170", "160"},
     };
     for (const auto& c : cases) {
         make_sheet(c.columns, c.rows);
@@ -250,6 +254,14 @@ TEST_F(PdfPrinter, EscapeStopsThePrintWithAWholeDocumentOfThePagesDone) {
         EXPECT_NE(last_page.find(std::string(c.note) + ": the rest of the chart is not printed."),
                   std::string::npos)
             << last_page;
+        if (c.numbered != nullptr) {
+            EXPECT_TRUE(
+                std::regex_search(last_page, std::regex(std::string("\\b") + c.numbered + "\\b")))
+                << last_page;
+            EXPECT_FALSE(std::regex_search(last_page,
+                                           std::regex(std::string("\\b") + c.not_numbered + "\\b")))
+                << last_page;
+        }
     }
 }
 
