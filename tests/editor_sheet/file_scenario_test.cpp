@@ -810,13 +810,15 @@ TEST(Files, AChartOfAnotherChartProgramOpensAndSavesAsOne) {
 }
 
 // Merged through the M button: the chart's first square on the picked one.
-// A file that is XML but no chart is refused with its reason.
+// A file that is XML but no chart is refused with its reason. A chart's
+// colours are taken as a palette.
 TEST(Files, AChartMergesAndAnSvgPictureIsRefused) {
     const std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"4\" height=\"4\"/>\n";
     const RunResult run = run_script(
         START + settle(256, 10) + "click 256 10\n" + typed("chart.oxs") + click_square(10, 20) +
             keys({"Enter"}) + "dump merged.dump\n" + keys({"f"}) + load("picture.oxs") +
-            shot("refused.png") + keys({"Enter"}) + "dump after.dump\n",
+            shot("refused.png") + keys({"Enter"}) + "dump after.dump\n" + keys({"f", "t"}) +
+            typed("chart.oxs") + keys({"Enter"}) + keys({"f", "a"}) + typed("out.pat"),
         with_files({base_file(), {"chart.oxs", TWO_COLOUR_CHART}, {"picture.oxs", svg}},
                    {"base.pat"}));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -832,6 +834,11 @@ TEST(Files, AChartMergesAndAnSvgPictureIsRefused) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(read_file(run.file("after.dump")), read_file(run.file("merged.dump")));
+    // The chart's palette, symbols and names taken with "paleTte".
+    Colours colours = standard_colours();
+    colours.names[0] = "DMC 310 Black";
+    colours.names[15] = "DMC B5200 Snow White";
+    EXPECT_EQ(read_file(run.file("out.pat")), drawing_bytes(colours, 200, 100, expected));
 }
 
 }  // namespace
