@@ -153,6 +153,17 @@ Lock take_lock(const fs::path& lock_path) {
     return Lock(descriptor);
 }
 
+// No running editor holds the lock file (or there is none: an editor makes
+// its lock file before anything else of its slot).
+bool abandoned(const fs::path& lock_path) {
+    const int descriptor = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT;
+    const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    ::close(descriptor);
+    return taken;
+}
+
 // The three files of a slot.
 struct Slot {
     fs::path stem;  // directory/copy-TIME-PID
@@ -393,28 +404,54 @@ struct LeftCopy {
     CopyInfo info;
 };
 
+// A hidden lock file this old belongs to an editor that ended while making
+// its slot (making it takes a moment).
+constexpr auto STALE_HIDDEN_LOCK = std::chrono::minutes(1);
+
+// What an editor that no longer runs left besides its copy: a lock file or
+// a side file without a copy, the hidden lock of a slot it was making, or a
+// file it was writing when it ended (the copy's name and six characters more).
+bool leftover(const fs::path& directory, const std::string& name) {
+    std::error_code error;
+    if (name.compare(0, 6, ".copy-") == 0) {
+        const auto age =
+            fs::file_time_type::clock::now() - fs::last_write_time(directory / name, error);
+        return !error && age > STALE_HIDDEN_LOCK && abandoned(directory / name);
+    }
+    const std::string extension = fs::path(name).extension().string();
+    if (extension == ".pat")
+        return false;
+    // A lock file or a side file goes with its copy; once the copy is gone
+    // (a removal cut short), with the editor.
+    const bool with_copy = extension == ".lock" || extension == ".info";
+    const Slot slot{directory / name.substr(0, name.find('.'))};
+    if (with_copy && fs::exists(slot.copy(), error))
+        return false;
+    return abandoned(slot.lock()) && !(with_copy && fs::exists(slot.copy(), error));
+}
+
 // The copies in the directory that no running editor holds, newest first;
-// lock files without a copy that nobody holds are removed.
+// what such editors left besides their copies is removed.
 std::vector<LeftCopy> left_copies() {
     std::vector<LeftCopy> copies;
     const fs::path directory = recovery_directory();
     std::error_code error;
     if (directory.empty() || !fs::is_directory(directory, error))
         return copies;
+    std::vector<std::string> leftovers;
     for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name.compare(0, 5, "copy-") != 0)
+        if (name.compare(0, 5, "copy-") != 0 && name.compare(0, 6, ".copy-") != 0)
             continue;
-        const std::string extension = entry->path().extension().string();
-        const Slot slot{directory / entry->path().stem()};
-        if (extension == ".pat") {
+        if (entry->path().extension() == ".pat") {
+            const Slot slot{directory / entry->path().stem()};
             copies.push_back({slot, read_info(slot)});
-        } else if (extension == ".lock" && !fs::exists(slot.copy(), error)) {
-            if (Lock lock = take_lock(slot.lock()); lock.held() && !fs::exists(slot.copy(), error))
-                fs::remove(slot.lock(), error);
+        } else if (leftover(directory, name)) {
+            leftovers.push_back(name);
         }
     }
+    for (const std::string& name : leftovers) fs::remove(directory / name, error);
     std::sort(copies.begin(), copies.end(),
               [](const LeftCopy& a, const LeftCopy& b) { return a.info.time > b.info.time; });
     return copies;

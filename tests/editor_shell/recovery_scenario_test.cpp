@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -329,7 +330,9 @@ TEST(Recovery, ARunningEditorsCopyIsNotOfferedAndDiscardRemovesALeftOne) {
 }
 
 // Three copies left: the newest cannot be read and is reported and kept
-// aside, the other two are offered newest first.
+// aside, the other two are offered newest first. What editors that ended
+// left besides copies goes: a file a write was cut short in, a side file or
+// a lock file without a copy, the hidden lock of a slot being made.
 TEST(Recovery, CopiesComeNewestFirstAndADamagedOneIsKeptAside) {
     State state;
     drawing::Header header = drawing::editor_default_header();
@@ -346,6 +349,11 @@ TEST(Recovery, CopiesComeNewestFirstAndADamagedOneIsKeptAside) {
     write_file(state.recovery() / "copy-200-2.info", info("new.pat", 1100000000));
     write_file(state.recovery() / "copy-300-3.pat", garbage);
     write_file(state.recovery() / "copy-300-3.info", info("broken.pat", 1200000000));
+    const char* leftovers[] = {"copy-400-4.pat.Xy12zW", "copy-500-5.info", "copy-600-6.lock",
+                               ".copy-700-7.lock"};
+    for (const char* name : leftovers) write_file(state.recovery() / name, "");
+    fs::last_write_time(state.recovery() / ".copy-700-7.lock",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
 
     const RunResult run =
         run_morva(START + shot("damaged.png") + "key Enter\n" + shot("newer.png") + "key d\n" +
@@ -367,6 +375,10 @@ TEST(Recovery, CopiesComeNewestFirstAndADamagedOneIsKeptAside) {
     for (const char* gone : {"copy-100-1.pat", "copy-200-2.pat", "copy-200-2.info",
                              "copy-300-3.pat", "copy-300-3.info"})
         EXPECT_FALSE(fs::exists(state.recovery() / gone)) << gone;
+    for (const char* gone : leftovers) EXPECT_FALSE(fs::exists(state.recovery() / gone)) << gone;
+    // Only the copy of the restored work, this run's own, is left of them.
+    EXPECT_EQ(state.files("copy-", ".lock").size(), 1u);
+    EXPECT_EQ(state.files("copy-", ".pat").size(), 1u);
 }
 
 // The copy cannot be written (a full file system, a small tmpfs of a user
