@@ -1,5 +1,6 @@
 #include "common/colour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -56,6 +57,26 @@ Lab lab_from_linear(double r, double g, double b) {
 Lab lab_from_rgb8(Rgb8 c) {
     return lab_from_linear(linear_from_srgb(c.r / 255.0), linear_from_srgb(c.g / 255.0),
                            linear_from_srgb(c.b / 255.0));
+}
+
+Rgb8 rgb8_from_lab(const Lab& lab) {
+    constexpr double delta = 6.0 / 29.0;
+    auto inverse_f = [](double t) {
+        return t > delta ? t * t * t : 3.0 * delta * delta * (t - 4.0 / 29.0);
+    };
+    const double fy = (lab.l + 16.0) / 116.0;
+    const double x = 0.95047 * inverse_f(fy + lab.a / 500.0);
+    const double y = inverse_f(fy);
+    const double z = 1.08883 * inverse_f(fy - lab.b / 200.0);
+    const double linear[3] = {3.2404542 * x - 1.5371385 * y - 0.4985314 * z,
+                              -0.9692660 * x + 1.8760108 * y + 0.0415560 * z,
+                              0.0556434 * x - 0.2040259 * y + 1.0572252 * z};
+    std::uint8_t channel[3];
+    for (int i = 0; i < 3; ++i) {
+        const double v = srgb_from_linear(std::clamp(linear[i], 0.0, 1.0));
+        channel[i] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+    }
+    return Rgb8{channel[0], channel[1], channel[2]};
 }
 
 double ciede2000(const Lab& x, const Lab& y) {

@@ -23,6 +23,10 @@ double srgb_from_linear(double v);  // v in 0..1
 Lab lab_from_linear(double r, double g, double b);  // linear-light RGB, 0..1
 Lab lab_from_rgb8(Rgb8 c);
 
+// The sRGB colour of `lab`, each channel rounded to 8 bits; a colour
+// outside what sRGB shows is brought to its edge channel by channel.
+Rgb8 rgb8_from_lab(const Lab& lab);
+
 // How different two colours look: 0 for the same, about 1 for a difference
 // one just notices side by side.
 double ciede2000(const Lab& x, const Lab& y);

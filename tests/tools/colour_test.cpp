@@ -50,6 +50,24 @@ TEST(Colour, LabOfWhiteAndRed) {
     EXPECT_NEAR(red.b, 67.20, 0.05);
 }
 
+// Every 8-bit colour on a coarse grid comes back from its CIELAB exactly;
+// a colour beyond what sRGB shows is held at the edge.
+TEST(Colour, LabBackToRgb8) {
+    for (int r = 0; r < 256; r += 15) {
+        for (int g = 0; g < 256; g += 15) {
+            for (int b = 0; b < 256; b += 15) {
+                const Rgb8 c{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                             static_cast<std::uint8_t>(b)};
+                const Rgb8 back = morva::colour::rgb8_from_lab(morva::colour::lab_from_rgb8(c));
+                ASSERT_EQ(back.r * 65536 + back.g * 256 + back.b, r * 65536 + g * 256 + b);
+            }
+        }
+    }
+    const Rgb8 beyond = morva::colour::rgb8_from_lab({50, 120, -120});
+    EXPECT_EQ(beyond.g, 0);
+    EXPECT_EQ(beyond.b, 255);
+}
+
 TEST(Colour, PaletteEntriesRoundBothWaysAndSurviveTheTrip) {
     for (int v = 0; v < 64; ++v) {
         const std::int32_t entry = v | ((63 - v) << 8) | ((v / 2) << 16);

@@ -13,9 +13,18 @@ using tool_test::ScratchDirectory;
 using tool_test::Square;
 
 const std::string kHelp =
-    "\n\nType: picconv [-h] gif_filename grid_filename\n\n"
+    "\n\nType: picconv [-h] [-w N] [-l N] [-c N] [-f] [-t dmc|FILE] picture grid_filename\n\n"
     "*Options:"
-    "* -h        print this message!\n\n";
+    "* -h        print this message!\n"
+    "* -w N      N squares across (the rows follow the picture's shape)\n"
+    "* -l N      N rows (with -w both as given)\n"
+    "* -c N      at most N colours, 2 to 16 (16)\n"
+    "* -f        dither (Floyd-Steinberg)\n"
+    "* -t dmc    colours chosen among the DMC threads\n"
+    "* -t FILE   colours chosen among the threads of FILE (number,name,r,g,b)\n"
+    "*\n"
+    "* A GIF without options: one square a pixel, its own colours.\n"
+    "* A PNG, a JPEG or any option: the colours that look most like the picture.\n\n";
 
 // 6-bit palette entry as it stands in the drawing.
 std::uint32_t entry(int red, int green, int blue) {
@@ -312,12 +321,8 @@ TEST_F(Picconv, GifWithoutAnyColourMapTakesTheGreyRamp) {
 }
 
 TEST_F(Picconv, GifThatCannotBeReadEndsWith255) {
-    tool_test::write_file(dir / "text.gif", "this is no picture\n");
-    Result r = picconv({dir / "text.gif", out()});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "\nUnable to open the GIF file!\n");
-
-    r = picconv({dir / "missing.gif", out()});
+    // (A file that is no picture at all is told so: see the picture mode.)
+    Result r = picconv({dir / "missing.gif", out()});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "\nUnable to open the GIF file!\n");
 
@@ -393,13 +398,7 @@ TEST_F(Picconv, ScreenTooLargeForMemory) {
     const std::string description =
         "screen width 32768\nscreen height 32768\nscreen map\nrgb 0 0 0 is a\n"
         "rgb 255 255 255 is b\nend\nimage\nimage bits 2 by 1\nab\n";
-    tool_test::RunOptions little_memory;
-#if defined(__SANITIZE_ADDRESS__)
-    little_memory.environment = {
-        "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"};
-#else
-    little_memory.memory_limit = 256L << 20;
-#endif
+    const tool_test::RunOptions little_memory = tool_test::little_memory(256);
     Result r = tool_test::run(PICCONV_PATH, {gif(description), out()}, dir.path(), little_memory);
     EXPECT_EQ(r.status, 253);
     // (The address sanitizer, when built in, adds a warning line before it.)

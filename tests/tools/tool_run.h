@@ -40,6 +40,21 @@ struct RunOptions {
     std::vector<std::string> environment;  // NAME=value entries added for the program
 };
 
+// A program given at most `megabytes` for one allocation: told to the
+// address sanitizer when it is built in (it reserves address space of its
+// own), else as the limit of the whole address space; an allocation past it
+// fails instead of ending the program.
+inline RunOptions little_memory(long megabytes) {
+    RunOptions options;
+#if defined(__SANITIZE_ADDRESS__)
+    options.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=" +
+                           std::to_string(megabytes)};
+#else
+    options.memory_limit = megabytes << 20;
+#endif
+    return options;
+}
+
 // Runs `program` with `args` (not counting its own name); standard output and
 // error are gathered through files in `scratch`.
 inline Result run(const std::string& program, const std::vector<std::string>& args,

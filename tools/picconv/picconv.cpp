@@ -1,7 +1,10 @@
-// picconv: turns a GIF image into a drawing with one square per pixel. All
-// images of the file are composed onto the logical screen; pictures of up to
-// 16 colours keep their colour numbers and palette, others become 16 grey
-// levels by intensity. The GIF's top row becomes the drawing's highest row.
+// picconv: turns a picture into a drawing. A GIF given without options
+// becomes one square per pixel: all images of the file are composed onto the
+// logical screen; pictures of up to 16 colours keep their colour numbers and
+// palette, others become 16 grey levels by intensity. Any option, or a PNG or
+// JPEG, takes the picture mode (photo.h): the chart's size, the colours that
+// look most like the picture, threads. Either way the picture's top row
+// becomes the drawing's highest row.
 #include <gif_lib.h>
 
 #include <cstdint>
@@ -13,6 +16,8 @@
 
 #include "common/drawing_file.h"
 #include "getarg.h"
+#include "photo.h"
+#include "picture.h"
 #include "quiet_print.h"
 
 namespace {
@@ -21,7 +26,8 @@ using morva::drawing::Header;
 using morva::drawing::Writer;
 
 constexpr const char* kProgramName = "Picconv";
-constexpr const char* kControl = "Picconv h%- GifFile!*s";
+constexpr const char* kControl =
+    "Picconv w%-Squares!d l%-Rows!d c%-Colours!d f%- t%-Threads!s h%- Picture!*s";
 constexpr int kColourCount = morva::drawing::kColourCount;
 constexpr int kMaxSide = morva::drawing::kMaxPosition + 1;  // squares a record can address
 
@@ -43,12 +49,28 @@ struct ColourTable {
 int HelpFlag = 0;
 int NumFiles = 0;
 char** FileName = nullptr;
+int WidthFlag = 0, RowsFlag = 0, ColoursFlag = 0, DitherFlag = 0, ThreadsFlag = 0;
+std::int16_t Width = 0, Rows = 0, Colours = 16;
+char* Threads = nullptr;
 Header header = morva::drawing::tool_default_header();  // palette starts as the grey ramp
 
 void PrintHowTo() {
-    std::fputs("\n\nType: picconv [-h] gif_filename grid_filename\n\n", stdout);
+    std::fputs(
+        "\n\nType: picconv [-h] [-w N] [-l N] [-c N] [-f] [-t dmc|FILE] picture grid_filename\n\n",
+        stdout);
     std::fputs("*Options:", stdout);
-    std::fputs("* -h        print this message!\n\n", stdout);
+    std::fputs(
+        "* -h        print this message!\n"
+        "* -w N      N squares across (the rows follow the picture's shape)\n"
+        "* -l N      N rows (with -w both as given)\n"
+        "* -c N      at most N colours, 2 to 16 (16)\n"
+        "* -f        dither (Floyd-Steinberg)\n"
+        "* -t dmc    colours chosen among the DMC threads\n"
+        "* -t FILE   colours chosen among the threads of FILE (number,name,r,g,b)\n"
+        "*\n"
+        "* A GIF without options: one square a pixel, its own colours.\n"
+        "* A PNG, a JPEG or any option: the colours that look most like the picture.\n\n",
+        stdout);
     std::fflush(stdout);
 }
 
@@ -218,19 +240,59 @@ struct GifCloser {
 
 int convert(GifFileType* opened, const char* drawing_name);
 
+// True for a GIF, and for a file that cannot be opened or read: without
+// options those keep the one-square-a-pixel conversion and its messages.
+bool is_gif_or_unreadable(const char* name) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr)
+        return true;
+    std::uint8_t start[8] = {};
+    const std::size_t got = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    return got == 0 || picconv::format_of(start, got) == picconv::Format::gif;
+}
+
+// The picture mode with the options given; their values are checked here.
+int convert_photo_from_options() {
+    picconv::PhotoOptions options;
+    auto refuse = [](const char* text) {
+        std::fprintf(stderr, "picconv: %s\n", text);
+        return 1;
+    };
+    if (WidthFlag && Width < 1)
+        return refuse("-w takes 1 to 32767 squares");
+    if (RowsFlag && Rows < 1)
+        return refuse("-l takes 1 to 32767 rows");
+    if (ColoursFlag && (Colours < 2 || Colours > kColourCount))
+        return refuse("-c takes 2 to 16 colours");
+    if (ThreadsFlag && (Threads == nullptr || *Threads == '\0'))
+        return refuse("-t takes dmc or a thread table's file");
+    options.columns = WidthFlag ? Width : 0;
+    options.rows = RowsFlag ? Rows : 0;
+    options.colours = ColoursFlag ? Colours : kColourCount;
+    options.dither = DitherFlag != 0;
+    options.threads = ThreadsFlag ? Threads : "";
+    return picconv::convert_photo(FileName[0], FileName[1], options);
+}
+
 int run(int argc, char** argv) {
-    int error = GAGetArgs(argc, argv, kControl, &HelpFlag, &NumFiles, &FileName);
+    int error =
+        GAGetArgs(argc, argv, kControl, &WidthFlag, &Width, &RowsFlag, &Rows, &ColoursFlag,
+                  &Colours, &DitherFlag, &ThreadsFlag, &Threads, &HelpFlag, &NumFiles, &FileName);
     if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
         GAPrintErrMsg(error);
         PrintHowTo();
         return 1;
     }
     if (HelpFlag) {
-        std::fprintf(stderr,
-                     "%s: converts a GIF image into a Morvane drawing, one square a pixel\n",
+        std::fprintf(stderr, "%s: converts a picture (GIF, PNG, JPEG) into a Morvane drawing\n",
                      kProgramName);
         PrintHowTo();
         return 0;
+    }
+    if (WidthFlag || RowsFlag || ColoursFlag || DitherFlag || ThreadsFlag ||
+        !is_gif_or_unreadable(FileName[0])) {
+        return convert_photo_from_options();
     }
 
     int gif_error = 0;

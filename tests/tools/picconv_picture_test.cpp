@@ -1,0 +1,355 @@
+// picconv's picture mode run from its command line: PNG, JPEG and GIF
+// pictures written by the test, averaged to the chart's size, reduced to
+// their colours or to threads, numbered after the standard palette.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "picture_files.h"
+#include "tool_run.h"
+
+namespace {
+
+using picture_files::Image;
+using picture_files::JpegKind;
+using picture_files::Rgba;
+using tool_test::Result;
+
+constexpr Rgba kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0};
+
+// The standard palette's entries (6 bits a channel) as the editor draws them.
+const std::uint32_t kStandard[16] = {0x000000, 0x2A0000, 0x002A00, 0x2A2A00, 0x00002A, 0x2A002A,
+                                     0x00152A, 0x2A2A2A, 0x151515, 0x3F1515, 0x153F15, 0x3F3F15,
+                                     0x15153F, 0x3F153F, 0x153F3F, 0x3F3F3F};
+
+struct Chart {
+    int columns = 0, rows = 0;
+    std::uint32_t palette[16] = {};
+    std::vector<std::string> names;
+    // -1 for an empty square; rows from the top.
+    std::vector<std::vector<int>> squares;
+
+    explicit Chart(const std::string& drawing) {
+        columns = tool_test::columns_of(drawing);
+        rows = tool_test::rows_of(drawing);
+        for (int i = 0; i < 16; ++i) {
+            palette[i] = tool_test::get_le(drawing, 5 + 4 * i, 4);
+            names.push_back(drawing.substr(101 + 30 * i, 30).c_str());
+        }
+        squares.assign(rows, std::vector<int>(columns, -1));
+        for (const auto& s : tool_test::records_of(drawing))
+            squares.at(rows - 1 - s.y).at(s.x) = s.color;
+    }
+    // The 6-bit colour of the square at column x, row y from the top.
+    std::uint32_t colour(int x, int y) const {
+        const int c = squares.at(y).at(x);
+        return c < 0 ? 0xFFFFFFFF : palette[c];
+    }
+};
+
+// True when the 6-bit entry lies within `slack` steps of (r, g, b) in 8 bits.
+bool near(std::uint32_t entry, Rgba c, int slack = 2) {
+    const int want[3] = {(c.r * 63 + 127) / 255, (c.g * 63 + 127) / 255, (c.b * 63 + 127) / 255};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(static_cast<int>(entry >> (8 * i) & 0x3F) - want[i]) > slack)
+            return false;
+    }
+    return true;
+}
+
+class PicturePicconv : public ::testing::Test {
+  protected:
+    Result picconv(const std::vector<std::string>& args,
+                   const tool_test::RunOptions& options = {}) {
+        return tool_test::run(PICCONV_PATH, args, dir.path(), options);
+    }
+    // Converts `in` with `options`; the run must succeed and print nothing.
+    Chart convert(const std::string& in, std::vector<std::string> options = {}) {
+        options.push_back(in);
+        options.push_back(out());
+        const Result r = picconv(options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        return Chart(tool_test::read_file(out()));
+    }
+    std::string file(const std::string& name) const { return dir / name; }
+    std::string out() const { return file("out.pat"); }
+
+    tool_test::ScratchDirectory dir;
+};
+
+// Red, green, blue and white quarters; the bottom right pixel transparent
+// where the file can hold it.
+Image quarters(int width, int height) {
+    Image image(width, height);
+    image.fill(0, 0, width / 2, height / 2, kRed);
+    image.fill(width / 2, 0, width, height / 2, kGreen);
+    image.fill(0, height / 2, width / 2, height, kBlue);
+    image.fill(width / 2, height / 2, width, height, kWhite);
+    return image;
+}
+
+TEST_F(PicturePicconv, EveryPngColourType) {
+    const struct {
+        int type, depth;
+        bool interlaced;
+        bool grey;
+    } cases[] = {
+        {PNG_COLOR_TYPE_PALETTE, 8, false, false},   {PNG_COLOR_TYPE_RGB, 8, true, false},
+        {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}, {PNG_COLOR_TYPE_RGB, 16, false, false},
+        {PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false}, {PNG_COLOR_TYPE_GRAY, 8, false, true},
+        {PNG_COLOR_TYPE_GRAY, 16, true, true},       {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + ", " + std::to_string(c.depth) + " bits" +
+                     (c.interlaced ? ", interlaced" : ""));
+        Image image = quarters(6, 4);
+        if (c.grey) {
+            image.fill(0, 0, 6, 4, kBlack);
+            image.fill(3, 0, 6, 4, kWhite);
+        }
+        const bool alpha = (c.type & PNG_COLOR_MASK_ALPHA) != 0 || c.type == PNG_COLOR_TYPE_PALETTE;
+        image.at(5, 3).a = 0;
+        picture_files::write_png(file("in.png"), image, c.type, c.depth, c.interlaced);
+        const Chart chart = convert(file("in.png"));
+        ASSERT_EQ(chart.columns, 6);
+        ASSERT_EQ(chart.rows, 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const Rgba& want = image.at(x, y);
+                if (alpha && want.a == 0) {
+                    EXPECT_EQ(chart.squares[y][x], -1);
+                } else {
+                    EXPECT_TRUE(near(chart.colour(x, y), want, 0)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PicturePicconv, EveryJpegKindAndTheOrientation) {
+    const struct {
+        JpegKind kind;
+        bool progressive;
+    } kinds[] = {{JpegKind::colour, false},
+                 {JpegKind::colour, true},
+                 {JpegKind::cmyk_inverted, false},
+                 {JpegKind::cmyk, true}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(static_cast<int>(k.kind) + 10 * k.progressive);
+        picture_files::write_jpeg(file("in.jpg"), quarters(32, 16), k.kind, k.progressive);
+        const Chart chart = convert(file("in.jpg"), {"-w", "2"});
+        ASSERT_EQ(chart.rows, 1);
+        ASSERT_EQ(chart.columns, 2);
+        // Each square is the mean of a colour quarter and the one below.
+        EXPECT_TRUE(near(chart.colour(0, 0), {188, 0, 188})) << std::hex << chart.colour(0, 0);
+        EXPECT_TRUE(near(chart.colour(1, 0), {188, 255, 188})) << std::hex << chart.colour(1, 0);
+    }
+
+    Image grey(16, 16, kBlack);
+    grey.fill(8, 0, 16, 16, kWhite);
+    picture_files::write_jpeg(file("grey.jpg"), grey, JpegKind::grey);
+    Chart chart = convert(file("grey.jpg"), {"-w", "2"});
+    EXPECT_TRUE(near(chart.colour(0, 0), kBlack));
+    EXPECT_TRUE(near(chart.colour(1, 0), kWhite));
+
+    // A photo stored on its side stands upright: 6 turns it a quarter to
+    // the right, 8 to the left.
+    const struct {
+        int orientation;
+        Rgba top_left, top_right, bottom_left, bottom_right;
+    } turns[] = {{6, kBlue, kRed, kWhite, kGreen}, {8, kGreen, kWhite, kRed, kBlue}};
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.orientation);
+        picture_files::write_jpeg(file("turned.jpg"), quarters(32, 16), JpegKind::colour, false,
+                                  t.orientation);
+        chart = convert(file("turned.jpg"), {"-w", "2"});
+        ASSERT_EQ(chart.columns, 2);
+        ASSERT_EQ(chart.rows, 4);
+        EXPECT_TRUE(near(chart.colour(0, 0), t.top_left));
+        EXPECT_TRUE(near(chart.colour(1, 0), t.top_right));
+        EXPECT_TRUE(near(chart.colour(0, 3), t.bottom_left));
+        EXPECT_TRUE(near(chart.colour(1, 3), t.bottom_right));
+    }
+}
+
+// The chart's size from -w and -l; each square the mean in linear light
+// (black and white make 188, not 128); transparency by area.
+TEST_F(PicturePicconv, SizesAndAveraging) {
+    Image image(40, 20, kBlack);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 1; x < 40; x += 2) image.at(x, y) = kWhite;
+    image.fill(0, 0, 4, 3, {0, 0, 0, 0});  // three quarters of the first square of -w 10 -l 5
+    image.fill(4, 0, 6, 2, {0, 0, 0, 0});  // a quarter of the second
+    picture_files::write_png(file("in.png"), image, PNG_COLOR_TYPE_RGB_ALPHA, 8, false);
+    const struct {
+        std::vector<std::string> options;
+        int columns, rows;
+    } sizes[] = {{{"-w", "10"}, 10, 5},
+                 {{"-l", "4"}, 8, 4},
+                 {{"-w", "3", "-l", "7"}, 3, 7},
+                 {{"-w", "7"}, 7, 4}};  // 3.5 rows, rounded
+    for (const auto& s : sizes) {
+        const Chart chart = convert(file("in.png"), s.options);
+        EXPECT_EQ(chart.columns, s.columns);
+        EXPECT_EQ(chart.rows, s.rows);
+    }
+    const Chart chart = convert(file("in.png"), {"-w", "10", "-l", "5"});
+    EXPECT_EQ(chart.squares[0][0], -1);
+    EXPECT_EQ(chart.colour(1, 0), 0x2E2E2Eu);  // 188 in 6 bits, 46 (not 32)
+    EXPECT_EQ(chart.colour(9, 4), 0x2E2E2Eu);
+}
+
+// The darkest colour takes black's number, the lightest bright white's, a
+// red the standard red's; the numbers no colour takes keep the standard
+// colours. A GIF given an option takes this mode too, with its transparency.
+TEST_F(PicturePicconv, ColoursAreNumberedAfterTheStandardPalette) {
+    Image image(3, 2, kWhite);
+    image.at(0, 0) = {20, 10, 10};
+    image.at(1, 0) = {200, 20, 20};
+    picture_files::write_png(file("in.png"), image, PNG_COLOR_TYPE_RGB, 8, false);
+    Chart chart = convert(file("in.png"));
+    EXPECT_EQ(chart.squares[0], (std::vector<int>{0, 4, 15}));
+    for (int i : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})
+        EXPECT_EQ(chart.palette[i], kStandard[i]);
+
+    const std::string gif =
+        "screen width 2\nscreen height 1\nscreen map\nrgb 0 0 0 is a\n"
+        "rgb 255 255 255 is b\nend\ngraphics control\ntransparent index 0\n"
+        "end\nimage\nimage bits 2 by 1\nab\n";
+    tool_test::write_file(file("in.txt"), gif);
+    tool_test::RunOptions options;
+    options.stdin_path = file("in.txt");
+    tool_test::write_file(file("in.gif"),
+                          tool_test::run(GIFBUILD_PATH, {}, dir.path(), options).out);
+    chart = convert(file("in.gif"), {"-c", "16"});
+    EXPECT_EQ(chart.squares[0], (std::vector<int>{-1, 15}));
+}
+
+TEST_F(PicturePicconv, ThreadsAreChosenAmongTheTable) {
+    Image image(4, 2, {250, 248, 240});
+    image.fill(0, 0, 2, 2, {190, 20, 40});
+    picture_files::write_png(file("in.png"), image, PNG_COLOR_TYPE_RGB, 8, false);
+    Chart chart = convert(file("in.png"), {"-t", "dmc"});
+    const int red = chart.squares[0][0], light = chart.squares[0][3];
+    EXPECT_EQ(chart.names[red].rfind("DMC ", 0), 0u) << chart.names[red];
+    EXPECT_EQ(chart.names[light].rfind("DMC ", 0), 0u) << chart.names[light];
+    EXPECT_TRUE(near(chart.palette[red], {190, 20, 40}, 8));
+
+    // Of a table of three, the two that look most like the picture.
+    tool_test::write_file(file("mine.csv"),
+                          "number,name,r,g,b\n1,Pale cream,250,245,235\n2,Deep red,180,15,35\n"
+                          "3,A name long enough to be cut at twenty-nine bytes,0,0,200\n");
+    chart = convert(file("in.png"), {"-t", file("mine.csv")});
+    EXPECT_EQ(chart.names[chart.squares[0][0]], "2 Deep red");
+    EXPECT_EQ(chart.names[chart.squares[0][3]], "1 Pale cream");
+
+    tool_test::write_file(file("bad.csv"), "number,name,r,g,b\n1,Red,255,0\n");
+    Result r = picconv({"-t", file("bad.csv"), file("in.png"), out()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "picconv: " + file("bad.csv") + " line 2: expected number,name,r,g,b\n");
+}
+
+// Without dithering a mid grey between black and white threads is one of
+// them throughout; with -f about half its squares are each.
+TEST_F(PicturePicconv, DitheringMixesTheColours) {
+    Image image(20, 10, {188, 188, 188});
+    image.fill(0, 0, 1, 10, kBlack);
+    image.fill(19, 0, 20, 10, kWhite);
+    picture_files::write_png(file("in.png"), image, PNG_COLOR_TYPE_RGB, 8, false);
+    tool_test::write_file(file("bw.csv"),
+                          "number,name,r,g,b\n1,Black,0,0,0\n2,White,255,255,255\n");
+    auto whites = [](const Chart& chart) {
+        int count = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 1; x < 19; ++x) count += chart.names[chart.squares[y][x]] == "2 White";
+        return count;
+    };
+    EXPECT_EQ(whites(convert(file("in.png"), {"-t", file("bw.csv")})), 180);
+    const int dithered = whites(convert(file("in.png"), {"-f", "-t", file("bw.csv")}));
+    EXPECT_GT(dithered, 70);
+    EXPECT_LT(dithered, 110);
+}
+
+// Bad options, pictures that are not pictures, damaged and cut short:
+// a message naming the file, a failing status, the old drawing untouched.
+TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
+    Image image = quarters(16, 16);
+    picture_files::write_png(file("in.png"), image, PNG_COLOR_TYPE_RGB, 8, false);
+    picture_files::write_jpeg(file("in.jpg"), image, JpegKind::colour);
+    const std::string png = tool_test::read_file(file("in.png"));
+    const std::string jpeg = tool_test::read_file(file("in.jpg"));
+    tool_test::write_file(file("cut.png"), png.substr(0, png.size() / 2));
+    tool_test::write_file(file("cut.jpg"), jpeg.substr(0, jpeg.size() / 2));
+    // The end marker straight after the scan's header: no picture data.
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const std::string broken = jpeg.substr(0, scan + 14) + "\xFF\xD9";
+    tool_test::write_file(file("corrupt.jpg"), broken);
+    tool_test::write_file(file("text.png"), "no picture at all\n");
+    tool_test::write_file(file("cut.gif"), std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00", 13));
+    // A PNG that says it is 40000 pixels wide.
+    tool_test::write_file(
+        file("wide.png"),
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x9c\x40\0\0\0\x01\x08\x02\0\0\0"
+                    "\x32\x02\x5c\xd3"
+                    "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82",
+                    57));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // the start of the standard error
+    } cases[] = {
+        {{"-c", "1", file("in.png")}, 1, "picconv: -c takes 2 to 16 colours\n"},
+        {{"-c", "17", file("in.png")}, 1, "picconv: -c takes 2 to 16 colours\n"},
+        {{"-w", "0", file("in.png")}, 1, "picconv: -w takes 1 to 32767 squares\n"},
+        {{"-w", "2", file("missing.png")},
+         255,
+         "picconv: " + file("missing.png") + ": No such file"},
+        {{file("text.png")},
+         255,
+         "picconv: " + file("text.png") + ": not a GIF, PNG or JPEG picture\n"},
+        {{file("cut.png")}, 255, "picconv: " + file("cut.png") + ": "},
+        {{file("cut.jpg")}, 255, "picconv: " + file("cut.jpg") + ": "},
+        {{file("corrupt.jpg")}, 255, "picconv: " + file("corrupt.jpg") + ": "},
+        {{"-w", "5", file("cut.gif")}, 255, "picconv: " + file("cut.gif") + ": "},
+        {{file("wide.png")},
+         255,
+         "picconv: " + file("wide.png") + ": the picture is 40000 x 1 pixels; at most 32768"},
+        {{"-w", "32767", "-t", "dmc", file("wide.png")}, 255, "picconv: " + file("wide.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        tool_test::write_file(out(), "the drawing before");
+        std::vector<std::string> args = c.args;
+        args.push_back(out());
+        const Result r = picconv(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
+        EXPECT_GT(r.err.size(), c.message.size() - 1);
+        EXPECT_EQ(tool_test::read_file(out()), "the drawing before");
+        EXPECT_EQ(dir.files().size(), 9u);  // the pictures and the drawing: nothing beside it
+    }
+}
+
+// A JPEG that states 30000 x 30000 pixels is refused before its pixels are
+// taken, within a little memory.
+TEST_F(PicturePicconv, AHugeJpegIsRefusedWithinLittleMemory) {
+    picture_files::write_jpeg(file("in.jpg"), quarters(16, 16), JpegKind::colour);
+    std::string jpeg = tool_test::read_file(file("in.jpg"));
+    const std::size_t frame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, "\x75\x30\x75\x30");  // height and width 30000
+    tool_test::write_file(file("huge.jpg"), jpeg);
+    const tool_test::RunOptions little_memory = tool_test::little_memory(128);
+    const Result r = picconv({file("huge.jpg"), out()}, little_memory);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("picconv: " + file("huge.jpg") +
+                         ": not enough memory for a picture of 30000 x 30000 pixels"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out()));
+}
+
+}  // namespace

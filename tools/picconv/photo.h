@@ -1,0 +1,27 @@
+// The picture mode of picconv: a GIF, PNG or JPEG averaged to the chart's
+// size, reduced to the colours that look most like it (free ones on the
+// palette's 6-bit steps, or threads of a table), numbered after the editor's
+// standard palette, and written as a drawing.
+#pragma once
+
+#include <string>
+
+namespace picconv {
+
+struct PhotoOptions {
+    int columns = 0;      // -w; 0 when not given
+    int rows = 0;         // -l; 0 when not given
+    int colours = 16;     // -c
+    bool dither = false;  // -f
+    std::string threads;  // -t; empty when not given
+};
+
+// Exit statuses besides 0 (done) and 1 (arguments, or the drawing not written).
+inline constexpr int kStatusPictureFailure = 255;  // the picture cannot be read
+inline constexpr int kStatusNoMemory = 253;
+
+// Converts the picture `in` into the drawing `out`; messages go to the
+// standard error stream. Returns the exit status.
+int convert_photo(const std::string& in, const std::string& out, const PhotoOptions& options);
+
+}  // namespace picconv
