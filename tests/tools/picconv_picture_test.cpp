@@ -225,6 +225,15 @@ TEST_F(PicturePicconv, ColoursAreNumberedAfterTheStandardPalette) {
                           tool_test::run(GIFBUILD_PATH, {}, dir.path(), options).out);
     chart = convert(file("in.gif"), {"-c", "16"});
     EXPECT_EQ(chart.squares[0], (std::vector<int>{-1, 15}));
+
+    // A second frame cut short: the first is kept, with a warning.
+    tool_test::write_file(file("in.txt"), gif + "image\nimage bits 2 by 1\nba\n");
+    const std::string two = tool_test::run(GIFBUILD_PATH, {}, dir.path(), options).out;
+    tool_test::write_file(file("cut.gif"), two.substr(0, two.size() - 4));
+    const Result r = picconv({"-c", "16", file("cut.gif"), out()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.rfind("picconv: warning: " + file("cut.gif") + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(Chart(tool_test::read_file(out())).squares[0], (std::vector<int>{-1, 15}));
 }
 
 TEST_F(PicturePicconv, ThreadsAreChosenAmongTheTable) {

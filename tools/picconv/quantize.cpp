@@ -19,7 +19,7 @@ using morva::colour::Rgb8;
 
 // Squares of alike colours are taken together, as one sample of their
 // mean and their number, so the work does not grow with the chart.
-constexpr std::size_t kMostSamples = 8192;
+constexpr std::size_t kMostSamples = 4096;
 constexpr int kStarts = 3;  // the k-means is started this many ways; the best is kept
 
 struct Sample {
