@@ -1,6 +1,7 @@
 #include "common/environment.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace morva {
 
@@ -59,8 +60,24 @@ std::string settings_file_to_write(const std::string& name) {
     if (directory.empty()) {
         return name;
     }
-    // A directory that cannot be made shows as a file that cannot be opened.
-    std::filesystem::create_directories(directory, error);
+    // The folders missing on the way are made for the user alone, as the
+    // desktop's rules for settings ask. One that cannot be made shows as a
+    // file that cannot be opened.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path folder = directory;
+         !folder.empty() && !std::filesystem::exists(folder, error);
+         folder = folder.parent_path()) {
+        missing.push_back(folder);
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (std::filesystem::create_directory(*folder, error)) {
+            std::filesystem::permissions(*folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+        }
+    }
     return (directory / name).string();
 }
 

@@ -431,6 +431,17 @@ TEST_F(ShellScenario, StartedInTheHomeDirectoryTheSettingsLiveInTheSettingsDirec
     }
 }
 
+TEST_F(ShellScenario, KeepSetupInTheHomeDirectoryMakesAPrivateSettingsDirectory) {
+    RunOptions options = in_directory();
+    options.environment.emplace_back("HOME", directory.string());
+    RunResult run = run_morva(START + "key u\nkey k\n", options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(directory / ".config/morva" / CONFIG_FILE_NAME).size(), 610u);
+    for (const char* folder : {".config", ".config/morva"}) {
+        EXPECT_EQ(fs::status(directory / folder).permissions(), fs::perms::owner_all) << folder;
+    }
+}
+
 TEST_F(ShellScenario, AFailedKeepSetupLeavesTheOldFileWhole) {
     // A file-size limit below 610 bytes makes the write of the new file fail.
     const std::string original = config_bytes(120, 80);
