@@ -64,7 +64,7 @@ uninstall:
 	@[ -n "$(DESTDIR)" ] || ./scripts/desktop-caches "$(PREFIX)"
 	rm -f $(MANIFEST)
 
-# The Debian package build/morva_VERSION_ARCH.deb: a Release build for /usr
+# The Debian package build/deb/morva_VERSION_ARCH.deb: a Release build for /usr
 # with Debian's hardening flags, packed by CPack.
 deb: deps
 	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
