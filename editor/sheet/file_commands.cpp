@@ -218,7 +218,7 @@ void took_loaded_file(const std::string& name, const drawing::Header& header) {
 }
 
 // Characters of a reason an alert shows.
-constexpr std::size_t ALERT_TEXT_LIMIT = 70;
+constexpr std::size_t ALERT_TEXT_LIMIT = 75;  // the alert's box is then the screen's width
 
 // Reads the chart `name` of another chart program whole; false after telling
 // the user why it cannot be had. What it left out or merged goes to the
@@ -237,7 +237,9 @@ bool read_chart(const std::string& name, drawing::Drawing& chart, oxs::Report& r
     if (outcome.result != FileResult::done) {
         std::fprintf(stderr, "morva: %s: %s\n", name.c_str(), reason.c_str());
         const std::string text = "Can't read chart: " + reason;
-        inform(text.substr(0, ALERT_TEXT_LIMIT).c_str());
+        // A longer reason is cut at a blank (the whole of it went to the error stream).
+        const std::size_t blank = text.rfind(' ', ALERT_TEXT_LIMIT);
+        inform(text.size() <= ALERT_TEXT_LIMIT ? text.c_str() : text.substr(0, blank).c_str());
         return false;
     }
     for (const std::string& line : report.lines("morva: " + name + ": "))
