@@ -30,8 +30,8 @@ constexpr std::int64_t kMaxIndex = 1 << 20;     // largest palette index looked 
 // takes the print symbols from them.
 constexpr char kSymbolLetters[] = "ABCDEFGHIJKLMNOP";
 
-// A whole number in `text`, white space around it allowed; false for
-// anything else. Values beyond 32 bits are held at the limit.
+// A whole number in `text`, white space around it and a fraction of zeros
+// allowed; false for anything else. Values beyond 32 bits are held at the limit.
 bool parse_whole(const char* text, std::int64_t& value) {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
     bool negative = false;
@@ -45,6 +45,11 @@ bool parse_whole(const char* text, std::int64_t& value) {
     for (; *text >= '0' && *text <= '9'; ++text) {
         if (number < (std::int64_t{1} << 40))
             number = number * 10 + (*text - '0');
+    }
+    // Some programs write whole numbers as "12.0".
+    if (*text == '.') {
+        ++text;
+        while (*text == '0') ++text;
     }
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
     if (*text != '\0')

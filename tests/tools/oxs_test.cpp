@@ -187,7 +187,8 @@ TEST(OxsRead, LaterStitchOfASquareWinsAndRecordsComeInRowOrder) {
         "<fullstitches><stitch x=\"2\" y=\"1\" palindex=\"1\"/><stitch x=\"0\" y=\"0\" "
         "palindex=\"1\"/>"
         "<stitch x=\"2\" y=\"1\" palindex=\"2\"/><stitch x=\"0\" y=\"1\" palindex=\"2\"/>"
-        "<stitch x=\"x\" y=\"0\" palindex=\"2\"/><stitch x=\"1\" y=\"1\" palindex=\"3\"/>"
+        "<stitch x=\"x\" y=\"0\" palindex=\"2\"/><stitch x=\"1.0\" y=\" 1 \" palindex=\"3\"/>"
+        "<stitch x=\"1.5\" y=\"0\" palindex=\"2\"/>"
         "</fullstitches></chart>";
     drawing::Drawing chart;
     oxs::Report report;
@@ -207,7 +208,7 @@ TEST(OxsRead, LaterStitchOfASquareWinsAndRecordsComeInRowOrder) {
     EXPECT_EQ(chart.records[2].x, 0);
     EXPECT_EQ(chart.records[2].y, 1);
     EXPECT_EQ(chart.records[2].color, 0);
-    EXPECT_EQ(report.outside, 1);
+    EXPECT_EQ(report.outside, 2);  // "x" and 1.5
 }
 
 }  // namespace
