@@ -43,6 +43,7 @@
 #include "sheet/dbase.h"
 #include "sheet/file_commands.h"
 #include "sheet/history.h"
+#include "ui/file_picker.h"
 #include "ui/io.h"
 
 namespace fs = std::filesystem;
@@ -470,12 +471,13 @@ bool copy_readable(const fs::path& path) {
            (size - morva::drawing::kHeaderSize) % morva::drawing::kRecordSize == 0;
 }
 
-// A name short enough for an alert: the end of a long one.
+// A name short enough for an alert (the end of a long one), bytes the
+// font has no glyph for shown as "?".
 std::string name_for_alert(const std::string& name) {
     std::string shown = name.empty() ? "untitled.pat" : name;
     if (shown.size() > ALERT_NAME_LIMIT)
         shown = joined("...", shown.substr(shown.size() - (ALERT_NAME_LIMIT - 3)));
-    return shown;
+    return shown_name(shown, ALERT_NAME_LIMIT);
 }
 
 std::string time_for_alert(std::time_t time) {
