@@ -35,7 +35,7 @@ echo "Making the pictures in $WORK ..."
 "$CONVERT" -size 640x480 -seed 3 plasma:fractal plasma.png
 "$CONVERT" -size 480x640 -seed 11 plasma:red-blue -blur 0x1 plasma2.png
 # A made-up photo: a sky, a sunlit ball with its shadow, grass with noise.
-"$CONVERT" -size 800x600 gradient:'#4a78c8-#d8e4f0' \
+"$CONVERT" -seed 9 -size 800x600 gradient:'#4a78c8-#d8e4f0' \
     \( -size 800x250 plasma:green-olive -blur 0x2 \) -gravity south -composite \
     -fill '#c83020' -draw 'circle 400,330 400,230' \
     -fill '#f0c040' -draw 'circle 380,300 380,285' \
@@ -66,7 +66,7 @@ print('worst picture, picconv / pngquant: %.3f' % worst)
 PY
 
 echo "Making a 6000 x 4000 JPEG ..."
-"$CONVERT" -size 1500x1000 -seed 5 plasma:fractal -resize 6000x4000 -attenuate 0.2 +noise Gaussian \
+"$CONVERT" -seed 5 -size 1500x1000 plasma:fractal -resize 6000x4000 -attenuate 0.2 +noise Gaussian \
     -quality 90 big.jpg
 hyperfine -N --warmup 2 --runs "${RUNS:-10}" --export-json times.json \
     "$PICCONV -w 200 big.jpg big.pat" \

@@ -235,19 +235,24 @@ void polish_on_palette_steps(const std::vector<Sample>& samples, std::vector<Lab
                         improved = false;
                         const std::int32_t entry = morva::colour::palette_entry_from_rgb8(
                             morva::colour::rgb8_from_lab(centres[j]));
-                        for (int channel = 0; channel < 3; ++channel) {
-                            for (int step : {-1, 1}) {
-                                const int value = (entry >> (8 * channel) & 0x3F) + step;
-                                if (value < 0 || value > 63)
-                                    continue;
-                                const std::int32_t moved_entry =
-                                    (entry & ~(0x3F << (8 * channel))) | value << (8 * channel);
-                                const Lab candidate = morva::colour::lab_from_rgb8(
-                                    morva::colour::rgb8_from_palette_entry(moved_entry));
-                                const double c = cost(candidate);
-                                if (c < best - 1e-9) {
-                                    best = c, centres[j] = candidate, improved = true, moved[j] = 1;
-                                }
+                        // The 26 entries around it: a step or none in each channel.
+                        for (int move = 0; move < 27; ++move) {
+                            if (move == 13)
+                                continue;
+                            std::int32_t moved_entry = 0;
+                            bool inside = true;
+                            for (int channel = 0, rest = move; channel < 3; ++channel, rest /= 3) {
+                                const int value = (entry >> (8 * channel) & 0x3F) + rest % 3 - 1;
+                                inside = inside && value >= 0 && value <= 63;
+                                moved_entry |= (value & 0x3F) << (8 * channel);
+                            }
+                            if (!inside)
+                                continue;
+                            const Lab candidate = morva::colour::lab_from_rgb8(
+                                morva::colour::rgb8_from_palette_entry(moved_entry));
+                            const double c = cost(candidate);
+                            if (c < best - 1e-9) {
+                                best = c, centres[j] = candidate, improved = true, moved[j] = 1;
                             }
                         }
                     }
