@@ -34,6 +34,17 @@ std::string name_at(const std::string& drawing, int colour) {
     return drawing.substr(101 + 30 * colour, 30).c_str();
 }
 
+// Lines of a report on the error stream, each after `prefix`.
+std::string report_of(const std::string& prefix, std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) {
+        text += prefix;
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
 std::uint32_t palette_at(const std::string& drawing, int colour) {
     return tool_test::get_le(drawing, 5 + 4 * colour, 4);
 }
@@ -60,18 +71,21 @@ TEST_F(Chartconv, TwentyColoursMergeTheClosestFewStitchesAway) {
     Result r = chartconv({fixture("twenty-colours.oxs"), path("twenty.pat")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string prefix = "chartconv: " + fixture("twenty-colours.oxs") + ": ";
-    EXPECT_EQ(r.err, prefix + "20 colours used; 4 merged into others to leave 16:\n" + prefix +
-                         "  T2 twin (1 stitch) into C2 base\n" + prefix +
-                         "  T5 twin (1 stitch) into C5 base\n" + prefix +
-                         "  T11 twin (1 stitch) into C11 base\n" + prefix +
-                         "  T15 twin (1 stitch) into C15 base\n");
+    EXPECT_EQ(r.err, report_of(prefix, {"20 colours used; 4 merged into others to leave 16:",
+                                        "  T2 twin (1 stitch) into C2 base",
+                                        "  T5 twin (1 stitch) into C5 base",
+                                        "  T11 twin (1 stitch) into C11 base",
+                                        "  T15 twin (1 stitch) into C15 base"}));
     const std::string drawing = tool_test::read_file(path("twenty.pat"));
     // The 16 standard colours keep their standard numbers; each twin's
     // square takes its twin's colour.
     const std::vector<Square> squares = records_of(drawing);
     ASSERT_EQ(squares.size(), 100u);
     for (int colour = 0; colour < 16; ++colour) {
-        EXPECT_EQ(name_at(drawing, colour), "C" + std::to_string(colour + 1) + " base");
+        std::string name = "C";
+        name += std::to_string(colour + 1);
+        name += " base";
+        EXPECT_EQ(name_at(drawing, colour), name);
     }
     const int twins_of[] = {1, 4, 10, 14};
     for (int k = 0; k < 4; ++k) {
@@ -84,10 +98,10 @@ TEST_F(Chartconv, ReportsWhatTheSquaresCannotShow) {
     Result r = chartconv({fixture("left-out.oxs"), path("left.pat")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string prefix = "chartconv: " + fixture("left-out.oxs") + ": ";
-    EXPECT_EQ(r.err,
-              prefix + "skipped 2 stitches outside the chart\n" + prefix +
-                  "skipped 1 stitch of a colour the palette does not have\n" + prefix +
-                  "left out: 1 part stitch, 3 back stitches, 2 knots and beads, 1 other object\n");
+    EXPECT_EQ(r.err, report_of(prefix, {"skipped 2 stitches outside the chart",
+                                        "skipped 1 stitch of a colour the palette does not have",
+                                        "left out: 1 part stitch, 3 back stitches, 2 knots and "
+                                        "beads, 1 other object"}));
     EXPECT_EQ(records_of(tool_test::read_file(path("left.pat"))).size(), 1u);
 }
 
