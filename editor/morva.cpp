@@ -260,8 +260,13 @@ int morva_main(int argc, char** argv) {
         try {
             // Work an editor left unsaved comes first; restored, it takes
             // the place of the drawing named on the command line.
-            if (!recovery_offer_copies() && !start_drawing.empty())
-                load_start_drawing(start_drawing);
+            if (!recovery_offer_copies()) {
+                if (!start_drawing.empty())
+                    load_start_drawing(start_drawing);
+            } else if (!start_drawing.empty()) {
+                std::fprintf(stderr, "morva: %s is not loaded: restored work took its place\n",
+                             start_drawing.c_str());
+            }
             run_main_loop();
         } catch (const EndProgram&) {
             // The window was closed a second time, the script has ended, or
