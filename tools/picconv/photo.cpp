@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,15 @@ namespace {
 using morva::colour::Lab;
 
 constexpr int kMaxSide = morva::drawing::kMaxPosition + 1;
+constexpr int kStatusInterrupted = 130;
+
+// Set by an interrupt (Ctrl-C) or a termination request: the work stops at
+// its next step, and a drawing half written is taken away.
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_signal(int) {
+    interrupted = 1;
+}
 
 void say(const std::string& text) {
     std::fprintf(stderr, "picconv: %s\n", text.c_str());
@@ -100,6 +110,8 @@ bool write_drawing(const std::string& out, const morva::drawing::Header& header,
     bool ok = writer.write_header(header);
     // The picture's top row is the drawing's highest.
     for (int y = 0; y < rows && ok; ++y) {
+        if (interrupted)
+            return false;
         const int* row = colour.data() + static_cast<std::size_t>(rows - 1 - y) * columns;
         for (int x = 0; x < columns && ok; ++x) {
             if (row[x] >= 0) {
@@ -119,6 +131,13 @@ bool write_drawing(const std::string& out, const morva::drawing::Header& header,
 }  // namespace
 
 int convert_photo(const std::string& in, const std::string& out, const PhotoOptions& options) {
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    const auto stopped = [] {
+        if (interrupted)
+            say("interrupted: no drawing written");
+        return interrupted != 0;
+    };
     morva::threads::Table table;
     if (!options.threads.empty()) {
         std::string error;
@@ -141,6 +160,8 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
     }
     if (!warning.empty())
         say("warning: " + warning);
+    if (stopped())
+        return kStatusInterrupted;
 
     const ChartSize size = chart_size(picture.full_width, picture.full_height, asked);
     if (size.columns > kMaxSide || size.rows > kMaxSide) {
@@ -151,6 +172,8 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
     }
     std::vector<Square> squares = average_squares(picture, size.columns, size.rows);
     picture = Picture();
+    if (stopped())
+        return kStatusInterrupted;
     if (squares.empty()) {
         say("not enough memory for a chart of " + std::to_string(size.columns) + " x " +
             std::to_string(size.rows) + " squares");
@@ -165,6 +188,8 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
     const std::vector<Chosen> chosen =
         choose_colours(colours, options.colours, options.threads.empty() ? nullptr : &table);
     colours = {};
+    if (stopped())
+        return kStatusInterrupted;
 
     std::vector<Lab> chosen_lab;
     for (const Chosen& c : chosen) chosen_lab.push_back(c.lab);
@@ -192,7 +217,11 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
         if (c >= 0)
             c = numbers[static_cast<std::size_t>(c)];
     }
-    return write_drawing(out, header, colour, size.columns, size.rows) ? 0 : 1;
+    if (stopped())
+        return kStatusInterrupted;
+    if (!write_drawing(out, header, colour, size.columns, size.rows))
+        return stopped() ? kStatusInterrupted : 1;
+    return 0;
 }
 
 }  // namespace picconv
