@@ -340,6 +340,13 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
         EXPECT_EQ(tool_test::read_file(out()), "the drawing before");
         EXPECT_EQ(dir.files().size(), 9u);  // the pictures and the drawing: nothing beside it
     }
+
+    // A drawing that cannot be written whole.
+    for (const std::string& target : {std::string("/dev/full"), file("no-such-folder/out.pat")}) {
+        const Result r = picconv({"-w", "4", file("in.png"), target});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("picconv: " + target + ": ", 0), 0u) << r.err;
+    }
 }
 
 // A JPEG that states 30000 x 30000 pixels is refused before its pixels are

@@ -120,9 +120,9 @@ bool write_drawing(const std::string& out, const morva::drawing::Header& header,
             }
         }
     }
-    const int write_error = errno;
-    if (!writer.close() || !ok) {
-        say(out + ": cannot be written: " + std::strerror(ok ? errno : write_error));
+    // A drawing not written whole is taken away (the writer's destructor).
+    if (!ok || !writer.close()) {
+        say(out + ": cannot be written: " + std::strerror(errno));
         return false;
     }
     return true;
