@@ -1,6 +1,7 @@
 // chartconv: a chart from another chart program (open cross-stitch XML) to a
 // drawing, and a drawing to such a chart.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,6 +32,15 @@ constexpr int kDone = 0;
 constexpr int kBadUsage = 1;
 constexpr int kBadInput = 2;
 constexpr int kNotWritten = 3;
+constexpr int kStopped = 130;
+
+// Ctrl-C or a termination request while the output is written: the run
+// stops at its next step, and nothing is written.
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_signal(int) {
+    interrupted = 1;
+}
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "chartconv: %s\n", message.c_str());
@@ -51,13 +61,20 @@ bool read_drawing(const std::string& path, drawing::Drawing& result) {
     return true;
 }
 
-bool write_drawing(const std::string& path, const drawing::Drawing& source) {
+// Writes the drawing `path`; false when it cannot be written, and true with
+// nothing written (`stopped`) when the run was interrupted on the way.
+bool write_drawing(const std::string& path, const drawing::Drawing& source, bool& stopped) {
     drawing::Writer writer;
     if (!writer.open(path))
         return false;
     bool written = writer.write_header(source.header);
-    for (std::size_t k = 0; written && k < source.records.size(); ++k)
+    for (std::size_t k = 0; written && interrupted == 0 && k < source.records.size(); ++k)
         written = writer.write_record(source.records[k]);
+    stopped = interrupted != 0;
+    if (stopped) {
+        writer.discard();
+        return true;
+    }
     if (!written || !writer.close()) {
         const int reason = errno;
         writer.discard();
@@ -154,6 +171,10 @@ int main(int argc, char** argv) {
             return kBadInput;
     }
 
+    // Stopped while reading, the run simply ends; from here on it stops
+    // between steps, so that no part of a file is left.
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
     if (oxs::is_oxs_name(output)) {
         const std::int32_t columns = chart.header.columns;
         const std::int32_t rows = chart.header.rows;
@@ -167,9 +188,16 @@ int main(int argc, char** argv) {
             fail("cannot write " + output + ": " + std::strerror(errno));
             return kNotWritten;
         }
-    } else if (!write_drawing(output, chart)) {
+        return kDone;
+    }
+    bool stopped = false;
+    if (!write_drawing(output, chart, stopped)) {
         fail("cannot write " + output + ": " + std::strerror(errno));
         return kNotWritten;
+    }
+    if (stopped) {
+        fail("stopped; nothing written");
+        return kStopped;
     }
     return kDone;
 }
