@@ -254,6 +254,21 @@ TEST_F(PicturePicconv, ThreadsAreChosenAmongTheTable) {
     EXPECT_EQ(chart.names[chart.squares[0][0]], "2 Deep red");
     EXPECT_EQ(chart.names[chart.squares[0][3]], "1 Pale cream");
 
+    // Chosen among the threads, not a free choice taken to its nearest
+    // thread: twelve red pixels and four orange ones average to about
+    // (200, 66, 40), which is "Between"; yet "Red" looks more like all sixteen.
+    Image mixed(8, 4, {30, 30, 200});
+    mixed.fill(4, 0, 8, 3, {200, 40, 40});
+    mixed.fill(4, 3, 8, 4, {200, 120, 40});
+    picture_files::write_png(file("mixed.png"), mixed, PNG_COLOR_TYPE_RGB, 8, false);
+    tool_test::write_file(file("three.csv"),
+                          "number,name,r,g,b\n1,Red,200,40,40\n2,Between,200,66,40\n"
+                          "3,Blue,30,30,200\n");
+    chart = convert(file("mixed.png"), {"-c", "2", "-t", file("three.csv")});
+    EXPECT_EQ(chart.names[chart.squares[0][4]], "1 Red");
+    EXPECT_EQ(chart.names[chart.squares[3][4]], "1 Red");
+    EXPECT_EQ(chart.names[chart.squares[0][0]], "3 Blue");
+
     tool_test::write_file(file("bad.csv"), "number,name,r,g,b\n1,Red,255,0\n");
     Result r = picconv({"-t", file("bad.csv"), file("in.png"), out()});
     EXPECT_EQ(r.status, 1);
