@@ -155,15 +155,18 @@ TEST_F(PicturePicconv, EveryJpegKindAndTheOrientation) {
     EXPECT_TRUE(near(chart.colour(1, 0), kWhite));
 
     // A photo stored on its side stands upright: 6 turns it a quarter to
-    // the right, 8 to the left.
+    // the right, 8 to the left; the EXIF block in either byte order.
     const struct {
         int orientation;
+        bool little_endian;
         Rgba top_left, top_right, bottom_left, bottom_right;
-    } turns[] = {{6, kBlue, kRed, kWhite, kGreen}, {8, kGreen, kWhite, kRed, kBlue}};
+    } turns[] = {{6, false, kBlue, kRed, kWhite, kGreen},
+                 {8, false, kGreen, kWhite, kRed, kBlue},
+                 {6, true, kBlue, kRed, kWhite, kGreen}};
     for (const auto& t : turns) {
-        SCOPED_TRACE(t.orientation);
+        SCOPED_TRACE(t.orientation + 10 * t.little_endian);
         picture_files::write_jpeg(file("turned.jpg"), quarters(32, 16), JpegKind::colour, false,
-                                  t.orientation);
+                                  t.orientation, t.little_endian);
         chart = convert(file("turned.jpg"), {"-w", "2"});
         ASSERT_EQ(chart.columns, 2);
         ASSERT_EQ(chart.rows, 4);

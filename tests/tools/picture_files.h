@@ -95,17 +95,21 @@ inline void write_png(const std::string& path, Image image, int colour_type, int
 
 enum class JpegKind { grey, colour, cmyk_inverted, cmyk };
 
-// An APP1 block with the one EXIF tag `orientation` (big-endian TIFF).
-inline std::string exif_block(int orientation) {
-    std::string block("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
-    block += static_cast<char>(0);
-    block += static_cast<char>(orientation);
+// An APP1 block with the one EXIF tag `orientation`, in big-endian TIFF
+// (as some cameras write it) or little-endian (as others do).
+inline std::string exif_block(int orientation, bool little_endian) {
+    std::string block =
+        little_endian ? std::string("Exif\0\0II\x2a\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24)
+                      : std::string("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    const char value[2] = {little_endian ? static_cast<char>(orientation) : '\0',
+                           little_endian ? '\0' : static_cast<char>(orientation)};
+    block.append(value, 2);
     block += std::string(6, '\0');  // the rest of the entry, no next directory
     return block;
 }
 
 inline void write_jpeg(const std::string& path, Image image, JpegKind kind,
-                       bool progressive = false, int orientation = 0) {
+                       bool progressive = false, int orientation = 0, bool little_endian = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -126,7 +130,7 @@ inline void write_jpeg(const std::string& path, Image image, JpegKind kind,
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (orientation != 0) {
-        const std::string block = exif_block(orientation);
+        const std::string block = exif_block(orientation, little_endian);
         jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(block.data()),
                           static_cast<unsigned>(block.size()));
     }
