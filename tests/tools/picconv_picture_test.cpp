@@ -323,6 +323,11 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
                     "\x32\x02\x5c\xd3"
                     "\0\0\0\0IDAT\x35\xaf\x06\x1e\0\0\0\0IEND\xae\x42\x60\x82",
                     57));
+    // A JPEG that says it is 40000 pixels wide, asked for a chart small
+    // enough to decode it at an eighth of that.
+    std::string wide_jpeg = jpeg;
+    wide_jpeg.replace(wide_jpeg.find("\xFF\xC0") + 7, 2, "\x9c\x40");
+    tool_test::write_file(file("wide.jpg"), wide_jpeg);
     const struct {
         std::vector<std::string> args;
         int status;
@@ -345,6 +350,9 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
          255,
          "picconv: " + file("wide.png") + ": the picture is 40000 x 1 pixels; at most 32768"},
         {{"-w", "32767", "-t", "dmc", file("wide.png")}, 255, "picconv: " + file("wide.png")},
+        {{"-w", "10", file("wide.jpg")},
+         255,
+         "picconv: " + file("wide.jpg") + ": the picture is 40000 x 16 pixels; at most 32768"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -356,7 +364,7 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
         EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
         EXPECT_GT(r.err.size(), c.message.size() - 1);
         EXPECT_EQ(tool_test::read_file(out()), "the drawing before");
-        EXPECT_EQ(dir.files().size(), 9u);  // the pictures and the drawing: nothing beside it
+        EXPECT_EQ(dir.files().size(), 10u);  // the pictures and the drawing: nothing beside it
     }
 
     // A drawing that cannot be written whole.

@@ -98,6 +98,11 @@ int decode(std::FILE* file, const std::string* name, ChartSize chart, Picture* p
     const bool turned = orientation >= 5;
     const long width = turned ? info->image_height : info->image_width;
     const long height = turned ? info->image_width : info->image_height;
+    // The stated size is judged before any scaling makes it smaller.
+    if (!size_allowed(width, height, *name, *error)) {
+        jpeg_destroy_decompress(info);
+        return 0;
+    }
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     // Oriented chart sizes are compared with oriented picture sizes.

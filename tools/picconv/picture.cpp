@@ -58,14 +58,20 @@ ChartSize chart_size(int picture_width, int picture_height, ChartSize asked) {
     return size;
 }
 
-bool allocate_pixels(Picture& picture, long width, long height, const std::string& name,
-                     std::string& error) {
+bool size_allowed(long width, long height, const std::string& name, std::string& error) {
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
         error = name + ": the picture is " + std::to_string(width) + " x " +
                 std::to_string(height) + " pixels; at most " + std::to_string(kMaxPictureSide) +
                 " a side can be read";
         return false;
     }
+    return true;
+}
+
+bool allocate_pixels(Picture& picture, long width, long height, const std::string& name,
+                     std::string& error) {
+    if (!size_allowed(width, height, name, error))
+        return false;
     const std::size_t bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     std::uint8_t* pixels =

@@ -71,6 +71,10 @@ bool read_jpeg(std::FILE* file, const std::string& name, ChartSize chart, Pictur
 bool read_gif_first_frame(std::FILE* file, const std::string& name, Picture& picture,
                           std::string& error, std::string& warning);
 
+// False, with `error` saying so after "NAME: ", for a picture stated to be
+// more than kMaxPictureSide pixels a side (or none).
+bool size_allowed(long width, long height, const std::string& name, std::string& error);
+
 // Room for the pixels of a width x height picture, or false (nothing
 // allocated) when the size is refused or memory is short; `error` then says
 // which, after "NAME: ".
