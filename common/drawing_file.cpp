@@ -5,12 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace morva::drawing {
 
@@ -21,8 +16,6 @@ constexpr std::size_t kPage = 4096;             // the read area begins on such 
 constexpr std::size_t kHeldMost = kHeaderSize;  // bytes kept from one read to the next
 constexpr std::size_t kWriteBlock = 1 << 18;    // bytes of records written at once
 constexpr std::size_t kWriteSlack = 1 << 14;    // gathered beyond a block before it is written
-// Files at least this large are read ahead on a second thread.
-constexpr std::int64_t kReadAheadLeast = 8 * static_cast<std::int64_t>(kReadBlock);
 
 constexpr const char* kEditorNames[kColourCount] = {
     "BLACK",    "BLUE",         "GREEN",  "CYAN",       "RED",        "MAGENTA",
@@ -143,109 +136,6 @@ unsigned char* aligned_read_area(unsigned char* buffer) {
     return buffer + kHeldMost + (kPage - room % kPage) % kPage;
 }
 
-// ReadAhead ------------------------------------------------------------------
-
-// A thread of its own reads the stream into a few blocks in turn; the reader
-// takes each filled block, works through it while the next one is read, and
-// gives it back. Only this thread uses the stream until it has ended.
-class ReadAhead {
-  public:
-    explicit ReadAhead(std::FILE* stream) : stream_(stream) {
-        for (Block& block : blocks_) {
-            block.buffer.reset(new unsigned char[kHeldMost + kPage + kReadBlock]);
-            block.area = aligned_read_area(block.buffer.get());
-            free_.push_back(&block);
-        }
-        thread_ = std::thread([this] { run(); });
-    }
-    ~ReadAhead() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    // Waits for the next filled block and gives back the one taken before,
-    // after its last `held` bytes (from `kept`) were copied to just in front
-    // of the new block's bytes. Returns where the kept bytes now begin and
-    // sets `got` to the bytes read after them; false at the end of the data
-    // (the block taken before then stays with the caller).
-    bool next(const unsigned char* kept, std::size_t held, unsigned char*& start,
-              std::size_t& got) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !filled_.empty() || ended_; });
-        if (filled_.empty()) {
-            return false;
-        }
-        Block* block = filled_.front();
-        filled_.pop_front();
-        lock.unlock();
-        start = block->area - held;
-        std::memmove(start, kept, held);
-        got = block->count;
-        lock.lock();
-        if (taken_ != nullptr) {
-            free_.push_back(taken_);
-        }
-        taken_ = block;
-        lock.unlock();
-        changed_.notify_all();
-        return true;
-    }
-
-  private:
-    struct Block {
-        std::unique_ptr<unsigned char[]> buffer;
-        unsigned char* area = nullptr;  // on a page boundary in buffer
-        std::size_t count = 0;          // bytes read into area
-    };
-
-    void run() {
-        for (;;) {
-            Block* block = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [this] { return !free_.empty() || stopping_; });
-                if (stopping_) {
-                    return;
-                }
-                block = free_.front();
-                free_.pop_front();
-            }
-            // A short count is the end of the file or a read error: either
-            // ends the data, as for a reader without a second thread.
-            block->count = std::fread(block->area, 1, kReadBlock, stream_);
-            const bool last = block->count < kReadBlock;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (block->count > 0) {
-                    filled_.push_back(block);
-                }
-                ended_ = last;
-            }
-            changed_.notify_all();
-            if (last) {
-                return;
-            }
-        }
-    }
-
-    std::FILE* const stream_;
-    Block blocks_[3];
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Block*> free_;    // to be read into
-    std::deque<Block*> filled_;  // read, in file order
-    Block* taken_ = nullptr;     // the block the reader works through
-    bool ended_ = false;         // nothing more will be filled
-    bool stopping_ = false;
-    std::thread thread_;
-};
-
 // Reader ---------------------------------------------------------------------
 
 Reader::Reader() : buffer_(kHeldMost + kPage + kReadBlock) {
@@ -260,26 +150,16 @@ Reader::~Reader() {
 bool Reader::open(const std::string& path) {
     close();
     stream_ = std::fopen(path.c_str(), "rb");
-    if (stream_ == nullptr) {
-        return false;
-    }
-    struct stat info;
-    if (fstat(fileno(stream_), &info) == 0 && S_ISREG(info.st_mode)) {
-        file_size_ = info.st_size;
-    }
-    return true;
+    return stream_ != nullptr;
 }
 
 void Reader::close() {
-    ahead_.reset();  // the thread ends before the stream is closed
     if (stream_ != nullptr) {
         std::fclose(stream_);
         stream_ = nullptr;
     }
     data_ = read_area_;
     position_ = end_ = 0;
-    file_size_ = 0;
-    first_block_read_ = false;
 }
 
 // The bytes not yet taken are moved to just before the read area, so that
@@ -290,18 +170,6 @@ bool Reader::refill(std::size_t wanted) {
     if (stream_ == nullptr) {
         return false;
     }
-    if (ahead_ == nullptr && first_block_read_ && file_size_ >= kReadAheadLeast) {
-        try {
-            ahead_ = std::make_unique<ReadAhead>(stream_);
-        } catch (const std::bad_alloc&) {
-            // Read here instead.
-        } catch (const std::system_error&) {
-        }
-    }
-    if (ahead_ != nullptr) {
-        return refill_ahead(wanted);
-    }
-    first_block_read_ = true;
     const std::size_t held = end_ - position_;  // less than `wanted`, at most kHeldMost
     unsigned char* start = read_area_ - held;
     std::memmove(start, data_ + position_, held);
@@ -315,24 +183,6 @@ bool Reader::refill(std::size_t wanted) {
         }
         end_ += got;
     }
-    return true;
-}
-
-bool Reader::refill_ahead(std::size_t wanted) {
-    std::size_t held = end_ - position_;
-    const unsigned char* kept = data_ + position_;
-    do {
-        unsigned char* start = nullptr;
-        std::size_t got = 0;
-        if (!ahead_->next(kept, held, start, got)) {
-            return false;
-        }
-        data_ = start;
-        position_ = 0;
-        end_ = held + got;
-        kept = start;
-        held = end_;
-    } while (end_ < wanted);
     return true;
 }
 

@@ -97,11 +97,8 @@ std::string name_of(const Header& header, int colour);
 void encode_header(const Header& header, unsigned char* bytes);
 Header decode_header(const unsigned char* bytes);
 
-class ReadAhead;
-
-// Reads a drawing (or a headerless record file) in byte mode. A large file is
-// read ahead on a second thread, a block at a time, while the caller works
-// through the records of the block before.
+// Reads a drawing (or a headerless record file) in byte mode, a block at a
+// time.
 class Reader {
   public:
     Reader();
@@ -145,21 +142,11 @@ class Reader {
         return count;
     }
 
-    // For readers that read parts of the file on several threads with
-    // pread(), which leaves the reader's place as it is: the file's
-    // descriptor and its size at open(), or -1 and 0 for a pipe or a device.
-    int descriptor() const { return file_size_ > 0 ? fileno(stream_) : -1; }
-    std::int64_t file_size() const { return file_size_; }
-
   private:
     bool refill(std::size_t wanted);
-    bool refill_ahead(std::size_t wanted);
     bool take(unsigned char* out, std::size_t count);
 
     std::FILE* stream_ = nullptr;
-    std::int64_t file_size_ = 0;          // at open(); 0 for a pipe or a device
-    bool first_block_read_ = false;       // the header's block is read here
-    std::unique_ptr<ReadAhead> ahead_;    // the second thread, for a large file
     std::vector<unsigned char> buffer_;   // the read area and room before it
     unsigned char* read_area_ = nullptr;  // in buffer_, on a page boundary
     unsigned char* data_ = nullptr;       // the bytes held, in buffer_

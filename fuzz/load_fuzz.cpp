@@ -5,8 +5,6 @@
 // either adds to every square. A script answers the picker and the alerts. Headers asking for
 // sheets of more than kMostSquares squares are left out: the editor takes the memory such a sheet
 // needs when it has it, which is what the file asks for, and would only slow the search down.
-// Drawings of a few dozen records already take the load on several threads, which the editor
-// keeps for large ones, so that the search reaches it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,7 +14,6 @@
 
 #include "common/drawing_file.h"
 #include "editor_run.h"
-#include "files/sheet_file.h"
 #include "fuzz_support.h"
 #include "morva.h"
 #include "platform/platform.h"
@@ -27,8 +24,7 @@
 namespace {
 
 constexpr std::int64_t kMostSquares = 1 << 22;
-// Enough records for each of the load's parts (four a thread, eight threads at most) to hold one.
-constexpr std::int64_t kThreadedLeast = 32;
+
 constexpr const char* kMerged = "merged.pat";
 // Whole paths: the file picker may change the directory.
 const std::string kScript = (fuzz::scratch_directory() / "alerts.txt").string();
@@ -49,7 +45,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                 << settle << "click 300 200\n"
                                 << settle << alerts;
     _setvideomode(_VRES16COLOR);
-    parallel_load_least = kThreadedLeast;
     return 0;
 }
 

@@ -60,6 +60,6 @@ SavedArea whole_sheet();
 FileOutcome save_sheet(const std::string& path, const morva::drawing::Header& header,
                        const SavedArea& area, const std::function<void()>& created = {});
 
-// Drawings of at least this many records are loaded on several threads (the
-// load's fuzzing harness lowers it so that small inputs take that path too).
-inline std::int64_t parallel_load_least = std::int64_t{1} << 17;
+// Whether a save lays out sixteen occupied squares at a time where the
+// processor can (the tests turn it off to check the plain way).
+inline bool use_byte_shuffles = true;

@@ -120,7 +120,7 @@ bool CellBlock::allocate(std::size_t count) {
         bytes_ = reinterpret_cast<std::uint8_t*>(first);
         count_ = count;
         mapped_ = size;
-        offer_large_pages(true);
+        madvise(bytes_, mapped_, MADV_HUGEPAGE);  // a hint
         return true;
     }
     // A large calloc comes fresh from the system, already zero.
@@ -131,12 +131,6 @@ bool CellBlock::allocate(std::size_t count) {
     bytes_ = static_cast<std::uint8_t*>(block);
     count_ = count;
     return true;
-}
-
-void CellBlock::offer_large_pages(bool offered) {
-    if (mapped_ != 0) {
-        madvise(bytes_, mapped_, offered ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);  // a hint either way
-    }
 }
 
 void CellBlock::release() {

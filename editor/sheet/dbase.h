@@ -36,9 +36,6 @@ class CellBlock {
     // nothing held) when they cannot be had.
     bool allocate(std::size_t count);
     void release();
-    // Whether the system may give the block large pages (one taken from
-    // calloc is left as it is).
-    void offer_large_pages(bool offered);
     std::uint8_t* data() const { return bytes_; }
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
