@@ -268,10 +268,10 @@ TEST(Files, RunsOfRecordsAreStoredAsEachRecordInTurn) {
     EXPECT_EQ(occupied(read_dump(result.file("sheet.dump"))), expected);
 }
 
-// A large drawing is read in parts on several threads. One in the writers'
-// order comes back from a load and a save byte for byte; one whose records
-// are out of that order or name a square twice gives the sheet of storing
-// each record in turn, whichever part holds the later record.
+// A large drawing in the writers' order comes back from a load and a save
+// byte for byte; one whose records are out of that order or name a square
+// twice gives the sheet of storing each record in turn, wherever in the file
+// the later record lies.
 TEST(Files, ALargeDrawingLoadsInPartsAsInOne) {
     constexpr int ROWS = 400, COLUMNS = 600;
     Squares sorted;
