@@ -163,43 +163,9 @@ void load_start_drawing(const std::string& name) {
 
 }  // namespace
 
-void redisplay() {
-    cursoroff();
-    update_draw();
-    update_small_win();
-    cursoron();
-}
-
 void closethings() {
     _setvideomode(_DEFAULTMODE);
     intceremove();
-}
-
-void show_title() {
-    static std::string shown;
-    std::string title = drawname;
-    if (history_unsaved())
-        title += '*';
-    if (title != shown) {
-        platform_set_title(title);
-        shown = title;
-    }
-}
-
-void display_name() {
-    show_title();
-    std::string name = drawname.substr(0, drawname.find(' '));
-    const std::string size = " (" + std::to_string(ALEN) + " * " + std::to_string(AWID) + ")";
-    // The field ends where the status buttons begin: a long name (a path)
-    // shows its end, after "...".
-    constexpr std::size_t FIELD_CHARACTERS = 27;
-    if (name.size() + size.size() > FIELD_CHARACTERS && size.size() + 4 <= FIELD_CHARACTERS)
-        name = "..." + name.substr(name.size() - (FIELD_CHARACTERS - size.size() - 3));
-    // Bytes the font has no glyph for show as "?", as in the file picker.
-    name = shown_name(name + size, FIELD_CHARACTERS);
-    clrt();
-    _setcolor(7);
-    text(10, 6, name.c_str());
 }
 
 short init_mouse() {
@@ -220,7 +186,7 @@ void init_all() {
     init_mouse();
     if (!init_db())
         end_startup("\n\nIllegal starting argument\n", STATUS_NO_SHEET);
-    if (!init_display())
+    if (!init_display(displaymain))
         end_startup("\n\nNot enough memory for the screen\n", STATUS_NO_SHEET);
 }
 

@@ -12,7 +12,6 @@
 
 #include "colour/color.h"
 #include "colour/patterns.h"
-#include "morva.h"
 #include "platform/platform.h"
 #include "print/band.h"
 #include "print/channel.h"
@@ -26,6 +25,7 @@
 #include "shell/config.h"
 #include "ui/io.h"
 #include "ui/status.h"
+#include "view/screen.h"
 #include "view/window.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "colour/color.h"
 #include "colour/patterns.h"
 #include "common/chart/chart.h"
-#include "morva.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/printer.h"
@@ -25,6 +24,7 @@
 #include "ui/io.h"
 #include "ui/status.h"
 #include "view/pick.h"
+#include "view/screen.h"
 
 namespace chart = morva::chart;
 

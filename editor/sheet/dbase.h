@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "sheet/history.h"
@@ -14,6 +15,9 @@ inline constexpr std::uint8_t CELL_COLOUR = 0x0F;    // palette index 0-15
 inline constexpr std::uint8_t CELL_LISTED = 0x10;    // in the edit list
 inline constexpr std::uint8_t CELL_OCCUPIED = 0x20;  // the square holds a colour
 inline constexpr std::uint8_t CELL_BIT6 = 0x40;      // always cleared on emptying
+
+// The current drawing's name: the file it was loaded from or is saved to.
+inline std::string drawname = "untitled.pat";
 
 // Sheet dimensions; whoever sets AWID or ALEN recomputes ASIZE and calls init_db.
 inline std::int32_t AWID = 100;     // columns

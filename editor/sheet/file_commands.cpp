@@ -19,7 +19,6 @@
 #include "common/drawing_file.h"
 #include "files/chart_file.h"
 #include "files/sheet_file.h"
-#include "morva.h"
 #include "sheet/dbase.h"
 #include "sheet/history.h"
 #include "shell/errors.h"
@@ -28,6 +27,7 @@
 #include "ui/keys.h"
 #include "view/graphout.h"
 #include "view/pick.h"
+#include "view/screen.h"
 #include "view/transform.h"
 #include "view/window.h"
 

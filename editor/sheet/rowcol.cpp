@@ -20,7 +20,6 @@
 
 #include "colour/color.h"
 #include "common/chart/listing.h"
-#include "morva.h"
 #include "platform/platform.h"
 #include "print/band.h"
 #include "print/channel.h"
@@ -34,6 +33,7 @@
 #include "ui/status.h"
 #include "view/graphout.h"
 #include "view/pick.h"
+#include "view/screen.h"
 #include "view/transform.h"
 #include "view/window.h"
 

@@ -6,6 +6,7 @@
 #include "sheet/dbase.h"
 #include "shell/menus.h"
 #include "shell/recovery.h"
+#include "shell/status_clicks.h"
 #include "shell/undo.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -111,6 +112,7 @@ short get_event(short* menu, short* item) {
         }
         if (bioskey(1)) {
             clear_waiting_message();
+            hot_key = check_char_key;
             if (processkey(1) == 0)
                 return 0;
             // A command run by its key may leave the pointer hidden.

@@ -10,12 +10,12 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "colour/patterns.h"
-#include "morva.h"
 #include "sheet/dbase.h"
 #include "sheet/editlist.h"
 #include "sheet/history.h"
 #include "ui/keys.h"
 #include "view/graphout.h"
+#include "view/screen.h"
 #include "view/window.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // and space the left button, Escape and Backspace the right one, the keypad
 // keys pointer steps, digits the step size) before the menu hot keys.
 #include "platform/platform.h"
-#include "shell/menus.h"
 #include "ui/keys.h"
 
 namespace {
@@ -53,7 +52,7 @@ short processkey(short flag) {
             mouseinc = LARGEST_STEP;
             return 1;
         }
-        return flag == 0 ? character : check_char_key(character);
+        return flag == 0 || hot_key == nullptr ? character : hot_key(character);
     }
     return 1;
 }

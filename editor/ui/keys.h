@@ -44,6 +44,9 @@ unsigned short bioskey(short command);
 unsigned short get_key();
 unsigned short waitforkey();
 void clearkey();
+// The menu hot keys processkey(1) hands a typed character to; the shell sets
+// it before it asks (it knows the menu on show).
+inline short (*hot_key)(short character) = nullptr;
 short processkey(short flag);
 void check_move_keys(short scan_code);
 void move_mouse(double dx, double dy);

@@ -1,12 +1,11 @@
 // The fifteen buttons of the status line: each shows its switch or command
-// with a small icon, and a left click on it switches or runs it.
+// with a small icon (what a click on one does is the shell's, see
+// shell/status_clicks.cpp).
 #include "ui/status.h"
 
 #include "colour/color.h"
 #include "colour/palette.h"
-#include "morva.h"
 #include "platform/platform.h"
-#include "sheet/file_commands.h"
 #include "ui/font.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -19,11 +18,6 @@ constexpr short BUTTON_TOP = 3, BUTTON_BOTTOM = 17;
 constexpr short BUTTON_WIDTH = 16;  // right edge minus left edge
 constexpr short BUTTON_COLOUR = 9;
 constexpr short ICON_COLOUR = 15;
-
-// Left edges of the buttons.
-constexpr short PRINT_X = 230, MERGE_X = 248, MODCOL_X = 266, FILTER_X = 284, MES_X = 302,
-                COPIES_X = 320, TRACK_X = 338, GRID_X = 356, COLOUR_X = 374, REDRAW_X = 392,
-                ZOOM_X = 410, PAN_X = 428, FACTOR_X = 446, FULL_X = 464;
 
 void button_face(short x, short colour = BUTTON_COLOUR) {
     raised_rect(x, BUTTON_TOP, static_cast<short>(x + BUTTON_WIDTH), BUTTON_BOTTOM, colour, 0, 0,
@@ -40,16 +34,12 @@ void character_button(short x, char character) {
     icon_character(static_cast<short>(x + 5), 7, character);
 }
 
-short flip(short value) {
-    return value == 0 ? 1 : 0;
-}
+}  // namespace
 
-bool on_button(short x, short y, short left) {
+bool on_status_button(short x, short y, short left) {
     return in_box(x, y, left, BUTTON_TOP, static_cast<short>(left + BUTTON_WIDTH), BUTTON_BOTTOM) !=
            0;
 }
-
-}  // namespace
 
 void status_line_print() {
     const short was_shown = hide_pointer();
@@ -166,64 +156,4 @@ void draw_status_buttons() {
     status_line_factor();
     status_line_full();
     status_line_color(curr_color);
-}
-
-void check_buttons(short x, short y) {
-    // Tested in this order; the buttons do not overlap, so one press runs at
-    // most one action.
-    struct Click {
-        short left;
-        void (*action)();
-    };
-    static constexpr Click clicks[] = {
-        {REDRAW_X, [] { redisplay(); }},
-        {GRID_X,
-         [] {
-             gridlines = flip(gridlines);
-             redisplay();
-         }},
-        {COLOUR_X,
-         [] {
-             const short colour = pickcolor();
-             if (colour == -1)
-                 return;
-             curr_color = colour;
-             status_line_color(curr_color);
-         }},
-        {TRACK_X,
-         [] {
-             tracking = flip(tracking);
-             status_line_track();
-         }},
-        {COPIES_X,
-         [] {
-             copies = flip(copies);
-             status_line_copies();
-         }},
-        {MES_X,
-         [] {
-             mes_on = flip(mes_on);
-             status_line_mes();
-         }},
-        {ZOOM_X, [] { zoom(); }},
-        {PAN_X, [] { pan(); }},
-        {FACTOR_X, [] { factorwindow(); }},
-        {FULL_X, [] { full(); }},
-        {FILTER_X, [] { colorfilter(); }},
-        {MODCOL_X, [] { modcolor(); }},
-        {PRINT_X,
-         [] {
-             diskprint = flip(diskprint);
-             status_line_print();
-         }},
-        {MERGE_X, [] { loadfile(0); }},
-    };
-    for (const Click& click : clicks) {
-        if (on_button(x, y, click.left)) {
-            click.action();
-            return;
-        }
-    }
-    if (in_box(x, y, 8, 224, 92, 471))
-        move_small_win();
 }

@@ -22,4 +22,10 @@ void status_line_factor();
 void status_line_full();
 // Draws all the buttons in start-up order.
 void draw_status_buttons();
-void check_buttons(short x, short y);
+
+// Left edges of the buttons.
+inline constexpr short PRINT_X = 230, MERGE_X = 248, MODCOL_X = 266, FILTER_X = 284, MES_X = 302,
+                       COPIES_X = 320, TRACK_X = 338, GRID_X = 356, COLOUR_X = 374, REDRAW_X = 392,
+                       ZOOM_X = 410, PAN_X = 428, FACTOR_X = 446, FULL_X = 464;
+// True when (x, y) lies on the button whose left edge is `left`.
+bool on_status_button(short x, short y, short left);

@@ -3,11 +3,12 @@
 // columns the world window, so the puck points at the same square as on paper.
 #include "ui/tablet.h"
 
-#include "morva.h"
 #include "platform/platform.h"
+#include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "view/graphout.h"
+#include "view/screen.h"
 #include "view/window.h"
 
 namespace {

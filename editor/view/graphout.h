@@ -22,4 +22,6 @@ short tline(short x1, short y1, short x2, short y2);
 // style 0 raised, 1 sunken, 2 flat
 short raised_rect(short x1, short y1, short x2, short y2, short colour, short style, short inset,
                   short nofill);
-short init_display();
+// Composes the screen the editor starts with; the main menu is drawn by
+// `draw_main_menu`, which the shell hands in.
+short init_display(void (*draw_main_menu)());

@@ -1,13 +1,13 @@
 // The screen as the editor starts: panels, status bar, main menu, the chart
 // in its base view, the small window and the status buttons, composed on the
 // hidden page and then shown at once.
-#include "morva.h"
 #include "platform/platform.h"
-#include "shell/menus.h"
+#include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
 #include "view/graphout.h"
+#include "view/screen.h"
 #include "view/window.h"
 
 namespace {
@@ -26,7 +26,7 @@ void draw_panels() {
 
 }  // namespace
 
-short init_display() {
+short init_display(void (*draw_main_menu)()) {
     if (!alloc_mesbuf()) {
         return 0;
     }
@@ -45,7 +45,7 @@ short init_display() {
     _setcolor(7);
     text(566, 7, "COL:");
     text(497, 7, "ROW:");
-    displaymain();
+    draw_main_menu();
 
     set_fwindowviewport();
     clipon();

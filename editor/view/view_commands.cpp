@@ -7,11 +7,11 @@
 #include <string>
 
 #include "draw/draw.h"
-#include "morva.h"
 #include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "view/pick.h"
+#include "view/screen.h"
 #include "view/transform.h"
 #include "view/window.h"
 
