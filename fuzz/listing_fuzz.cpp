@@ -13,8 +13,8 @@
 #include "fuzz_support.h"
 #include "morva.h"
 #include "platform/platform.h"
+#include "print/listing.h"
 #include "sheet/dbase.h"
-#include "sheet/rowcol.h"
 #include "ui/status.h"
 #include "view/window.h"
 

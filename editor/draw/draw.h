@@ -62,6 +62,6 @@ void step_line(short x1, short y1, short x2, short y2, Visit visit) {
 // kept), so drawing it twice leaves the screen as it was.
 short Polyline_Abs(const double* xs, const double* ys, short n);
 
-// Draws the shape of a drawing tool (SHAPE_* of view/pick.h) from its points
-// in the current drawmode; the shape routine's result, 0 when nothing is drawn.
+// Draws the shape of a drawing tool (its number of draw/tools.h) from its
+// points in the current drawmode; the maker's result, 0 when nothing is drawn.
 short drawobj(short shape, double* xs, double* ys);

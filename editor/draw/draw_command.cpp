@@ -2,6 +2,7 @@
 // rubber band while the last point is chosen, places it in the drawing colour
 // and starts again, until the user cancels a pick.
 #include "draw/shapes.h"
+#include "draw/tools.h"
 #include "sheet/history.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -24,44 +25,18 @@ bool pick(const char* prompt, double* xs, double* ys, short index) {
 // A pick of point `index` on the rubber band of a shape, after a prompt.
 bool pick_band(const char* prompt, double* xs, double* ys, short shape, short index) {
     message(prompt);
-    if (!pickdcoord(xs, ys, pkcursor.data(), shape, index)) {
+    if (!pickdcoord(xs, ys, pkcursor.data(), rubber_band(shape), index)) {
         return false;
     }
     clear_mes();
     return true;
 }
 
-// The prompts of a tool: its plain picks of P0, P1, ..., then its picks on the
-// rubber band of the points that follow them.
-struct ToolPicks {
-    short tool;
-    const char* plain[2];
-    const char* band[2];
-};
-
-constexpr ToolPicks tool_picks[] = {
-    {SHAPE_LINE, {"Pick the line start point"}, {"Pick the line end point"}},
-    {SHAPE_RECTANGLE, {"Pick the first corner"}, {"Pick the second corner"}},
-    {SHAPE_CIRCLE, {"Pick the circle center point"}, {"Pick a point on the circle"}},
-    {SHAPE_POLYGON, {"Pick the polygon center point"}, {"Pick a point on the polygon"}},
-    {SHAPE_ARC, {"Pick the arc center point", "Pick an end point"}, {"Pick the second end point"}},
-    {SHAPE_ELLIPSE,
-     {"Pick the ellipse center point", "Pick the minor axis end point"},
-     {"Pick the major axis end point"}},
-    {SHAPE_BEZIER,
-     {"Pick the spline end point", "Pick the spline second end point"},
-     {"Pick the first control point", "Pick the second control point"}},
-    {TOOL_FILL, {"Pick the interior of the area to fill"}, {}},
-};
-
 // The picks of one shape of a tool; false when one was cancelled.
 bool pick_shape(short tool, double* xs, double* ys) {
-    for (const ToolPicks& picks : tool_picks) {
-        if (picks.tool != tool) {
-            continue;
-        }
+    if (const DrawingTool* picks = drawing_tool(tool)) {
         short index = 0;
-        for (const char* prompt : picks.plain) {
+        for (const char* prompt : picks->plain) {
             if (prompt != nullptr && !pick(prompt, xs, ys, index++)) {
                 return false;
             }
@@ -73,7 +48,7 @@ bool pick_shape(short tool, double* xs, double* ys) {
             xs[i] = xs[index - 1];
             ys[i] = ys[index - 1];
         }
-        for (const char* prompt : picks.band) {
+        for (const char* prompt : picks->band) {
             if (prompt != nullptr && !pick_band(prompt, xs, ys, tool, index++)) {
                 return false;
             }

@@ -55,9 +55,16 @@ short Bezier(const double* xs, const double* ys);
 // Coefficients of one coordinate of that curve: k[i] multiplies t to the i.
 void beziercoef(double p0, double p1, double p2, double p3, double k[4]);
 
-// Draws circle, polygon, arc, ellipse, Bezier curve or fill from the points
-// of its tool (the shapes drawobj hands on); 0 for other tool numbers.
-short draw_shape(short tool, const double* xs, const double* ys);
+// The makers of the drawing tools (draw/tools.h): each draws its shape from
+// the points its tool picked, in the current drawmode.
+short make_line(const double* xs, const double* ys);
+short make_rectangle(const double* xs, const double* ys);  // P0 to P4, closed
+short make_circle(const double* xs, const double* ys);     // centre, a point on it
+short make_polygon(const double* xs, const double* ys);    // centre, a vertex
+short make_arc(const double* xs, const double* ys);
+short make_ellipse(const double* xs, const double* ys);
+short make_bezier(const double* xs, const double* ys);
+short make_fill(const double* xs, const double* ys);  // the seed square
 
 // The number of sides a polygon is drawn with for the answer of the sides
 // prompt: its integer part, 0 for negative answers, at most the limit.
@@ -99,13 +106,10 @@ void draw_text_s(short x, short y, const char* text);
 // The DRAW commands.
 // ---------------------------------------------------------------------------
 
-// Tool numbers of draw(): the shape numbers of the rubber band plus the fill.
-inline constexpr short TOOL_FILL = 7;
-
 inline double psides = 0;  // the last answer to the polygon's sides prompt
 
-// Runs one drawing tool (0 line, 1 circle, 2 polygon, 3 arc, 4 ellipse,
-// 5 Bezier, 6 rectangle, 7 fill) until the user cancels a pick; returns 0.
+// Runs one drawing tool (its number of draw/tools.h) until the user cancels
+// a pick; returns 0.
 short draw(short tool);
 // The text tool: one pick, one text; returns 0.
 short draw_text();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/tools.h"
 #include "sheet/dbase.h"
 #include "sheet/editlist.h"
 #include "ui/io.h"
@@ -45,7 +46,7 @@ bool pick_from(const char* prompt, const Point& anchor, Point* point) {
     cursoroff();
     double xs[RUBBER_POINTS] = {anchor.x, anchor.x};
     double ys[RUBBER_POINTS] = {anchor.y, anchor.y};
-    const bool picked = pickdcoord(xs, ys, pkcursor.data(), SHAPE_LINE, 1) != 0;
+    const bool picked = pickdcoord(xs, ys, pkcursor.data(), rubber_band(SHAPE_LINE), 1) != 0;
     clear_mes();
     point->x = lastpickx = xs[1];
     point->y = lastpicky = ys[1];

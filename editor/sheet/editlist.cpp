@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "colour/color.h"
+#include "draw/tools.h"
 #include "modify/modify.h"
 #include "sheet/dbase.h"
 #include "ui/io.h"
@@ -162,7 +163,7 @@ short build_gp(short mode) {
     constexpr int OUTLINE_POINTS = 5;
     double xs[OUTLINE_POINTS] = {x0, x0, x0, x0, x0};
     double ys[OUTLINE_POINTS] = {y0, y0, y0, y0, y0};
-    if (pickdcoord(xs, ys, pkcursor.data(), SHAPE_RECTANGLE, 1) == 0) {
+    if (pickdcoord(xs, ys, pkcursor.data(), rubber_band(SHAPE_RECTANGLE), 1) == 0) {
         clear_mes_forced();
         clear_mes();
         return 0;

@@ -17,6 +17,7 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "common/drawing_file.h"
+#include "draw/tools.h"
 #include "files/chart_file.h"
 #include "files/sheet_file.h"
 #include "sheet/dbase.h"
@@ -482,7 +483,7 @@ short save_part() {
         xs[k] = xs[0];
         ys[k] = ys[0];
     }
-    if (pickdcoord(xs, ys, pkcursor.data(), SHAPE_RECTANGLE, 1) == 0) {
+    if (pickdcoord(xs, ys, pkcursor.data(), rubber_band(SHAPE_RECTANGLE), 1) == 0) {
         clear_mes();
         return 0;
     }

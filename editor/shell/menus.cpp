@@ -2,7 +2,9 @@
 #include "shell/menus.h"
 
 #include <cstring>
+#include <iterator>
 
+#include "draw/tools.h"
 #include "platform/platform.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -29,10 +31,13 @@ static const char* const view_menu[] = {
     "Zoom in   ", "Base      ", "Full      ", "Pan       ",
     "faCtor    ", "Redraw    ", "Go to main",
 };
+// The drawing tools in their table's order, then the text tool.
 static const char* const draw_menu[] = {
-    "Line      ", "Rectangle ", "Circle    ", "Polygon   ", "Arc       ",
-    "Ellipse   ", "Bezier    ", "Fill      ", "Text      ", "Go to main",
+    DRAWING_TOOLS[0].name, DRAWING_TOOLS[1].name, DRAWING_TOOLS[2].name, DRAWING_TOOLS[3].name,
+    DRAWING_TOOLS[4].name, DRAWING_TOOLS[5].name, DRAWING_TOOLS[6].name, DRAWING_TOOLS[7].name,
+    "Text      ",          "Go to main",
 };
+static_assert(std::size(DRAWING_TOOLS) == 8, "a new tool needs its item in the DRAW menu");
 static const char* const print_menu[] = {
     "Row/column", "Header gr ", "Block gr  ", "Pattern gr", "color Filt", "Go to main",
 };

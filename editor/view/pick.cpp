@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "draw/draw.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "ui/io.h"
@@ -47,31 +46,10 @@ short whole(double value) {
     return static_cast<short>(std::trunc(value));
 }
 
-// Stores the point under the pointer among the shape's points.
-void store_point(double* xs, double* ys, short shape, short index, double x, double y) {
-    if (shape == SHAPE_RECTANGLE) {
-        xs[1] = x;
-        ys[1] = ys[0];
-        xs[2] = x;
-        ys[2] = y;
-        xs[3] = xs[0];
-        ys[3] = y;
-        xs[4] = xs[0];
-        ys[4] = ys[0];
-    } else if (shape == SHAPE_BEZIER && index == 2) {
-        xs[2] = xs[3] = x;
-        ys[2] = ys[3] = y;
-    } else {
-        xs[index] = x;
-        ys[index] = y;
-    }
-}
-
 // The preview is drawn in XOR, so drawing it again takes it off the screen.
-void draw_preview(short shape, double* xs, double* ys) {
-    drawmode = DRAW_PREVIEW;
+void draw_preview(const RubberBand& band, double* xs, double* ys) {
     clipon();
-    drawobj(shape, xs, ys);
+    band.preview(band.shape, xs, ys);
     clipoff();
 }
 
@@ -187,7 +165,8 @@ short pickcoord(double* x, double* y, const unsigned char* image, double offset)
     }
 }
 
-short pickdcoord(double* xs, double* ys, const unsigned char* image, short shape, short index) {
+short pickdcoord(double* xs, double* ys, const unsigned char* image, const RubberBand& band,
+                 short index) {
     int changes = 0;
     double wx, wy;
     short state;
@@ -212,14 +191,14 @@ short pickdcoord(double* xs, double* ys, const unsigned char* image, short shape
             // off, store the point, draw the new preview.
             cursoroff();
             if (changes > 1) {
-                draw_preview(shape, xs, ys);
+                draw_preview(band, xs, ys);
             }
             cursoron();
             movecursor();
-            store_point(xs, ys, shape, index, wx, wy);
+            band.follow(xs, ys, index, wx, wy);
             cursoroff();
             if (changes != 0) {
-                draw_preview(shape, xs, ys);
+                draw_preview(band, xs, ys);
             }
             ++changes;
             cursoron();
@@ -228,7 +207,7 @@ short pickdcoord(double* xs, double* ys, const unsigned char* image, short shape
             wait_for_release();
             cursoroff();
             if (changes > 1) {
-                draw_preview(shape, xs, ys);
+                draw_preview(band, xs, ys);
             }
             cursor = previous;
             return 1;
@@ -236,7 +215,7 @@ short pickdcoord(double* xs, double* ys, const unsigned char* image, short shape
             cursoroff();
             cursor = previous;
             if (changes > 1) {
-                draw_preview(shape, xs, ys);
+                draw_preview(band, xs, ys);
             }
             cursoron();
             return 0;

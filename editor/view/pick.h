@@ -4,17 +4,19 @@
 
 inline short col_direction = 1;  // 1: columns numbered from the left, 0: from the right
 
-// Shapes of the rubber band (the `drawobj` shape numbers).
-inline constexpr short SHAPE_LINE = 0;
-inline constexpr short SHAPE_CIRCLE = 1;
-inline constexpr short SHAPE_POLYGON = 2;
-inline constexpr short SHAPE_ARC = 3;
-inline constexpr short SHAPE_ELLIPSE = 4;
-inline constexpr short SHAPE_BEZIER = 5;
-inline constexpr short SHAPE_RECTANGLE = 6;
+// A rubber band: the shape `shape`, whose points `follow` moves with the
+// pointer while point `index` is picked, drawn by `preview` (in exclusive-or,
+// so that drawing it again takes it off the screen). The drawing tools make
+// them (draw/tools.h).
+struct RubberBand {
+    short shape;
+    void (*follow)(double* xs, double* ys, short index, double x, double y);
+    void (*preview)(short shape, double* xs, double* ys);
+};
 
 short get_coords(double* x, double* y, short* buttons);
 void snap(double* x, double* y);
 void show_coords(short column, short row);
 short pickcoord(double* x, double* y, const unsigned char* image, double offset);
-short pickdcoord(double* xs, double* ys, const unsigned char* image, short shape, short index);
+short pickdcoord(double* xs, double* ys, const unsigned char* image, const RubberBand& band,
+                 short index);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw/draw.h"
+#include "draw/tools.h"
 #include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -110,7 +111,7 @@ short pan() {
     xs[1] = xs[0];
     ys[1] = ys[0];
     message("Pick the new location for reference");
-    if (pickdcoord(xs, ys, pkcursor.data(), SHAPE_LINE, 1) == 0) {
+    if (pickdcoord(xs, ys, pkcursor.data(), rubber_band(SHAPE_LINE), 1) == 0) {
         clear_mes();
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/shapes.h"
+#include "draw/tools.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "ui/status.h"

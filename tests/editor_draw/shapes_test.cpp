@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/tools.h"
 #include "sheet_fixture.h"
 #include "view/pick.h"
 #include "view/transform.h"

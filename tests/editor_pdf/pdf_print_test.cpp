@@ -5,10 +5,10 @@
 #include <cstring>
 #include <regex>
 
+#include "print/listing.h"
 #include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print_fixture.h"
-#include "sheet/rowcol.h"
 #include "tool_run.h"
 #include "view/pick.h"
 

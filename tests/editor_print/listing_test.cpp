@@ -1,4 +1,6 @@
 // Row/column listings: written into a print file and read back.
+#include "print/listing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <utility>
 
 #include "print_fixture.h"
-#include "sheet/rowcol.h"
 #include "view/pick.h"
 #include "view/transform.h"
 

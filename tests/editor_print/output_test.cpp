@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "print/listing.h"
 #include "print/print.h"
 #include "print_fixture.h"
-#include "sheet/rowcol.h"
 
 namespace {
 

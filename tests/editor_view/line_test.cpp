@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "draw/draw.h"
+#include "draw/tools.h"
 #include "ui/status.h"
 #include "view/pick.h"
 #include "view_fixture.h"

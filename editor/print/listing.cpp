@@ -7,7 +7,7 @@
 // before a comma. Columns are numbered by the Number dir switch when written;
 // when read back they are always taken as counted from the right edge, so
 // hand-written listings mean the same whatever the switch says.
-#include "sheet/rowcol.h"
+#include "print/listing.h"
 
 #include <algorithm>
 #include <cctype>
