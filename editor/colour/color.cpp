@@ -83,50 +83,45 @@ short pickcolor() {
     mx = x;
     my = y;
 
-    cursoroff();
-    std::vector<unsigned char> saved =
-        save_area(static_cast<short>(x - 1), static_cast<short>(y - 1),
-                  static_cast<short>(x + GRID_SPAN + 1), static_cast<short>(y + GRID_SPAN + 1));
-    if (saved.empty()) {
-        cursoron();
-        return -1;  // no memory for the box: nothing picked
-    }
-    for (short colour = 0; colour < COLOURS; ++colour) picker_swatch(x, y, colour, 1);
-    // The drawing colour's swatch is raised before the message shows the
-    // pointer again, so that the pointer image never mixes with it.
-    short raised = curr_color;
-    picker_swatch(x, y, raised, 0);
-    message("Click on the desired color");
-    // The pointer is shown over the grid also when prompts are off.
-    cursoron();
-
-    clearmouse();
-    short result = -2;
-    while (result == -2) {
-        read_pointer_inside(x, y, static_cast<short>(x + GRID_SPAN),
-                            static_cast<short>(y + GRID_SPAN));
-        if (buttons == 1) {
-            result = picker_colour_at(mx, my, x, y);
-        } else if (buttons == 2) {
-            result = -1;
-        } else if (buttons == 0 && (mx != xo || my != yo)) {
-            cursoroff();
-            const short under = picker_colour_at(mx, my, x, y);
-            if (under != raised) {
-                picker_swatch(x, y, raised, 1);
-                picker_swatch(x, y, under, 0);
-                raised = under;
-            }
-            movecursor();
+    constexpr short NO_MEMORY = -3;
+    const short result = run_modal_box(
+        static_cast<short>(x - 1), static_cast<short>(y - 1), static_cast<short>(x + GRID_SPAN + 1),
+        static_cast<short>(y + GRID_SPAN + 1), NO_MEMORY, true, [x, y] {
+            for (short colour = 0; colour < COLOURS; ++colour) picker_swatch(x, y, colour, 1);
+            // The drawing colour's swatch is raised before the message shows the
+            // pointer again, so that the pointer image never mixes with it.
+            short raised = curr_color;
+            picker_swatch(x, y, raised, 0);
+            message("Click on the desired color");
+            // The pointer is shown over the grid also when prompts are off.
             cursoron();
-        }
-    }
 
-    cursoroff();
-    _putimage(static_cast<short>(x - 1), static_cast<short>(y - 1), saved.data(), _GPSET);
-    saved.clear();
-    clearmouse();
-    cursoron();
+            clearmouse();
+            short answer = -2;
+            while (answer == -2) {
+                read_pointer_inside(x, y, static_cast<short>(x + GRID_SPAN),
+                                    static_cast<short>(y + GRID_SPAN));
+                if (buttons == 1) {
+                    answer = picker_colour_at(mx, my, x, y);
+                } else if (buttons == 2) {
+                    answer = -1;
+                } else if (buttons == 0 && (mx != xo || my != yo)) {
+                    cursoroff();
+                    const short under = picker_colour_at(mx, my, x, y);
+                    if (under != raised) {
+                        picker_swatch(x, y, raised, 1);
+                        picker_swatch(x, y, under, 0);
+                        raised = under;
+                    }
+                    movecursor();
+                    cursoron();
+                }
+            }
+
+            return answer;
+        });
+    if (result == NO_MEMORY)
+        return -1;  // no memory for the box: nothing picked
     clear_mes();
     return result;
 }

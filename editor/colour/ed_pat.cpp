@@ -107,37 +107,32 @@ void outeditpat(short number) {
 
 short edit_pattern() {
     patternsav = pattern;
-    cursoroff();
-    std::vector<unsigned char> saved = save_area(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    if (saved.empty()) {
+    const short result = run_modal_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 0, false, [] {
+        draw_box();
+        choose(curr_color);
+
+        clearmouse();
         cursoron();
-        return 0;
-    }
-    draw_box();
-    choose(curr_color);
+        const short answer =
+            run_box_loop(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BUTTONS_TOP, [] {
+                if (in_box(mx, my, cx, ed_area_y, cx + 8 * cw - 1, ed_area_y + 8 * ch - 1)) {
+                    cursoroff();
+                    switch_dot(mx, my);
+                    cursoron();
+                    clearmouse();
+                } else if (in_box(mx, my, cx, cy, cx + SWATCH_COLUMNS * cw - 1, cy + 2 * ch - 1)) {
+                    cursoroff();
+                    draw_swatch(choice, 1);
+                    choose(static_cast<short>(SWATCH_COLUMNS * ((my - cy) / ch) + (mx - cx) / cw));
+                    cursoron();
+                    clearmouse();
+                }
+            });
 
-    clearmouse();
-    cursoron();
-    const short result = run_box_loop(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BUTTONS_TOP, [] {
-        if (in_box(mx, my, cx, ed_area_y, cx + 8 * cw - 1, ed_area_y + 8 * ch - 1)) {
-            cursoroff();
-            switch_dot(mx, my);
-            cursoron();
-            clearmouse();
-        } else if (in_box(mx, my, cx, cy, cx + SWATCH_COLUMNS * cw - 1, cy + 2 * ch - 1)) {
-            cursoroff();
-            draw_swatch(choice, 1);
-            choose(static_cast<short>(SWATCH_COLUMNS * ((my - cy) / ch) + (mx - cx) / cw));
-            cursoron();
-            clearmouse();
-        }
+        if (answer == 0)
+            pattern = patternsav;
+        return answer;
     });
-
-    if (result == 0)
-        pattern = patternsav;
-    cursoroff();
-    _putimage(BOX_LEFT, BOX_TOP, saved.data(), _GPSET);
-    cursoron();
     // The edited symbols stay for this run whatever the answer.
     if (result == 1 && alert("Save patterns to file?", "Yes", "No") == 1)
         save_patterns();

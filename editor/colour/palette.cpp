@@ -144,13 +144,10 @@ void sbutton(short y, short x, short value) {
     _setcliprgn(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
 }
 
-short modcolor() {
-    cursoroff();
-    std::vector<unsigned char> saved = save_area(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
-    if (saved.empty()) {
-        cursoron();
-        return 0;
-    }
+namespace {
+
+// The palette box, drawn and run to its answer: 1 for "OK!", 0 for "Cancel".
+short run_palette_box() {
     draw_box();
     short chosen = curr_color;
     draw_swatch(chosen, 0);
@@ -183,8 +180,11 @@ short modcolor() {
         apply_palette();
     }
 
-    cursoroff();
-    _putimage(BOX_LEFT, BOX_TOP, saved.data(), _GPSET);
-    cursoron();
     return result;
+}
+
+}  // namespace
+
+short modcolor() {
+    return run_modal_box(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, 0, false, run_palette_box);
 }

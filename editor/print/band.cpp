@@ -6,6 +6,7 @@
 
 #include "print/channel.h"
 #include "print/output.h"
+#include "print/pdf_printer.h"
 #include "print/printer.h"
 
 bool alloc_band_buffer(int width) {
@@ -64,6 +65,16 @@ void blank_margin(short line) {
     std::memset(margin_string[line], ' ', MARGIN_WIDTH);
 }
 
+const PrinterFamily PDF_PRINTER = {nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, pdf_print};
+
 const PrinterFamily& printer_family() {
-    return print_type == PRINTER_LASER ? LASER_PRINTER : DOT_MATRIX_PRINTER;
+    switch (print_type) {
+        case PRINTER_LASER:
+            return LASER_PRINTER;
+        case PRINTER_PDF:
+            return PDF_PRINTER;
+        default:
+            return DOT_MATRIX_PRINTER;
+    }
 }

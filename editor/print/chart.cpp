@@ -16,7 +16,6 @@
 #include "print/band.h"
 #include "print/channel.h"
 #include "print/output.h"
-#include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print/printer.h"
 #include "print/progress.h"
@@ -221,8 +220,8 @@ short headerinfo() {
 
 short printpattern(short mode) {
     refresh_printer_setup();
-    if (print_type == PRINTER_PDF)
-        return pdf_print(mode == 0 ? PdfChart::symbols : PdfChart::blocks);
+    if (const auto whole_chart = printer_family().whole_chart)
+        return whole_chart(mode == 0 ? PrintedChart::symbols : PrintedChart::blocks);
     if (!ready_to_print())
         return 0;
     if (filter_on() && alert("Color filters are on", "Ok", "Cancel") == 0)

@@ -50,6 +50,6 @@ void dot_chart_end() {
 
 }  // namespace
 
-const PrinterFamily DOT_MATRIX_PRINTER = {dot_set_up,   dot_band_line,   dot_graphics,
-                                          dot_line_end, dot_header_band, dot_text_line,
-                                          dot_chart_end};
+const PrinterFamily DOT_MATRIX_PRINTER = {dot_set_up,    dot_band_line,   dot_graphics,
+                                          dot_line_end,  dot_header_band, dot_text_line,
+                                          dot_chart_end, nullptr};

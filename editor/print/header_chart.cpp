@@ -10,7 +10,6 @@
 #include "print/band.h"
 #include "print/channel.h"
 #include "print/output.h"
-#include "print/pdf_printer.h"
 #include "print/print.h"
 #include "print/printer.h"
 #include "print/progress.h"
@@ -64,8 +63,8 @@ bool print_bands(int first, int width) {
 
 short printheader() {
     refresh_printer_setup();
-    if (print_type == PRINTER_PDF)
-        return pdf_print(PdfChart::header);
+    if (const auto whole_chart = printer_family().whole_chart)
+        return whole_chart(PrintedChart::header);
     reset_band();
     // With Disk print on the chart goes into a print file, as the other charts do.
     PrintSession session;

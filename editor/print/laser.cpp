@@ -101,6 +101,6 @@ void laser_chart_end() {
 
 }  // namespace
 
-const PrinterFamily LASER_PRINTER = {hp_setup,       laser_band_line,   laser_graphics,
-                                     laser_line_end, laser_header_band, laser_text_line,
-                                     laser_chart_end};
+const PrinterFamily LASER_PRINTER = {
+    hp_setup,          laser_band_line, laser_graphics,  laser_line_end,
+    laser_header_band, laser_text_line, laser_chart_end, nullptr};

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "print/band.h"
 #include "print/channel.h"
+#include "print/output.h"
 #include "print/pdf_printer.h"
 #include "print/printer.h"
 #include "print/progress.h"
@@ -49,8 +50,8 @@ char* next_digit(char* at) {
 
 short printrowcol() {
     refresh_printer_setup();
-    if (print_type == PRINTER_PDF)
-        return pdf_print(PdfChart::listing);
+    if (const auto whole_chart = printer_family().whole_chart)
+        return whole_chart(PrintedChart::listing);
     if (filter_on() && alert("Color filters are on", "Ok", "Cancel") == 0)
         return 0;
     PrintSession session;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "common/chart/chart.h"
+#include "print/output.h"
 
-enum class PdfChart { symbols, blocks, header, listing };
+using PdfChart = PrintedChart;
 
 // The sheet as the charts see it: its squares, the drawing's colours, names
 // and symbols, the colour filter, the column numbering, the name and the date.

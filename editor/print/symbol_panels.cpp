@@ -84,66 +84,62 @@ short modpattern() {
     cursoroff();
     mx = x0;
     my = y0;
-    std::vector<unsigned char> saved =
-        save_area(static_cast<short>(x0 - 1), static_cast<short>(y0 - 1),
-                  static_cast<short>(x0 + GRID_SPAN + 1), static_cast<short>(y0 + GRID_SPAN + 1));
-    if (saved.empty()) {
-        cursoron();
-        return -1;
-    }
-    for (short colour = 0; colour < COLOURS; ++colour) draw_box(x0, y0, colour, 1);
-    short lit = curr_color;
-    draw_box(x0, y0, lit, 0);
-    message("Hold left button down while swapping, click right button to exit");
-    cursoron();
-    clearmouse();
+    const short opened = run_modal_box(
+        static_cast<short>(x0 - 1), static_cast<short>(y0 - 1),
+        static_cast<short>(x0 + GRID_SPAN + 1), static_cast<short>(y0 + GRID_SPAN + 1), 0, true,
+        [x0, y0] {
+            for (short colour = 0; colour < COLOURS; ++colour) draw_box(x0, y0, colour, 1);
+            short lit = curr_color;
+            draw_box(x0, y0, lit, 0);
+            message("Hold left button down while swapping, click right button to exit");
+            cursoron();
+            clearmouse();
 
-    for (;;) {
-        read_pointer_in_grid(x0, y0);
-        if (buttons == 2)
-            break;
-        if (buttons == 0) {
-            const short under = box_at(mx, my, x0, y0);
-            if (under != lit && (mx != xo || my != yo)) {
+            for (;;) {
+                read_pointer_in_grid(x0, y0);
+                if (buttons == 2)
+                    break;
+                if (buttons == 0) {
+                    const short under = box_at(mx, my, x0, y0);
+                    if (under != lit && (mx != xo || my != yo)) {
+                        cursoroff();
+                        draw_box(x0, y0, lit, 1);
+                        draw_box(x0, y0, under, 0);
+                        lit = under;
+                        cursoron();
+                    }
+                    move_pointer_if_moved();
+                    continue;
+                }
+                if (buttons != 1)
+                    continue;
+                // The source is the box pressed on, the target the box the button
+                // is released over.
+                const short source = box_at(mx, my, x0, y0);
                 cursoroff();
-                draw_box(x0, y0, lit, 1);
-                draw_box(x0, y0, under, 0);
-                lit = under;
+                if (source != lit) {
+                    draw_box(x0, y0, lit, 1);
+                    draw_box(x0, y0, source, 0);
+                }
+                cursoron();
+                short target = source;
+                while (buttons != 0) {
+                    read_pointer_in_grid(x0, y0);
+                    target = box_at(mx, my, x0, y0);
+                    move_pointer_if_moved();
+                }
+                cursoroff();
+                swappattern(source, target);
+                draw_box(x0, y0, source, 1);
+                draw_box(x0, y0, target, 0);
+                lit = target;
                 cursoron();
             }
-            move_pointer_if_moved();
-            continue;
-        }
-        if (buttons != 1)
-            continue;
-        // The source is the box pressed on, the target the box the button
-        // is released over.
-        const short source = box_at(mx, my, x0, y0);
-        cursoroff();
-        if (source != lit) {
-            draw_box(x0, y0, lit, 1);
-            draw_box(x0, y0, source, 0);
-        }
-        cursoron();
-        short target = source;
-        while (buttons != 0) {
-            read_pointer_in_grid(x0, y0);
-            target = box_at(mx, my, x0, y0);
-            move_pointer_if_moved();
-        }
-        cursoroff();
-        swappattern(source, target);
-        draw_box(x0, y0, source, 1);
-        draw_box(x0, y0, target, 0);
-        lit = target;
-        cursoron();
-    }
 
-    cursoroff();
-    _putimage(static_cast<short>(x0 - 1), static_cast<short>(y0 - 1), saved.data(), _GPSET);
-    clearmouse();
-    cursoron();
-    clear_mes();
+            return 1;
+        });
+    if (opened != 0)
+        clear_mes();
     return -1;
 }
 

@@ -2,6 +2,7 @@
 // prompts.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 inline short mes_on = 1;  // the Prompts switch: messages are shown
@@ -28,6 +29,14 @@ int inchar();
 int inchar_text();
 // Saves the screen rectangle under a dialogue; empty when no memory is left.
 std::vector<unsigned char> save_area(short x1, short y1, short x2, short y2);
+// A box opened over the screen, as the colour boxes and panels open: the
+// pointer is hidden and the screen under (x1, y1)-(x2, y2) saved, `run` draws
+// the box and runs it to its answer, then the screen is put back and the
+// pointer shown again (once the buttons are let go, with `until_released`).
+// Returns run's answer, or `refused` with nothing drawn when no memory is
+// left for the saved screen.
+short run_modal_box(short x1, short y1, short x2, short y2, short refused, bool until_released,
+                    const std::function<short()>& run);
 // Fills the rectangle (x1, y1)-(x2, y2) in `colour`.
 void fill_area(short colour, short x1, short y1, short x2, short y2);
 short in_box(short x, short y, short x1, short y1, short x2, short y2);

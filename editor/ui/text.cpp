@@ -41,6 +41,23 @@ std::vector<unsigned char> save_area(short x1, short y1, short x2, short y2) {
     return image;
 }
 
+short run_modal_box(short x1, short y1, short x2, short y2, short refused, bool until_released,
+                    const std::function<short()>& run) {
+    cursoroff();
+    const std::vector<unsigned char> saved = save_area(x1, y1, x2, y2);
+    if (saved.empty()) {
+        cursoron();
+        return refused;
+    }
+    const short answer = run();
+    cursoroff();
+    _putimage(x1, y1, saved.data(), _GPSET);
+    if (until_released)
+        clearmouse();
+    cursoron();
+    return answer;
+}
+
 void outchar(short x, short y, unsigned char character) {
     if (character >= FONT_CHARACTERS)
         return;
