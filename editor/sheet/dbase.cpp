@@ -13,12 +13,6 @@
 #include <new>
 #include <utility>
 
-#include "platform/platform.h"
-#include "ui/io.h"
-#include "ui/keys.h"
-#include "view/graphout.h"
-#include "view/window.h"
-
 namespace {
 
 // Kept free beside the two arrays for the screen saves and lists the rest of
@@ -65,12 +59,17 @@ bool allocate_arrays(std::int64_t size, CellBlock& cells, CellBlock& scratch) {
 }
 
 void show_memory_alert() {
-    alert("Not enough memory... resize for a smaller sheet", "Hit ESC to", "Continue");
+    if (sheet_screen.no_memory != nullptr)
+        sheet_screen.no_memory();
 }
 
-// Rows outside [whole part of Wyb, whole part of Wyt + 1] are not on show.
 bool row_on_show(short y) {
-    return !(y < std::trunc(Wyb) || y > std::trunc(Wyt) + 1);
+    return sheet_screen.row_on_show == nullptr || sheet_screen.row_on_show(y);
+}
+
+void worked(std::uint64_t squares) {
+    if (sheet_screen.worked != nullptr)
+        sheet_screen.worked(squares);
 }
 
 std::uint8_t emptied(std::uint8_t cell) {
@@ -207,7 +206,7 @@ void sheet_exchange(CellBlock& cells, std::int32_t& columns, std::int32_t& rows)
         sheet = sheet1.data();
         edit = edit_image.data();
     }
-    ++editor_work_done;
+    worked(1);
 }
 
 short addgridpt(short x, short y, short colour) {
@@ -217,13 +216,12 @@ short addgridpt(short x, short y, short colour) {
     const std::int32_t index = cell_index(x, y);
     set_cell(index, static_cast<std::uint8_t>((sheet[index] & ~(CELL_COLOUR | CELL_LISTED)) |
                                               CELL_OCCUPIED | (colour & CELL_COLOUR)));
-    ++editor_work_done;
+    worked(1);
     if (!row_on_show(y)) {
         return 0;
     }
-    if (show_add != 0) {
-        fillgridptc(x, y, colour & CELL_COLOUR);
-        set_small_win(x, y, colour & CELL_COLOUR);
+    if (show_add != 0 && sheet_screen.painted != nullptr) {
+        sheet_screen.painted(x, y, colour & CELL_COLOUR);
     }
     return 1;
 }
@@ -240,13 +238,12 @@ void add_grid_run(short left, short right, short y, short colour) {
     for (std::int32_t k = 0; k < length; ++k) {
         cells[k] = static_cast<std::uint8_t>((cells[k] & ~(CELL_COLOUR | CELL_LISTED)) | painted);
     }
-    editor_work_done += static_cast<std::uint64_t>(length);
-    if (show_add == 0 || !row_on_show(y)) {
+    worked(static_cast<std::uint64_t>(length));
+    if (show_add == 0 || sheet_screen.painted == nullptr || !row_on_show(y)) {
         return;
     }
     for (short x = left; x <= right; ++x) {
-        fillgridptc(x, y, colour & CELL_COLOUR);
-        set_small_win(x, y, colour & CELL_COLOUR);
+        sheet_screen.painted(x, y, colour & CELL_COLOUR);
     }
 }
 
@@ -259,19 +256,13 @@ short removegridpt(short x, short y) {
         return 0;
     }
     set_cell(index, emptied(sheet[index]));
-    ++editor_work_done;
+    worked(1);
     if (!row_on_show(y)) {
         return 0;
     }
-    _setcolor(bigbackcolor);
-    clipon();
-    FillRect(x, y, x + 1 - Wxpix, y + 1 - Wypix);
-    _setcolor(8);
-    if (gridlines != 0) {
-        Rect(x, y, x + 1, y + 1);
+    if (sheet_screen.emptied != nullptr) {
+        sheet_screen.emptied(x, y);
     }
-    clipoff();
-    set_small_win(x, y, smlbackcolor);
     return 1;
 }
 
@@ -305,17 +296,19 @@ void del_gp() {
     if (sheet == nullptr) {
         return;
     }
-    cursoroff();
+    if (sheet_screen.deleting != nullptr) {
+        sheet_screen.deleting();
+    }
     for (std::int32_t index = 0; index < ASIZE; ++index) {
         const std::uint8_t cell = sheet[index];
         if (!listed(cell)) {
             continue;
         }
         set_cell(index, static_cast<std::uint8_t>(cell & ~(CELL_OCCUPIED | CELL_LISTED)));
-        const short x = static_cast<short>(index % AWID);
-        const short y = static_cast<short>(index / AWID);
-        set_small_win(x, y, smlbackcolor);
-        erase_node(x, y);
+        if (sheet_screen.deleted != nullptr) {
+            sheet_screen.deleted(static_cast<short>(index % AWID),
+                                 static_cast<short>(index / AWID));
+        }
     }
 }
 

@@ -62,6 +62,21 @@ inline short gxmin = 0, gxmax = 0, gymin = 0, gymax = 0;
 // When non-zero, addgridpt paints the square it stores.
 inline short show_add = 1;
 
+// What the screen does as squares change: the store tells it through these,
+// and paints nothing itself. The view sets them as the program starts
+// (view/sheet_painting.cpp); without it (a program of the sheet's data alone)
+// squares change unseen and every row counts as on show.
+struct SheetScreen {
+    bool (*row_on_show)(short y);                     // rows whose squares are painted
+    void (*painted)(short x, short y, short colour);  // a square stored on a row on show
+    void (*emptied)(short x, short y);                // a square emptied on a row on show
+    void (*deleting)();                               // before del_gp empties the list
+    void (*deleted)(short x, short y);                // a listed square del_gp emptied
+    void (*no_memory)();                              // a sheet could not be had
+    void (*worked)(std::uint64_t squares);            // squares changed (or a sheet exchanged)
+};
+inline SheetScreen sheet_screen{};
+
 // Columns and rows of a sheet: square positions are signed 16-bit numbers
 // (0 to 32767), in the drawing file as on the screen.
 inline constexpr std::int32_t LARGEST_DIMENSION = 32768;

@@ -1,0 +1,105 @@
+// The sheet's store without a screen: what each square operation tells the
+// screen (SheetScreen), and that it changes the same cells with or without
+// one listening.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sheet/dbase.h"
+#include "sheet/history.h"
+
+namespace {
+
+// What the store told the screen, one line a call.
+std::vector<std::string> told;
+short first_row_off_show = 10000;
+
+void note(const char* what, short x, short y, int colour = -1) {
+    told.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y) +
+                   (colour >= 0 ? " " + std::to_string(colour) : ""));
+}
+
+const SheetScreen listening = {
+    [](short y) { return y < first_row_off_show; },
+    [](short x, short y, short colour) { note("painted", x, y, colour); },
+    [](short x, short y) { note("emptied", x, y); },
+    [] { told.push_back("deleting"); },
+    [](short x, short y) { note("deleted", x, y); },
+    [] { told.push_back("no memory"); },
+    [](std::uint64_t squares) { told.push_back("worked " + std::to_string(squares)); },
+};
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AWID = 10;
+        ALEN = 8;
+        ASIZE = 80;
+        ASSERT_EQ(init_db(), 1);
+        history_clear();
+        told.clear();
+        first_row_off_show = 10000;
+    }
+    void TearDown() override {
+        sheet_screen = {};
+        show_add = 1;
+        history_clear();
+    }
+
+    // The operations of a paint stroke, a fill and the EDIT menu's delete.
+    static void edit() {
+        addgridpt(1, 1, 0x13);  // the listed bit of the colour is not stored
+        addgridpt(2, 6, 4);
+        add_grid_run(3, 5, 2, 9);
+        removegridpt(1, 1);
+        removegridpt(0, 0);  // empty already: nothing happens
+        addgridpt(-1, 3, 2);
+        sheet[cell_index(4, 2)] |= CELL_LISTED;
+        del_gp();
+    }
+    static std::vector<std::uint8_t> cells() { return {sheet, sheet + ASIZE}; }
+};
+
+TEST_F(StoreTest, TheCellsChangeAlikeWithOrWithoutAScreen) {
+    edit();
+    const std::vector<std::uint8_t> unseen = cells();
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(unseen[cell_index(1, 1)], 0x03) << "emptied, its colour field kept";
+    EXPECT_EQ(unseen[cell_index(2, 6)], CELL_OCCUPIED | 4);
+    EXPECT_EQ(unseen[cell_index(3, 2)], CELL_OCCUPIED | 9);
+    EXPECT_EQ(unseen[cell_index(4, 2)], 9) << "deleted with the list";
+
+    ASSERT_EQ(init_db(), 1);
+    sheet_screen = listening;
+    edit();
+    EXPECT_TRUE(cells() == unseen);
+}
+
+TEST_F(StoreTest, TheScreenHearsOfEverySquareOnARowOnShowAndOfNothingElse) {
+    sheet_screen = listening;
+    first_row_off_show = 5;
+    EXPECT_EQ(addgridpt(1, 1, 0x13), 1);
+    EXPECT_EQ(addgridpt(2, 6, 4), 0) << "stored, but on a row not on show";
+    add_grid_run(3, 5, 2, 9);
+    EXPECT_EQ(removegridpt(1, 1), 1);
+    EXPECT_EQ(removegridpt(0, 0), 0);
+    show_add = 0;
+    EXPECT_EQ(addgridpt(7, 3, 5), 1);
+    sheet[cell_index(4, 2)] |= CELL_LISTED;
+    del_gp();
+    const std::vector<std::string> expected = {
+        "worked 1",      "painted 1,1 3", "worked 1",      "worked 3",
+        "painted 3,2 9", "painted 4,2 9", "painted 5,2 9", "worked 1",
+        "emptied 1,1",   "worked 1",      "deleting",      "deleted 4,2",
+    };
+    EXPECT_EQ(told, expected);
+
+    told.clear();
+    EXPECT_EQ(replace_db(40000, 5), 0);
+    EXPECT_EQ(told, std::vector<std::string>{"no memory"});
+    EXPECT_EQ(AWID, 10) << "the sheet in use is kept";
+}
+
+}  // namespace
