@@ -7,8 +7,8 @@
 #include "colour/patterns.h"
 #include "common/atomic_file.h"
 #include "common/environment.h"
+#include "platform/critical_error.h"
 #include "platform/platform.h"
-#include "shell/errors.h"
 #include "ui/io.h"
 
 short read_patterns() {

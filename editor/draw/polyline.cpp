@@ -5,7 +5,6 @@
 #include "draw/draw.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
-#include "shell/menus.h"
 #include "ui/keys.h"
 #include "ui/status.h"
 #include "view/graphout.h"

@@ -37,8 +37,6 @@ inline constexpr const char* CONFIRM_PROMPT = "right button = ABORT     left but
 short modify(short kind);
 short change_colors();
 
-// 1 when at least one square is both occupied and listed.
-short islist();
 // Previews the transformed list (count passes of growing displacement when
 // multi is set) and waits for a click: 1 confirm, 2 abort, 0 no list.
 short show_edit(short multi, short count);

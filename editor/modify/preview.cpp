@@ -2,6 +2,7 @@
 // highlighted (in place, or following the pointer) until the user clicks,
 // left to confirm, right to abort.
 #include "modify/modify.h"
+#include "sheet/dbase.h"
 #include "sheet/editlist.h"
 #include "ui/io.h"
 #include "ui/keys.h"

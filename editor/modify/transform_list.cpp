@@ -60,18 +60,6 @@ void each_edit_square(Visit visit) {
 
 }  // namespace
 
-short islist() {
-    if (sheet == nullptr) {
-        return 0;
-    }
-    for (std::int32_t i = 0; i < ASIZE; ++i) {
-        if (listed(sheet[i])) {
-            return 1;
-        }
-    }
-    return 0;
-}
-
 void ClearCurrVars() {
     currtransx = 0;
     currtransy = 0;

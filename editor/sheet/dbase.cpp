@@ -292,6 +292,18 @@ void setgmaxmin() {
     }
 }
 
+short islist() {
+    if (sheet == nullptr) {
+        return 0;
+    }
+    for (std::int32_t i = 0; i < ASIZE; ++i) {
+        if (listed(sheet[i])) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void del_gp() {
     if (sheet == nullptr) {
         return;

@@ -104,6 +104,8 @@ short addgridpt(short x, short y, short colour);
 void add_grid_run(short left, short right, short y, short colour);
 short removegridpt(short x, short y);
 void setgmaxmin();
+// 1 when at least one square is both occupied and listed.
+short islist();
 void del_gp();
 void del_all_nodes();
 

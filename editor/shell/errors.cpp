@@ -1,56 +1,9 @@
-// Device failures (no medium, a read-only file system, an I/O error) abandon
-// the running command: the main loop catches the CriticalError, shows the
-// message of its code and waits for the next event.
+// Device failures abandon the running command: the main loop catches the
+// CriticalError (platform/critical_error.h), shows the message of its code
+// with this alert and waits for the next event.
 #include "shell/errors.h"
 
-#include "platform/platform.h"
 #include "ui/io.h"
-
-static constexpr int CRITICAL_MESSAGES = 16;
-static const char* const critical_messages[CRITICAL_MESSAGES] = {
-    "Write protected diskette!",
-    "Unknown unit...",
-    "The device isn't ready...",
-    "Unknown command...",
-    "Data error (CRC)...",
-    "Bad request structure length...",
-    "Seek error...",
-    "Unknown media type...",
-    "Sector not found...",
-    "Please put paper in the printer...",
-    "Error writing to the device...",
-    "Error reading from the disk...",
-    "General failure...",
-    "Undefined error",
-    "Undefined error",
-    "Invalid disk change",
-};
-
-// Before the handler is installed (while the setting files are read at
-// start) device failures are ordinary failures of the operation that met them.
-static bool handler_installed = false;
-
-const char* critical_error_message(int code) {
-    if (code < 0 || code >= CRITICAL_MESSAGES)
-        return "Undefined error";
-    return critical_messages[code];
-}
-
-void intceinstall() {
-    handler_installed = true;
-}
-
-void intceremove() {
-    handler_installed = false;
-}
-
-void check_device_error(int errno_value, bool writing) {
-    if (!handler_installed)
-        return;
-    const int code = device_error_code(errno_value, writing);
-    if (code >= 0)
-        throw CriticalError{code};
-}
 
 void report_critical_error(int code) {
     clear_mes();  // the alert must not sit on top of a prompt

@@ -142,18 +142,3 @@ char menu_item_key(const char* text) {
             return static_cast<char>(*c - 'A' + 'a');
     return 0;
 }
-
-// ---------------------------------------------------------------------------
-// Rows of the pointer.
-// ---------------------------------------------------------------------------
-
-short rnd(double value) {
-    // Kept from the original: a negative value always goes one further down,
-    // so -2.0 gives -3. Values beyond the 16-bit range are clamped.
-    if (value >= 32767.0)
-        return 32767;
-    if (value <= -32767.0)
-        return -32768;
-    const short whole = static_cast<short>(value);
-    return value >= 0 ? whole : static_cast<short>(whole - 1);
-}

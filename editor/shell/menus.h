@@ -55,5 +55,4 @@ void displaysetup();
 // The quit question: 1 when the user chose "Quit!".
 short confirm_quit();
 
-short rnd(double value);
 short toggle_gridpt(short x, short y);

@@ -20,7 +20,6 @@
 #include "ui/font.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "view/graphout.h"
 
 namespace fs = std::filesystem;
 

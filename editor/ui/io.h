@@ -37,6 +37,10 @@ std::vector<unsigned char> save_area(short x1, short y1, short x2, short y2);
 // left for the saved screen.
 short run_modal_box(short x1, short y1, short x2, short y2, short refused, bool until_released,
                     const std::function<short()>& run);
+// A box in `colour` with a two-pixel bevel `inset` pixels inside its edge:
+// style 0 raised, 1 sunken, 2 flat; `nofill` non-zero leaves the inside.
+short raised_rect(short x1, short y1, short x2, short y2, short colour, short style, short inset,
+                  short nofill);
 // Fills the rectangle (x1, y1)-(x2, y2) in `colour`.
 void fill_area(short colour, short x1, short y1, short x2, short y2);
 short in_box(short x, short y, short x1, short y1, short x2, short y2);

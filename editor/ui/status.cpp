@@ -3,14 +3,10 @@
 // shell/status_clicks.cpp).
 #include "ui/status.h"
 
-#include "colour/color.h"
-#include "colour/palette.h"
 #include "platform/platform.h"
 #include "ui/font.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "view/graphout.h"
-#include "view/window.h"
 
 namespace {
 

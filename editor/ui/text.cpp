@@ -7,7 +7,6 @@
 #include "ui/font.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "view/graphout.h"
 
 namespace {
 
@@ -56,6 +55,46 @@ short run_modal_box(short x1, short y1, short x2, short y2, short refused, bool 
         clearmouse();
     cursoron();
     return answer;
+}
+
+short raised_rect(short x1, short y1, short x2, short y2, short colour, short style, short inset,
+                  short nofill) {
+    _setfillmask(nullptr);
+    _setcolor(colour);
+    if (nofill == 0) {
+        _rectangle(_GFILLINTERIOR, x1, y1, x2, y2);
+        if (style == 2) {
+            return 0;
+        }
+    }
+    _setcolor(style == 2 ? colour : 0);
+    _rectangle(_GBORDER, x1, y1, x2, y2);
+    if (style == 2) {
+        _moveto(x1, y2);
+        _lineto(x2, y2);
+        _moveto(x1, static_cast<short>(y2 + 1));
+        _lineto(x2, static_cast<short>(y2 + 1));
+    }
+    short light = 7, dark = 8;
+    if (style == 1) {
+        light = 8;
+        dark = 7;
+    } else if (style == 2) {
+        light = dark = colour;
+    }
+    for (short ring = 1; ring <= 2; ++ring) {
+        const short d = static_cast<short>(inset + ring);
+        const short left = static_cast<short>(x1 + d), right = static_cast<short>(x2 - d);
+        const short top = static_cast<short>(y1 + d), bottom = static_cast<short>(y2 - d);
+        _setcolor(light);
+        _moveto(left, bottom);
+        _lineto(left, top);
+        _lineto(right, top);
+        _setcolor(dark);
+        _lineto(right, bottom);
+        _lineto(left, bottom);
+    }
+    return 1;
 }
 
 void outchar(short x, short y, unsigned char character) {

@@ -19,9 +19,6 @@ short update_draw();
 // negative, in its own colour; the picture of drawing them one by one.
 void fill_squares(std::int64_t first, std::int64_t last, std::uint8_t flags, short colour);
 short tline(short x1, short y1, short x2, short y2);
-// style 0 raised, 1 sunken, 2 flat
-short raised_rect(short x1, short y1, short x2, short y2, short colour, short style, short inset,
-                  short nofill);
 // Composes the screen the editor starts with; the main menu is drawn by
 // `draw_main_menu`, which the shell hands in.
 short init_display(void (*draw_main_menu)());

@@ -47,6 +47,17 @@ short world_pixel_y(double y) {
     return to_pixel(WVym * y + WVya + 0.5);
 }
 
+short rnd(double value) {
+    // Kept from the original: a negative value always goes one further down,
+    // so -2.0 gives -3. Values beyond the 16-bit range are clamped.
+    if (value >= 32767.0)
+        return 32767;
+    if (value <= -32767.0)
+        return -32768;
+    const short whole = static_cast<short>(value);
+    return value >= 0 ? whole : static_cast<short>(whole - 1);
+}
+
 void World_To_Screen(double x, double y, short* sx, short* sy) {
     *sx = world_pixel_x(x);
     *sy = world_pixel_y(y);

@@ -34,6 +34,9 @@ inline long long world_whole(double value) {
     return static_cast<long long>(value < -LIMIT ? -LIMIT : value > LIMIT ? LIMIT : value);
 }
 
+// The square of a world coordinate: its whole part, one further down for a
+// negative one; clamped to the 16-bit range.
+short rnd(double value);
 void World_To_Screen(double x, double y, short* sx, short* sy);
 // The pixel column of world x and the pixel row of world y, as World_To_Screen.
 short world_pixel_x(double x);
