@@ -1,5 +1,5 @@
-// The edit list: adding and removing areas, showing and clearing the list,
-// and the row-range clearing of the scratch image.
+// The edit list's commands: adding and removing picked areas and showing
+// the list (its flags themselves are the sheet's data, sheet/list_flags.h).
 #include "sheet/editlist.h"
 
 #include <algorithm>
@@ -18,29 +18,6 @@
 namespace {
 
 constexpr short HIGHLIGHT_COLOUR = 7;
-
-// Sets or clears the listed flag over the rectangle, clipped to the sheet.
-void mark_area(short x0, short y0, short x1, short y1, bool include) {
-    if (sheet == nullptr) {
-        return;
-    }
-    const std::int32_t first_col = std::max<std::int32_t>(x0, 0);
-    const std::int32_t last_col = std::min<std::int32_t>(x1, AWID - 1);
-    const std::int32_t first_row = std::max<std::int32_t>(y0, 0);
-    const std::int32_t last_row = std::min<std::int32_t>(y1, ALEN - 1);
-    for (std::int32_t y = first_row; y <= last_row; ++y) {
-        for (std::int32_t x = first_col; x <= last_col; ++x) {
-            const std::int32_t index = cell_index(x, y);
-            const std::uint8_t cell = sheet[index];
-            if ((cell & CELL_OCCUPIED) == 0 || pcolors[cell & CELL_COLOUR] == 0) {
-                continue;
-            }
-            set_cell(index, include ? static_cast<std::uint8_t>(cell | CELL_LISTED)
-                                    : static_cast<std::uint8_t>(cell & ~CELL_LISTED));
-        }
-    }
-    setgmaxmin();
-}
 
 // Paints every listed square between the corners of the extent, whole rows
 // between the first and the last, in `colour` or (own_colour) its own colour.
@@ -73,36 +50,11 @@ void alert_no_list() {
 }
 
 void add_to_gp(short x0, short y0, short x1, short y1) {
-    mark_area(x0, y0, x1, y1, true);
+    mark_listed(x0, y0, x1, y1, true, pcolors);
 }
 
 void remove_from_gp(short x0, short y0, short x1, short y1) {
-    mark_area(x0, y0, x1, y1, false);
-}
-
-void clear_gp() {
-    if (sheet == nullptr) {
-        return;
-    }
-    for (std::int32_t i = 0; i < ASIZE; ++i) {
-        set_cell(i, static_cast<std::uint8_t>(sheet[i] & ~CELL_LISTED));
-    }
-}
-
-void clear_edit(std::int32_t first, std::int32_t last) {
-    if (edit == nullptr) {
-        return;
-    }
-    // The rows come from the last command; the sheet may have shrunk since.
-    first = std::max<std::int32_t>(first, 0);
-    last = std::min<std::int32_t>(last, ALEN - 1);
-    if (first > last) {
-        return;
-    }
-    const std::int32_t end = (last + 1) * AWID;
-    for (std::int32_t i = first * AWID; i < end; ++i) {
-        edit[i] &= static_cast<std::uint8_t>(~CELL_OCCUPIED);
-    }
+    mark_listed(x0, y0, x1, y1, false, pcolors);
 }
 
 short show_gp() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sheet/list_flags.h"
+
 inline constexpr short LIST_INCLUDE = 0;  // build_gp: add an area to the list
 inline constexpr short LIST_EXCLUDE = 1;  // build_gp: take an area out of it
 
@@ -13,22 +15,13 @@ inline constexpr short LIST_EXCLUDE = 1;  // build_gp: take an area out of it
 // are off, 0 when cancelled.
 short build_gp(short mode);
 
-// Sets (add) or clears (remove) the listed flag of the occupied squares of the
-// inclusive rectangle whose colour takes part in the colour filter, then
-// recomputes the extent. Positions off the sheet are skipped.
+// mark_listed() with the colour filter: add sets, remove clears.
 void add_to_gp(short x0, short y0, short x1, short y1);
 void remove_from_gp(short x0, short y0, short x1, short y1);
 
 // Highlights the list until a button is pressed; 0 when there is no list, else
 // the button state that ended the display.
 short show_gp();
-
-// Takes every square out of the list; nothing is repainted.
-void clear_gp();
-
-// Clears the occupied flag of the scratch image in rows first..last (limited to
-// the rows of the sheet); the colour fields stay.
-void clear_edit(std::int32_t first, std::int32_t last);
 
 // The message strip even while prompts are off (the Prompts switch is set for
 // the one call and put back).

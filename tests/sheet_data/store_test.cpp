@@ -9,6 +9,7 @@
 
 #include "sheet/dbase.h"
 #include "sheet/history.h"
+#include "sheet/list_flags.h"
 
 namespace {
 
@@ -100,6 +101,30 @@ TEST_F(StoreTest, TheScreenHearsOfEverySquareOnARowOnShowAndOfNothingElse) {
     EXPECT_EQ(replace_db(40000, 5), 0);
     EXPECT_EQ(told, std::vector<std::string>{"no memory"});
     EXPECT_EQ(AWID, 10) << "the sheet in use is kept";
+}
+
+TEST_F(StoreTest, AnAreaListsItsOccupiedSquaresOfTheColoursThatPassOnly) {
+    add_grid_run(0, 9, 3, 2);
+    add_grid_run(0, 9, 4, 5);
+    addgridpt(4, 6, 2);
+    unsigned char passes[16] = {};
+    passes[2] = 1;
+    mark_listed(-5, 3, 3, 6, true, passes);  // reaches off the sheet's left edge
+    for (short x = 0; x < 10; ++x) {
+        EXPECT_EQ((sheet[cell_index(x, 3)] & CELL_LISTED) != 0, x <= 3) << x;
+        EXPECT_EQ(sheet[cell_index(x, 4)] & CELL_LISTED, 0) << "colour 5 is filtered out";
+    }
+    EXPECT_EQ(sheet[cell_index(2, 5)], 0) << "an empty square is not listed";
+    EXPECT_EQ(islist(), 1);
+    EXPECT_EQ(gxmin, 0);
+    EXPECT_EQ(gxmax, 3);
+    EXPECT_EQ(gymin, 3);
+    EXPECT_EQ(gymax, 3);
+    mark_listed(2, 0, 9, 9, false, passes);
+    EXPECT_NE(sheet[cell_index(1, 3)] & CELL_LISTED, 0);
+    EXPECT_EQ(sheet[cell_index(2, 3)] & CELL_LISTED, 0);
+    clear_gp();
+    EXPECT_EQ(islist(), 0);
 }
 
 }  // namespace
