@@ -125,4 +125,28 @@ bool write_file_atomically(const std::string& target, const void* bytes, std::si
     return file.commit();
 }
 
+namespace {
+
+bool sync_opened(const std::string& path, int flags) {
+    const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = fsync(descriptor) == 0;
+    const int reason = errno;
+    close(descriptor);
+    errno = reason;
+    return synced;
+}
+
+}  // namespace
+
+bool sync_file(const std::string& path) {
+    return sync_opened(path, O_RDONLY);
+}
+
+bool sync_directory(const std::string& directory) {
+    return sync_opened(directory, O_RDONLY | O_DIRECTORY);
+}
+
 }  // namespace morva

@@ -51,4 +51,12 @@ class AtomicFile {
 // Writes the whole of `size` bytes to `target` through an AtomicFile.
 bool write_file_atomically(const std::string& target, const void* bytes, std::size_t size);
 
+// Waits until the bytes of the file at `path` are on the disk: false, errno
+// telling why, when the system cannot put them there.
+bool sync_file(const std::string& path);
+
+// Waits until the names in `directory` (files made, renamed or removed in it)
+// are on the disk: false, errno telling why, when they cannot be.
+bool sync_directory(const std::string& directory);
+
 }  // namespace morva

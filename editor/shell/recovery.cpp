@@ -5,14 +5,21 @@
 // format), copy-TIME-PID.info (the drawing's name, its directory and the time
 // of the copy, a line each) and copy-TIME-PID.lock, which the editor holds
 // locked (flock) as long as it runs. A copy whose lock can be taken belongs
-// to no running editor and is offered at the next start. The drawing and its
-// side file are each written beside and renamed into place; the drawing goes
-// first, so a side file never names a copy that is not there.
+// to no running editor and is offered at the next start.
 //
 // The copy is written at the editor's input reads, which go on while the
 // user pauses: the back ends sleep at most until the time the copy is due
 // (input_wanted_by). A signal only notes itself; the next read ends the
 // editor, and its end writes the copy.
+//
+// The drawing and its side file are written beside their places
+// (copy-TIME-PID.pat.new and .info.new) at the input read; a thread of the
+// copy's own then waits until both are on the disk, renames them into place,
+// the drawing first, and waits until the names are on the disk too, so that
+// even a power cut leaves the copy before or the whole new one, and the
+// window never waits for the disk. No copy is started while one is on its
+// way; a removal (a save) stops one that is not yet renamed, and the end of
+// the editor waits for it.
 #include "shell/recovery.h"
 
 #include <fcntl.h>
@@ -23,6 +30,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -30,8 +38,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "colour/color.h"
@@ -165,12 +177,15 @@ bool abandoned(const fs::path& lock_path) {
     return taken;
 }
 
-// The three files of a slot.
+// The three files of a slot, and the two a copy is written as before it
+// takes their places.
 struct Slot {
     fs::path stem;  // directory/copy-TIME-PID
     fs::path copy() const { return stem.string() + ".pat"; }
     fs::path info() const { return stem.string() + ".info"; }
     fs::path lock() const { return stem.string() + ".lock"; }
+    fs::path new_copy() const { return stem.string() + ".pat.new"; }
+    fs::path new_info() const { return stem.string() + ".info.new"; }
 };
 
 // Removes the copy and its side file (the lock file stays).
@@ -180,29 +195,106 @@ void remove_copy_files(const Slot& slot) {
     fs::remove(slot.info(), error);
 }
 
-// Makes a directory that is missing, readable by its owner alone.
-bool make_private_directory(const fs::path& directory) {
+// Makes a directory that is missing, readable by its owner alone; the
+// directories that got a new one in them are added to `grown`.
+bool make_private_directory(const fs::path& directory, std::vector<fs::path>& grown) {
     std::error_code error;
     if (fs::is_directory(directory, error))
         return true;
     if (!directory.has_parent_path() || directory.parent_path() == directory ||
-        !make_private_directory(directory.parent_path()))
+        !make_private_directory(directory.parent_path(), grown))
         return false;
-    return ::mkdir(directory.c_str(), 0700) == 0 ||
-           (errno == EEXIST && fs::is_directory(directory));
+    if (::mkdir(directory.c_str(), 0700) == 0) {
+        grown.push_back(directory.parent_path());
+        return true;
+    }
+    return errno == EEXIST && fs::is_directory(directory);
+}
+
+// A copy on its way to the disk: its thread and the editor share it.
+struct Sync {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;       // the thread has ended
+    bool cancelled = false;  // the copy is no longer wanted: no rename
+    int error = 0;           // why the copy is not in place (0: it is)
+};
+
+// Tests hold each copy this long before its renames, to end the editor or
+// save while a copy is on its way (MORVA_RECOVERY_SYNC_DELAY, in seconds).
+std::chrono::milliseconds sync_delay{0};
+
+// The thread of a copy: the new drawing and side file onto the disk, into
+// their places, and their names onto the disk; `directories` are synced
+// after (those the editor made the recovery directory in, the first time).
+void put_in_place(const std::shared_ptr<Sync>& sync, const Slot& slot,
+                  const std::vector<fs::path>& directories) {
+    int error = 0;
+    if (!morva::sync_file(slot.new_copy().string()) || !morva::sync_file(slot.new_info().string()))
+        error = errno;
+    if (sync_delay.count() > 0)
+        std::this_thread::sleep_for(sync_delay);
+    bool renamed = false;
+    {
+        // A removal of the copy takes the lock too: it comes before the
+        // renames, and then stops them, or after, and then removes them.
+        const std::lock_guard<std::mutex> lock(sync->mutex);
+        if (error == 0 && !sync->cancelled) {
+            renamed = true;
+            if (::rename(slot.new_copy().c_str(), slot.copy().c_str()) != 0 ||
+                ::rename(slot.new_info().c_str(), slot.info().c_str()) != 0)
+                error = errno;
+        }
+    }
+    if (!renamed || error != 0) {
+        std::error_code ignored;
+        fs::remove(slot.new_copy(), ignored);
+        fs::remove(slot.new_info(), ignored);
+    }
+    if (renamed && error == 0 && !morva::sync_directory(slot.stem.parent_path().string()))
+        error = errno;
+    for (const fs::path& directory : directories)
+        if (renamed && error == 0 && !morva::sync_directory(directory.string()))
+            error = errno;
+    const std::lock_guard<std::mutex> lock(sync->mutex);
+    sync->error = error;
+    sync->done = true;
+    sync->finished.notify_all();
 }
 
 // The state of this editor's own copy.
 struct OwnCopy {
     Slot slot;
     Lock lock;             // held from the first copy on
-    bool on_disk = false;  // copy and side file are there
-    Signature written{};   // the work as the copy holds it
+    bool on_disk = false;  // copy and side file may be there
+    Signature written{};   // the work as the copy holds it (or will)
     bool written_valid = false;
+    std::vector<fs::path> grown;  // directories to sync with the first copy
 };
 
 OwnCopy own;
 bool started = false;
+
+// The copy on its way to the disk, if any.
+std::shared_ptr<Sync> in_flight;
+
+// The slot of the copy that was restored, removed once this editor's own
+// copy of the work is in place or the work is saved (its lock held
+// meanwhile; an editor that ends before leaves it for the next start).
+struct Replaced {
+    Slot slot;
+    Lock lock;
+};
+std::unique_ptr<Replaced> replaced;
+
+void remove_replaced() {
+    if (!replaced)
+        return;
+    remove_copy_files(replaced->slot);
+    std::error_code error;
+    fs::remove(replaced->slot.lock(), error);
+    replaced.reset();
+}
 
 // The work as last looked at, and when it last changed.
 Signature seen{};
@@ -225,7 +317,7 @@ bool open_own_slot() {
         errno = ENOENT;
         return false;
     }
-    if (!make_private_directory(directory))
+    if (!make_private_directory(directory, own.grown))
         return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name =
@@ -310,48 +402,103 @@ bool write_sheet_copy(const std::string& path) {
     return false;
 }
 
-// Writes this editor's copy of the work as it is: false (errno telling why)
-// when it could not be written whole.
-bool write_own_copy(const Signature& work) {
+// A copy that could not be written or put in place: noted for the main
+// wait to tell (once for a run of failures).
+void note_failure(int reason, Clock::time_point now) {
+    if (!failed)
+        failure_told = false;
+    failed = true;
+    failure_errno = reason;
+    last_failure = now;
+    own.written_valid = false;
+}
+
+// Takes in how the copy on its way ended, waiting for it with `wait`:
+// false when it is still on its way.
+bool sync_settled(bool wait) {
+    if (!in_flight)
+        return true;
+    const std::shared_ptr<Sync> sync = in_flight;
+    std::unique_lock<std::mutex> lock(sync->mutex);
+    if (wait)
+        sync->finished.wait(lock, [&sync] { return sync->done; });
+    if (!sync->done)
+        return false;
+    const bool cancelled = sync->cancelled;
+    const int error = sync->error;
+    lock.unlock();
+    in_flight.reset();
+    if (cancelled)
+        return true;
+    if (error != 0) {
+        note_failure(error, Clock::now());
+        return true;
+    }
+    failed = failure_told = false;
+    remove_replaced();
+    return true;
+}
+
+// Writes this editor's copy of the work as it is beside its place and sends
+// it on its way: false (errno telling why) when it could not be written
+// whole. None may be on its way.
+bool start_own_copy(const Signature& work) {
     try {
-        if (!open_own_slot() || !write_sheet_copy(own.slot.copy().string()))
+        if (!open_own_slot() || !write_sheet_copy(own.slot.new_copy().string()))
             return false;
-        own.on_disk = true;
-        if (!write_info(own.slot.info(), {drawname, current_directory(), std::time(nullptr)}))
+        if (!write_info(own.slot.new_info(), {drawname, current_directory(), std::time(nullptr)})) {
+            const int reason = errno;
+            std::error_code error;
+            fs::remove(own.slot.new_copy(), error);
+            errno = reason;
             return false;
+        }
+        in_flight = std::make_shared<Sync>();
+        std::vector<fs::path> directories = std::move(own.grown);
+        own.grown.clear();
+        try {
+            std::thread(put_in_place, in_flight, own.slot, directories).detach();
+        } catch (const std::system_error&) {
+            put_in_place(in_flight, own.slot, directories);  // no thread: the editor waits
+        }
     } catch (const std::exception&) {
         errno = ENOMEM;
         return false;
     }
+    own.on_disk = true;
     own.written = work;
     own.written_valid = true;
     return true;
 }
 
+// The copy goes, and one on its way stops short of its place.
 void remove_own_copy() {
+    if (in_flight) {
+        const std::lock_guard<std::mutex> lock(in_flight->mutex);
+        in_flight->cancelled = true;
+    }
     if (own.on_disk)
         remove_copy_files(own.slot);
     own.on_disk = false;
     own.written_valid = false;
+    remove_replaced();  // the restored work is saved
 }
 
 // A write at its time: a failure is noted for the main wait to tell.
 void write_copy_now(const Signature& work, Clock::time_point now) {
-    if (write_own_copy(work)) {
-        failed = failure_told = changes_unwritten = false;
-        return;
-    }
-    if (!failed)
-        failure_told = false;
-    failed = true;
-    failure_errno = errno;
-    last_failure = now;
+    if (start_own_copy(work))
+        changes_unwritten = false;
+    else
+        note_failure(errno, now);
 }
 
 // Looks at the work: removes the copy when nothing is unsaved, writes it
 // when it is due, and says when the next look is wanted.
 void look_at_work(Clock::time_point now) {
     input_wanted_by = Clock::time_point::max();
+    const bool syncing = !sync_settled(false);
+    if (syncing)
+        input_wanted_by = next_look;  // back soon to take in how it ended
     if (!history_unsaved()) {
         if (own.on_disk)
             remove_own_copy();
@@ -376,13 +523,15 @@ void look_at_work(Clock::time_point now) {
         std::min(last_change + QUIET_TIME, first_unwritten_change + LONGEST_INTERVAL);
     if (failed)
         due = std::max(due, last_failure + LONGEST_INTERVAL);
-    if (now >= due) {
+    if (now >= due && !syncing) {
         write_copy_now(work, now);
-        if (!failed)
+        if (!failed) {
+            input_wanted_by = next_look;
             return;
+        }
         due = now + LONGEST_INTERVAL;
     }
-    input_wanted_by = std::max(due, next_look);
+    input_wanted_by = std::min(input_wanted_by, std::max(due, next_look));
 }
 
 // The hook of every input read.
@@ -519,7 +668,7 @@ std::string restored_name(const CopyInfo& info) {
 
 // Brings the copy back as the sheet, unsaved, under the drawing's name; the
 // old slot goes once this editor's own copy holds the work.
-bool restore(const LeftCopy& copy) {
+bool restore(const LeftCopy& copy, Lock& lock) {
     if (load_drawing(copy.slot.copy().string()) == 0)
         return false;  // the load has said why; the copy stays
     history_clear();
@@ -527,12 +676,9 @@ bool restore(const LeftCopy& copy) {
     history_mark_file_differs();
     display_name();
     const Signature work = signature();
+    sync_settled(true);
     write_copy_now(work, Clock::now());
-    if (!failed) {
-        std::error_code error;
-        remove_copy_files(copy.slot);
-        fs::remove(copy.slot.lock(), error);
-    }
+    replaced.reset(new Replaced{copy.slot, std::move(lock)});
     seen = work;
     seen_valid = true;
     return true;
@@ -563,6 +709,11 @@ void recovery_start() {
     for (std::size_t k = 0; k < std::size(CAUGHT_SIGNALS); ++k)
         sigaction(CAUGHT_SIGNALS[k], &action, &previous_actions[k]);
     own = OwnCopy{};
+    in_flight.reset();
+    replaced.reset();
+    const char* delay = std::getenv("MORVA_RECOVERY_SYNC_DELAY");
+    sync_delay = std::chrono::milliseconds(
+        delay == nullptr ? 0 : static_cast<long long>(std::max(0.0, std::atof(delay)) * 1000));
     seen_valid = changes_unwritten = failed = failure_told = false;
     next_look = Clock::now();
     input_read_hook = at_input_read;
@@ -571,7 +722,7 @@ void recovery_start() {
 
 bool recovery_offer_copies() {
     for (const LeftCopy& copy : left_copies()) {
-        const Lock lock = take_lock(copy.slot.lock());
+        Lock lock = take_lock(copy.slot.lock());
         std::error_code error;
         if (!lock.held() || !fs::exists(copy.slot.copy(), error))
             continue;  // another editor has it, or has dealt with it
@@ -582,7 +733,7 @@ bool recovery_offer_copies() {
         const std::string question = joined("Unsaved ", name_for_alert(copy.info.name), " of ",
                                             time_for_alert(copy.info.time));
         if (alert(question.c_str(), "Restore", "Discard") != 0) {
-            if (restore(copy))
+            if (restore(copy, lock))
                 return true;
             continue;
         }
@@ -605,13 +756,15 @@ int recovery_finish() {
     started = false;
     input_read_hook = nullptr;
     input_wanted_by = Clock::time_point::max();
+    sync_settled(true);
     if (history_unsaved()) {
         const Signature work = signature();
-        if (!(own.written_valid && own.written == work))
-            write_own_copy(work);
+        if (!(own.written_valid && own.written == work) && start_own_copy(work))
+            sync_settled(true);
     } else {
         remove_own_copy();
     }
+    replaced.reset();
     if (own.lock.held() && !own.on_disk) {
         std::error_code error;
         fs::remove(own.slot.lock(), error);

@@ -296,6 +296,79 @@ TEST(Recovery, ASaveRemovesTheCopy) {
     fs::remove_all(directory, error);
 }
 
+// Each copy held 2 seconds between its write and its renames, so that a
+// script can save or a test signal while one is on its way to the disk.
+RunOptions slow_copies(const State& state, const fs::path& directory) {
+    RunOptions options = state.options();
+    options.directory = directory;
+    options.environment.emplace_back("MORVA_RECOVERY_SYNC_DELAY", "2");
+    return options;
+}
+
+// A save while the copy is still on its way: the copy does not come back
+// once the save has removed it.
+TEST(Recovery, ASaveWhileTheCopyIsOnItsWayLeavesNoCopy) {
+    State state;
+    const fs::path directory = make_temporary_directory("morva-recovery-run-");
+    RunOptions options = slow_copies(state, directory);
+    bool looked = false, on_its_way = false;
+    std::vector<std::string> left;
+    options.while_running = [&](int process) {
+        if (!looked && fs::exists(directory / "before.dump")) {
+            on_its_way = !state.files("copy-", ".new").empty() && !state.copy_written();
+            looked = true;
+        }
+        if (!fs::exists(directory / "after.dump"))
+            return false;
+        for (const char* extension : {".pat", ".info", ".new"})
+            for (const std::string& name : state.files("copy-", extension)) left.push_back(name);
+        ::kill(process, SIGKILL);
+        return true;
+    };
+    const RunResult run =
+        run_morva(START + paint_at(300, 200) + "wait 2.5\ndump before.dump\nkey f\nkey s\n" + REST +
+                      "wait 3\ndump after.dump\nwait 60\n",
+                  options);
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.err;
+    EXPECT_TRUE(on_its_way);
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(directory / "untitled.pat"));
+    std::error_code error;
+    fs::remove_all(directory, error);
+}
+
+// SIGTERM while a copy is on its way, with or without a change after it:
+// the editor waits for it (and then puts the last work in place), and
+// leaves nothing half done beside it.
+TEST(Recovery, ASignalWhileTheCopyIsOnItsWayKeepsTheLastWork) {
+    for (const bool changed_after : {false, true}) {
+        SCOPED_TRACE(changed_after);
+        State state;
+        const fs::path directory = make_temporary_directory("morva-recovery-run-");
+        RunOptions options = slow_copies(state, directory);
+        options.while_running = [&](int process) {
+            if (!fs::exists(directory / "painted.dump"))
+                return false;
+            ::kill(process, SIGTERM);
+            return true;
+        };
+        const RunResult run = run_morva(START + paint_at(300, 200) + "wait 2.5\n" +
+                                            (changed_after ? paint_at(350, 250) : "") +
+                                            "dump painted.dump\nwait 60\n",
+                                        options);
+        EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+        const std::vector<std::string> copies = state.files("copy-", ".pat");
+        ASSERT_EQ(copies.size(), 1u);
+        const Drawing copy = read_drawing(state.recovery() / copies.front());
+        EXPECT_EQ(copy.cells, cells_of(read_dump(directory / "painted.dump")));
+        EXPECT_EQ(occupied(copy.cells), changed_after ? 2u : 1u);
+        EXPECT_EQ(state.files("copy-", ".new"), std::vector<std::string>{});
+        EXPECT_TRUE(state.copy_written());
+        std::error_code error;
+        fs::remove_all(directory, error);
+    }
+}
+
 // An editor that still runs keeps its copy to itself: a second editor
 // started meanwhile is not offered it. Once the first is gone, the next
 // start offers it, and Discard removes it.
