@@ -1,10 +1,11 @@
-// The recovery copy of a 2000 x 2000 fully occupied sheet (a 20 MB drawing):
-// the time the editor takes to write it (the drawing beside its place, then
-// renamed over the copy before), against writing a buffer of the same size
-// the same way, without laying out a single record. Medians of RUNS rounds,
-// the two alternating, into DIRECTORY (default: a new one in the temporary
-// directory, on the file system the copies usually live on: give
-// ~/.local/state/morva to time that one).
+// The recovery copy of a 2000 x 2000 fully occupied sheet (a 20 MB drawing),
+// as the editor makes it: the part the window waits for (the drawing and its
+// side file written beside their places), against writing a buffer of the
+// same size the same way, without laying out a single record; and the part the copy's own thread
+// does meanwhile (both files onto the disk, renamed into place, the directory onto the disk).
+// Medians of RUNS rounds, the two writes alternating, into DIRECTORY
+// (default: a new one in the temporary directory; give ~/.local/state/morva
+// to time the file system the copies usually live on).
 //
 //   build/release/bench/recovery/recovery_bench [RUNS [DIRECTORY]]
 #include <stdlib.h>
@@ -65,40 +66,61 @@ int main(int argc, char** argv) {
     for (std::int32_t i = 0; i < ASIZE; ++i) sheet[i] = static_cast<std::uint8_t>(0x20 | (i % 16));
     const std::vector<unsigned char> bytes(HEADER_BYTES + RECORD_BYTES * ASIZE, 0x55);
     const std::string copy = (directory / "bench-copy.pat").string();
+    const std::string info = (directory / "bench-copy.info").string();
+    const std::string new_copy = copy + ".new", new_info = info + ".new";
     const std::string plain = (directory / "bench-plain.bin").string();
+    const std::string info_text =
+        "name chart.pat\ndirectory /home/someone/charts\ntime 1800000000\n";
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
 
-    std::vector<double> copies, writes;
+    std::vector<double> copies, syncs, writes;
     for (int round = -2; round < runs; ++round) {  // two rounds to warm up
         auto start = Clock::now();
-        if (save_sheet(copy, current_header(ALEN, AWID), whole_sheet()).result !=
-            FileResult::done) {
+        if (save_sheet(new_copy, current_header(ALEN, AWID), whole_sheet()).result !=
+                FileResult::done ||
+            !morva::write_file_atomically(new_info, info_text.data(), info_text.size())) {
             std::perror("recovery_bench: the copy");
             return 1;
         }
-        const double copy_ms =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double copy_ms = since(start);
+        start = Clock::now();
+        if (!morva::sync_file(new_copy) || !morva::sync_file(new_info) ||
+            std::rename(new_copy.c_str(), copy.c_str()) != 0 ||
+            std::rename(new_info.c_str(), info.c_str()) != 0 ||
+            !morva::sync_directory(directory.string())) {
+            std::perror("recovery_bench: the copy's sync");
+            return 1;
+        }
+        const double sync_ms = since(start);
+        std::error_code gone;
+        fs::remove(plain, gone);  // like the copy's, a write to a name that is free
         start = Clock::now();
         if (!morva::write_file_atomically(plain, bytes.data(), bytes.size())) {
             std::perror("recovery_bench: the plain write");
             return 1;
         }
-        const double write_ms =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double write_ms = since(start);
         if (round >= 0) {
             copies.push_back(copy_ms);
+            syncs.push_back(sync_ms);
             writes.push_back(write_ms);
         }
     }
     std::error_code error;
     const auto size = fs::file_size(copy, error);
     fs::remove(copy, error);
+    fs::remove(info, error);
     fs::remove(plain, error);
     if (made)
         fs::remove(directory, error);
     std::printf(
-        "copy of a %d x %d sheet (%llu bytes): %.1f ms; the same bytes written beside and "
-        "renamed: %.1f ms; ratio %.2f (medians of %d)\n",
+        "copy of a %d x %d sheet (%llu bytes), the window's part: %.1f ms; the same bytes "
+        "written the same way: %.1f ms; ratio %.2f; the copy's thread (sync, rename, "
+        "sync of the directory): %.1f ms, slowest %.1f ms (medians of %d)\n",
         SIDE, SIDE, static_cast<unsigned long long>(size), median(copies), median(writes),
-        median(copies) / median(writes), runs);
+        median(copies) / median(writes), median(syncs),
+        *std::max_element(syncs.begin(), syncs.end()), runs);
     return 0;
 }
