@@ -23,6 +23,7 @@
 #include "shell/recovery.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -456,11 +457,21 @@ bool start_own_copy(const Signature& work) {
         in_flight = std::make_shared<Sync>();
         std::vector<fs::path> directories = std::move(own.grown);
         own.grown.clear();
+        // The thread is born with the signals the editor ends on blocked,
+        // so that they reach the window's thread and wake its wait.
+        sigset_t caught, previous;
+        sigemptyset(&caught);
+        for (const int number : CAUGHT_SIGNALS) sigaddset(&caught, number);
+        pthread_sigmask(SIG_BLOCK, &caught, &previous);
+        bool threaded = true;
         try {
             std::thread(put_in_place, in_flight, own.slot, directories).detach();
         } catch (const std::system_error&) {
-            put_in_place(in_flight, own.slot, directories);  // no thread: the editor waits
+            threaded = false;
         }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (!threaded)
+            put_in_place(in_flight, own.slot, directories);  // no thread: the editor waits
     } catch (const std::exception&) {
         errno = ENOMEM;
         return false;
