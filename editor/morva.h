@@ -1,8 +1,10 @@
 // Start-up, the main loop and shutdown of the chart editor.
 #pragma once
 
-// Only main.cpp includes this. (The repaint and title calls once declared
-// here are in view/screen.h, the drawing's name in sheet/dbase.h.)
+// Nothing of the editor below the top file includes this; main.cpp and the
+// test and fuzzing programs that run the editor do. (The repaint and title
+// calls once declared here are in view/screen.h, the drawing's name in
+// sheet/dbase.h; they come along for those programs.)
 #include "sheet/dbase.h"
 #include "view/screen.h"
 

@@ -51,13 +51,13 @@
 #include "common/atomic_file.h"
 #include "common/drawing_file.h"
 #include "files/sheet_file.h"
-#include "morva.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "sheet/file_commands.h"
 #include "sheet/history.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"
+#include "view/screen.h"
 
 namespace fs = std::filesystem;
 
