@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,12 @@ std::vector<std::string> told;
 short first_row_off_show = 10000;
 
 void note(const char* what, short x, short y, int colour = -1) {
-    told.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y) +
-                   (colour >= 0 ? " " + std::to_string(colour) : ""));
+    char line[64];
+    if (colour >= 0)
+        std::snprintf(line, sizeof line, "%s %d,%d %d", what, x, y, colour);
+    else
+        std::snprintf(line, sizeof line, "%s %d,%d", what, x, y);
+    told.push_back(line);
 }
 
 const SheetScreen listening = {
