@@ -75,7 +75,7 @@ check_tree() {
     check_file "$metainfo"
     check_file "$mime"
     grep -qx 'Exec=morva %f' "$desktop" || fail "the menu entry does not start morva with the file"
-    grep -qx 'MimeType=application/x-morva-drawing;' "$desktop" || fail "the menu entry has no file type"
+    grep -qx 'MimeType=application/x-morva-drawing;application/x-oxs+xml;' "$desktop" || fail "the menu entry lacks the drawing's or the chart's file type"
     check_file "$share/icons/hicolor/scalable/apps/$id.svg"
     for size in 48 128 256; do
         icon=$share/icons/hicolor/${size}x$size/apps/$id.png
@@ -99,6 +99,10 @@ check_tree() {
         update-mime-database "$copy" >/dev/null 2>&1 || fail "update-mime-database refuses $mime"
         grep -qx '50:application/x-morva-drawing:\*\.pat' "$copy/globs2" ||
             fail "the drawing type has no *.pat glob"
+        grep -qx '50:application/x-oxs+xml:\*\.oxs' "$copy/globs2" ||
+            fail "the chart type has no *.oxs glob"
+        grep -qx ' chart application/x-oxs+xml' "$copy/XMLnamespaces" ||
+            fail "the chart type is not told by its root element"
         # The magic file lists each rule as ">OFFSET=" then the value's length in two bytes.
         LC_ALL=C grep -qa "application/x-morva-drawing" "$copy/magic" &&
             LC_ALL=C tr -d '\000\003' < "$copy/magic" | LC_ALL=C grep -qa '^>0=MV1$' ||
