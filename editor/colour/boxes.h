@@ -1,9 +1,11 @@
-// What the colour boxes share: the rule that keeps the pointer inside a box,
-// and the "Cancel" and "OK!" buttons of the palette box and the symbol editor,
-// lit like an alert's while the pointer is over them.
+// What the colour boxes share: the pointer kept inside a box (hold_inside of
+// ui/io.h), and the "Cancel" and "OK!" buttons of the palette box and the
+// symbol editor, lit like an alert's while the pointer is over them.
 #pragma once
 
 #include <functional>
+
+#include "ui/io.h"  // hold_inside
 
 // Where the pointer is, measured against the two buttons.
 enum class BoxButton { none, cancel, ok };
@@ -12,15 +14,6 @@ enum class BoxButton { none, cancel, ok };
 // (341, top)-(393, top + 20); `lit` is shown lit, the other in its normal look.
 void draw_box_buttons(short top, BoxButton lit);
 BoxButton box_button_at(short x, short y, short top);
-
-// A pointer at or past either edge of a box is put back two pixels inside it.
-inline short hold_inside(short value, short low, short high) {
-    if (value <= low)
-        return static_cast<short>(low + 2);
-    if (value >= high)
-        return static_cast<short>(high - 2);
-    return value;
-}
 
 // One pass of a box's loop: a waiting key acts on the pointer (Enter as the
 // left button, Escape as the right, the arrows move it), then the pointer is

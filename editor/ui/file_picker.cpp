@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "colour/boxes.h"
 #include "platform/platform.h"
 #include "ui/font.h"
 #include "ui/io.h"

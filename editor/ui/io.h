@@ -44,6 +44,14 @@ short raised_rect(short x1, short y1, short x2, short y2, short colour, short st
 // Fills the rectangle (x1, y1)-(x2, y2) in `colour`.
 void fill_area(short colour, short x1, short y1, short x2, short y2);
 short in_box(short x, short y, short x1, short y1, short x2, short y2);
+// A pointer at or past either edge of a box is put back two pixels inside it.
+inline short hold_inside(short value, short low, short high) {
+    if (value <= low)
+        return static_cast<short>(low + 2);
+    if (value >= high)
+        return static_cast<short>(high - 2);
+    return value;
+}
 void message(const char* string);
 void clear_mes();
 void clrt();
