@@ -17,7 +17,8 @@
 // picture is due, at most a quarter of a second) only when the editor is
 // plainly waiting: a read that waits for a key, or a
 // mouse read that comes straight after the last mouse read, with nothing
-// drawn, no change to the sheet and no input since; it wakes by the time the
+// drawn, no change to the sheet and no input since (a key wait sleeps
+// whatever was drawn before it); it wakes by the time the
 // editor asks for a read (input_wanted_by). Commands that poll between units
 // of work never sleep.
 
@@ -360,8 +361,11 @@ void window_read(InputRead kind) {
     if (kind == InputRead::key_wait || seconds_since(last_pump) >= PUMP_INTERVAL_SECONDS) {
         input = pump();
     }
-    bool drawn = display_changes() != changes_at_last_mouse_read ||
-                 editor_work_done != work_at_last_mouse_read;
+    // What was drawn counts against a mouse read only: a read that waits for
+    // a key (a text prompt) waits whatever was drawn before it, since nothing
+    // goes on until the key comes.
+    bool drawn = kind != InputRead::key_wait && (display_changes() != changes_at_last_mouse_read ||
+                                                 editor_work_done != work_at_last_mouse_read);
     bool waiting = kind == InputRead::key_wait ||
                    (kind == InputRead::mouse && since_last_mouse_read < QUICK_READ_SECONDS);
     present_if_due();

@@ -209,7 +209,12 @@ bool make_private_directory(const fs::path& directory, std::vector<fs::path>& gr
         grown.push_back(directory.parent_path());
         return true;
     }
-    return errno == EEXIST && fs::is_directory(directory);
+    if (errno != EEXIST)
+        return false;
+    if (fs::is_directory(directory, error))
+        return true;
+    errno = ENOTDIR;  // a file stands where the directory goes: say that, not "File exists"
+    return false;
 }
 
 // A copy on its way to the disk: its thread and the editor share it.

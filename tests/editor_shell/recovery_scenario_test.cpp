@@ -488,4 +488,17 @@ TEST(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheEditorGoesOn) {
     fs::remove_all(directory, error);
 }
 
+// A file where the recovery directory goes: the message names that, not the
+// "File exists" of the directory that could not be made.
+TEST(Recovery, AFileInPlaceOfTheDirectoryIsToldAsSuch) {
+    State state;
+    write_file(state.recovery(), "not a directory");
+    const std::string told = "Can't write the recovery copy: Not a directory";
+    const RunResult run =
+        run_morva(START + paint_at(300, 200) + "wait 3\n" + shot("told.png"), state.options());
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("told.png")), told, "Continue", "Continue");
+    EXPECT_EQ(read_file(state.recovery()), "not a directory");
+}
+
 }  // namespace
