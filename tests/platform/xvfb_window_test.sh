@@ -42,8 +42,9 @@ cd "$work" || exit 1
 export XDG_STATE_HOME="$work/state"
 arguments=()
 if [ "$mode" = drawing ]; then
-    # A drawing without squares, 80 rows by 120 columns, named on the command line.
-    python3 -c 'import struct, sys; sys.stdout.buffer.write(b"MV1.4" + bytes(576) + struct.pack("<ii", 80, 120))' >chart.pat
+    # A drawing without squares, 80 rows by 120 columns, named on the command
+    # line; its palette is black but for white (colour 15), which shows the prompt.
+    python3 -c 'import struct, sys; sys.stdout.buffer.write(b"MV1.4" + bytes(60) + bytes([63, 63, 63, 0]) + bytes(512) + struct.pack("<ii", 80, 120))' >chart.pat
     arguments=(chart.pat)
 fi
 "$program" "${arguments[@]}" >"$work/program.log" 2>&1 &
@@ -244,7 +245,8 @@ drawing)
     [ "$title" = "morva - chart.pat" ] || fail "title is \"$title\""
     point 60 230
     key f a
-    sleep 0.3
+    # The prompt empties the keyboard as it opens: type once it is there.
+    expect_pixel 170 205 "$WHITE" "the name prompt of save As"
     xdotool type --delay 20 renamed.pat
     key Return
     renamed=""

@@ -16,9 +16,12 @@ start_xvfb() {
     # Displays are picked at random from a wide range, so that tests starting
     # together, or one starting as another's server goes away, never meet on
     # one number; the display is ours only when its lock names our server.
+    # -noreset: the server would otherwise start afresh when its last client
+    # (the readiness check below) goes, refusing the program's connection
+    # for that moment on a busy machine.
     for number in $(shuf -i 1000-30000 -n 8); do
         [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-        Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp >"$log" 2>&1 &
+        Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 100); do
             kill -0 "$xvfb_pid" 2>/dev/null || break
