@@ -748,7 +748,12 @@ bool recovery_offer_copies() {
         }
         const std::string question = joined("Unsaved ", name_for_alert(copy.info.name), " of ",
                                             time_for_alert(copy.info.time));
-        if (alert(question.c_str(), "Restore", "Discard") != 0) {
+        // Only Discard itself removes the copy: Escape or the right button,
+        // pressed to be rid of a box at start, keep it for the next start.
+        const short answer = alert_or_dismiss(question.c_str(), "Restore", "Discard");
+        if (answer < 0)
+            continue;
+        if (answer != 0) {
             if (restore(copy, lock))
                 return true;
             continue;

@@ -33,12 +33,16 @@ int lower(int character) {
     return character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character;
 }
 
-// The answer a key gives: 1, 0, or -1 when it answers nothing.
+// Escape, Backspace or the right button: the box put away without either
+// button chosen, which an ordinary alert takes as its second button.
+constexpr short DISMISSED = 2;
+
+// The answer a key gives: 1, 0, DISMISSED, or -1 when it answers nothing.
 short key_answer(int key, const char* first, const char* second) {
     if (key == 13 || key == 10 || key == 32)
         return 1;
     if (key == 8 || key == 27)
-        return 0;
+        return DISMISSED;
     if (key == 0)
         return -1;  // a key without a character
     key = lower(key);
@@ -65,7 +69,9 @@ AlertLayout alert_layout(const char* string, const char* first, const char* seco
     return layout;
 }
 
-short alert(const char* string, const char* first, const char* second) {
+namespace {
+
+short ask(const char* string, const char* first, const char* second) {
     const AlertLayout layout = alert_layout(string, first, second);
     const short x0 = layout.left, width = layout.width, g = layout.gap;
 
@@ -78,7 +84,7 @@ short alert(const char* string, const char* first, const char* second) {
         message("Out of memory! (hit a key...)");
         waitforkey();
         clear_mes();
-        return 0;
+        return DISMISSED;
     }
 
     raised_rect(x0, BOX_TOP, static_cast<short>(x0 + width), BOX_BOTTOM, BOX_COLOUR, 0, 0, 0);
@@ -122,7 +128,7 @@ short alert(const char* string, const char* first, const char* second) {
             else if (on_second)
                 result = 0;
         } else if (buttons == 2) {
-            result = 0;
+            result = DISMISSED;
         } else if (mx != xo || my != yo) {
             const Lit under = on_first ? FIRST_LIT : on_second ? SECOND_LIT : NONE_LIT;
             // The pointer is hidden while the buttons change so that its
@@ -142,4 +148,16 @@ short alert(const char* string, const char* first, const char* second) {
     _putimage(static_cast<short>(x0 - 1), BOX_TOP - 1, saved.data(), _GPSET);
     cursoron();
     return result;
+}
+
+}  // namespace
+
+short alert(const char* string, const char* first, const char* second) {
+    const short answer = ask(string, first, second);
+    return answer == DISMISSED ? 0 : answer;
+}
+
+short alert_or_dismiss(const char* string, const char* first, const char* second) {
+    const short answer = ask(string, first, second);
+    return answer == DISMISSED ? -1 : answer;
 }

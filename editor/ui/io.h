@@ -62,6 +62,10 @@ struct AlertLayout {
 };
 AlertLayout alert_layout(const char* string, const char* first, const char* second);
 short alert(const char* string, const char* first, const char* second);
+// The same box for a choice that must not be made by mistake: 1 or 0 only for
+// a click on a button or its letter (Enter and Space choose the first), -1
+// when Escape, Backspace or the right button put it away.
+short alert_or_dismiss(const char* string, const char* first, const char* second);
 // The text prompt: at most `limit` characters (`buffer` holds limit + 1),
 // GETSTR_WIDTH of them shown; a longer text shows its end as it is typed.
 short getstr(const char* title, const char* label, char* buffer, short limit = GETSTR_WIDTH);

@@ -371,7 +371,7 @@ TEST(Recovery, ASignalWhileTheCopyIsOnItsWayKeepsTheLastWork) {
 
 // An editor that still runs keeps its copy to itself: a second editor
 // started meanwhile is not offered it. Once the first is gone, the next
-// start offers it, and Discard removes it.
+// start offers it, Escape keeps it, and Discard removes it.
 TEST(Recovery, ARunningEditorsCopyIsNotOfferedAndDiscardRemovesALeftOne) {
     State state;
     RunOptions first = state.options();
@@ -391,6 +391,13 @@ TEST(Recovery, ARunningEditorsCopyIsNotOfferedAndDiscardRemovesALeftOne) {
     EXPECT_EQ(occupied(cells_of(read_dump(second.file("second.dump")))), 0u);
     EXPECT_EQ(copies_after_second, 1u);
     const std::time_t time = copy_time(state);
+
+    // Escape puts the alert away and keeps the copy for the next start.
+    const RunResult dismissed =
+        run_morva(START + "key Escape\n" + REST + "dump dismissed.dump\n", state.options());
+    ASSERT_EQ(dismissed.status, 0) << dismissed.err;
+    EXPECT_EQ(occupied(cells_of(read_dump(dismissed.file("dismissed.dump")))), 0u);
+    EXPECT_EQ(state.files("copy-", ".pat").size(), 1u);
 
     const RunResult third = run_morva(
         START + shot("offer.png") + "key d\n" + REST + "dump third.dump\n", state.options());
