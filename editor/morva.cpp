@@ -24,8 +24,8 @@
 #include "ui/file_picker.h"
 #include "ui/io.h"
 #include "ui/keys.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
-#include "view/window.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
-#include "view/window.h"
 
 namespace {
 

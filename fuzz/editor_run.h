@@ -18,7 +18,7 @@
 #include "sheet/dbase.h"
 #include "shell/errors.h"
 #include "ui/status.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace fuzz {
 

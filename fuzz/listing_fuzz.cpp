@@ -16,7 +16,7 @@
 #include "print/listing.h"
 #include "sheet/dbase.h"
 #include "ui/status.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace {
 

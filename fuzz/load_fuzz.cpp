@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "sheet/file_commands.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "print/printer.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (chdir(fuzz::scratch_directory().c_str()) != 0)

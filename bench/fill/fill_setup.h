@@ -10,7 +10,7 @@
 #include "sheet/dbase.h"
 #include "sheet/history.h"
 #include "ui/status.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace fill_bench {
 

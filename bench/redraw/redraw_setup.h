@@ -8,8 +8,8 @@
 #include "morva.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
-#include "view/window.h"
 
 namespace redraw_bench {
 

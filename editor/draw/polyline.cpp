@@ -7,8 +7,8 @@
 #include "sheet/dbase.h"
 #include "ui/keys.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
-#include "view/window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // polyline, curve or fill.
 #include "draw/shapes.h"
 #include "sheet/dbase.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "sheet/editlist.h"
 #include "ui/io.h"
 #include "ui/keys.h"
+#include "view/drawing_area.h"
 #include "view/pick.h"
 #include "view/transform.h"
-#include "view/window.h"
 
 namespace {
 

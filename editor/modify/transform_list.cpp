@@ -6,9 +6,9 @@
 #include "modify/modify.h"
 #include "sheet/dbase.h"
 #include "sheet/editlist.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/transform.h"
-#include "view/window.h"
 
 namespace {
 

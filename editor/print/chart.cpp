@@ -24,8 +24,8 @@
 #include "shell/config.h"
 #include "ui/io.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/screen.h"
-#include "view/window.h"
 
 namespace {
 

@@ -32,11 +32,11 @@
 #include "ui/file_picker.h"
 #include "ui/io.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/pick.h"
 #include "view/screen.h"
 #include "view/transform.h"
-#include "view/window.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/pick.h"
-#include "view/window.h"
 
 namespace {
 

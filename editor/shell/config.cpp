@@ -20,9 +20,9 @@
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/pick.h"
-#include "view/window.h"
 
 namespace {
 

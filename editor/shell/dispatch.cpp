@@ -21,11 +21,11 @@
 #include "ui/keys.h"
 #include "ui/status.h"
 #include "ui/tablet.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/pick.h"
 #include "view/screen.h"
 #include "view/transform.h"
-#include "view/window.h"
 
 static short toggled(short value) {
     return value == 0 ? 1 : 0;

@@ -11,8 +11,8 @@
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/pick.h"
-#include "view/window.h"
 
 static bool in_drawing_area(short x, short y) {
     return x > 102 && x < 637 && y > 26 && y < 477;

@@ -7,8 +7,8 @@
 #include "sheet/file_commands.h"
 #include "ui/io.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/screen.h"
-#include "view/window.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "sheet/editlist.h"
 #include "sheet/history.h"
 #include "ui/keys.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/screen.h"
-#include "view/window.h"
 
 namespace {
 

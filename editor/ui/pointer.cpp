@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "ui/keys.h"
-#include "view/window.h"
+#include "world/window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "ui/keys.h"
+#include "view/drawing_area.h"
 #include "view/pick.h"
-#include "view/window.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace {
 

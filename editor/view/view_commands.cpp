@@ -11,10 +11,10 @@
 #include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
+#include "view/drawing_area.h"
 #include "view/pick.h"
 #include "view/screen.h"
 #include "view/transform.h"
-#include "view/window.h"
 
 namespace {
 

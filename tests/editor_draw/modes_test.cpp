@@ -13,9 +13,9 @@
 #include "platform/platform.h"
 #include "sheet/dbase.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/pick.h"
-#include "view/window.h"
 #include "view_fixture.h"
 
 namespace {

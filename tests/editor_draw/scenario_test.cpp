@@ -12,7 +12,7 @@
 #include "base_view.h"
 #include "morva_test.h"
 #include "sheet/dbase.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "sheet/dbase.h"
 #include "sheet/editlist.h"
 #include "ui/io.h"
+#include "view/drawing_area.h"
 #include "view/transform.h"
-#include "view/window.h"
 
 // One occupied square as the sheet holds it.
 struct Square {

@@ -24,7 +24,7 @@
 #include "shell/errors.h"
 #include "ui/io.h"
 #include "ui/status.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace print_test {
 

@@ -15,9 +15,9 @@
 #include "shell/menus.h"
 #include "ui/io.h"
 #include "ui/status.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/pick.h"
-#include "view/window.h"
 
 TEST(Rnd, TruncatesUpwardsAndGoesOneFurtherBelowZero) {
     const struct {

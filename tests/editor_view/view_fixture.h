@@ -8,8 +8,8 @@
 
 #include "platform/platform.h"
 #include "sheet/dbase.h"
+#include "view/drawing_area.h"
 #include "view/graphout.h"
-#include "view/window.h"
 
 class DefaultSheet : public ::testing::Test {
   protected:

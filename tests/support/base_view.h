@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sheet/dbase.h"
-#include "view/window.h"
+#include "view/drawing_area.h"
 
 namespace morva_test {
 

@@ -1,8 +1,7 @@
-// World coordinates (squares, y upwards) and their mapping to the drawing
-// area; the view commands; clipping; the small window.
+// World coordinates (squares, y upwards) and their mapping to screen pixels:
+// the world window, the viewport and the coefficients between them. Below
+// both the pointer and the view, so either can map a point.
 #pragma once
-
-#include <string>
 
 // World window and viewport.
 inline double Wxl = 0, Wxr = 1, Wyb = 0, Wyt = 1;
@@ -10,18 +9,7 @@ inline short Vxl = 103, Vxr = 636, Vyt = 24, Vyb = 476;
 inline double WVxm = 1, WVxa = 0, WVym = -1, WVya = 0;
 inline double Wxpix = 0.5, Wypix = 0.5;  // half a pixel in world units
 
-// Aspect ratio and scale of a printed square.
-inline double wratio = 0.875;
-inline double xratio = 0.8, yratio = 0.8;
-inline constexpr int SCALE_TEXT_SIZE = 10;  // 9 characters and the terminator
-inline char hscale[SCALE_TEXT_SIZE] = "0.8";
-inline char vscale[SCALE_TEXT_SIZE] = "0.8";
-
-// Small window drag offset and the panel drawing origin.
-inline short smalltransx = 0, smalltransy = 0;
-inline short vpx = 0, vpy = 0;
-
-inline short gridlines = 1;  // grid lines drawn in the drawing area
+inline short gridlines = 1;  // grid lines drawn in the drawing area (off for a wide window)
 
 // The whole part of a world coordinate (truncated towards zero), held within
 // a range far beyond any sheet so that a huge window (a typed aspect ratio of
@@ -45,21 +33,3 @@ void Screen_To_World(short sx, short sy, double* x, double* y);
 void Set_Window(double xl, double xr, double yb, double yt);
 void Set_Viewport(short vxl, short vxr, short vyt, short vyb);
 void set_draw_window(double xl, double yb, double xr, double yt);
-void clipon();
-void clipoff();
-void setmwindow();
-void setswindow();
-void setgwindow();
-
-short set_fwindowviewport();
-short set_aspect_ratio();
-short zoom();
-short pan();
-short full();
-short factorwindow();
-void MaxMinDrawing(short* xmin, short* ymin, short* xmax, short* ymax);
-
-void set_small_win(short x, short y, short colour);
-void update_small_win();
-void move_small_win();
-void reset_small_win();
