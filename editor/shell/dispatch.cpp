@@ -20,11 +20,11 @@
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
-#include "ui/tablet.h"
 #include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/pick.h"
 #include "view/screen.h"
+#include "view/tablet.h"
 #include "view/transform.h"
 
 static short toggled(short value) {

@@ -1,10 +1,11 @@
 // Calibrating a digitizer tablet that works as a mouse to a paper chart on it:
 // three touched corners become the viewport and the typed numbers of rows and
 // columns the world window, so the puck points at the same square as on paper.
-#include "ui/tablet.h"
+// A SETUP command: it repaints the drawing area on the new mapping. The puck
+// itself is read as the pointer is (ui/pointer.cpp).
+#include "view/tablet.h"
 
 #include "platform/platform.h"
-#include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "view/drawing_area.h"

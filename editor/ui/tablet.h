@@ -1,4 +1,0 @@
-// Calibration of a digitizer tablet to a paper chart.
-#pragma once
-
-short setup_tablet();
