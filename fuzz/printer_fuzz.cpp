@@ -13,9 +13,9 @@
 #include "fuzz_support.h"
 #include "morva.h"
 #include "platform/platform.h"
+#include "print/print.h"
 #include "print/printer.h"
 #include "sheet/dbase.h"
-#include "shell/config.h"
 #include "view/drawing_area.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

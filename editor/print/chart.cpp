@@ -21,7 +21,6 @@
 #include "print/progress.h"
 #include "print/rows.h"
 #include "sheet/dbase.h"
-#include "shell/config.h"
 #include "ui/io.h"
 #include "ui/status.h"
 #include "view/drawing_area.h"

@@ -1,6 +1,7 @@
 // The print commands of the PRINT menu and the print settings of SETUP.
 #pragma once
 
+inline short PWID = 60;                 // print width: columns of squares in one printed strip
 inline constexpr short MAX_PWID = 300;  // squares per strip stay below this
 
 // "Pattern gr" (mode 0: symbols and a legend) and "Block gr" (mode 1: solid

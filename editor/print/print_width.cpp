@@ -3,7 +3,6 @@
 
 #include "print/print.h"
 #include "print/printer.h"
-#include "shell/config.h"
 #include "ui/io.h"
 
 short setprintwidth() {

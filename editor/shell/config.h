@@ -7,8 +7,6 @@
 inline constexpr const char* CONFIG_FILE_NAME = "morva.cfg";
 inline constexpr long CONFIG_FILE_SIZE = 610;
 
-inline short PWID = 60;  // print width: columns of squares in one printed strip
-
 short load_config();
 short save_config();
 

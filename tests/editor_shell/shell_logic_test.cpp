@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colour/color.h"
+#include "print/print.h"
 #include "sheet/dbase.h"
 #include "shell/config.h"
 #include "shell/errors.h"
