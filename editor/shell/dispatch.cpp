@@ -115,7 +115,7 @@ static const Command view_commands[] = {
         redisplay();
     },
     [] { full(); },
-    [] { pan(); },
+    [] { pan(rubber_band(SHAPE_LINE)); },
     [] { factorwindow(); },
     [] { redisplay(); },
     [] { open_menu(MENU_MAIN); },

@@ -4,6 +4,7 @@
 
 #include "colour/color.h"
 #include "colour/palette.h"
+#include "draw/tools.h"
 #include "sheet/file_commands.h"
 #include "ui/io.h"
 #include "ui/status.h"
@@ -56,7 +57,7 @@ void check_buttons(short x, short y) {
              status_line_mes();
          }},
         {ZOOM_X, [] { zoom(); }},
-        {PAN_X, [] { pan(); }},
+        {PAN_X, [] { pan(rubber_band(SHAPE_LINE)); }},
         {FACTOR_X, [] { factorwindow(); }},
         {FULL_X, [] { full(); }},
         {FILTER_X, [] { colorfilter(); }},

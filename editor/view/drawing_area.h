@@ -4,6 +4,8 @@
 
 #include "world/window.h"
 
+struct RubberBand;
+
 // Aspect ratio and scale of a printed square.
 inline double wratio = 0.875;
 inline double xratio = 0.8, yratio = 0.8;
@@ -24,7 +26,9 @@ void setgwindow();
 short set_fwindowviewport();
 short set_aspect_ratio();
 short zoom();
-short pan();
+// Moves the window by a picked reference and its new place, the line
+// between them shown as the caller's rubber band draws it.
+short pan(const RubberBand& line);
 short full();
 short factorwindow();
 void MaxMinDrawing(short* xmin, short* ymin, short* xmax, short* ymax);

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "draw/draw.h"
-#include "draw/tools.h"
 #include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"
@@ -100,7 +98,7 @@ short zoom() {
     return 1;
 }
 
-short pan() {
+short pan(const RubberBand& line) {
     double xs[2], ys[2];
     message("Pick the reference point");
     if (pickcoord(&xs[0], &ys[0], pkcursor.data(), 0.0) == 0) {
@@ -111,7 +109,7 @@ short pan() {
     xs[1] = xs[0];
     ys[1] = ys[0];
     message("Pick the new location for reference");
-    if (pickdcoord(xs, ys, pkcursor.data(), rubber_band(SHAPE_LINE), 1) == 0) {
+    if (pickdcoord(xs, ys, pkcursor.data(), line, 1) == 0) {
         clear_mes();
         return 0;
     }
