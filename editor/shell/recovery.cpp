@@ -41,6 +41,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -99,12 +100,7 @@ struct Signature {
     std::uint64_t squares_changed, undo_steps, redo_steps, colours;
     std::int32_t columns, rows;
     std::string name;
-    bool operator==(const Signature& other) const {
-        return squares_changed == other.squares_changed && undo_steps == other.undo_steps &&
-               redo_steps == other.redo_steps && colours == other.colours &&
-               columns == other.columns && rows == other.rows && name == other.name;
-    }
-    bool operator!=(const Signature& other) const { return !(*this == other); }
+    bool operator==(const Signature&) const = default;
 };
 
 // The palette, symbols and colour names as one number.
@@ -271,11 +267,10 @@ void put_in_place(const std::shared_ptr<Sync>& sync, const Slot& slot,
 // The state of this editor's own copy.
 struct OwnCopy {
     Slot slot;
-    Lock lock;             // held from the first copy on
-    bool on_disk = false;  // copy and side file may be there
-    Signature written{};   // the work as the copy holds it (or will)
-    bool written_valid = false;
-    std::vector<fs::path> grown;  // directories to sync with the first copy
+    Lock lock;                         // held from the first copy on
+    bool on_disk = false;              // copy and side file may be there
+    std::optional<Signature> written;  // the work as the copy holds it (or will)
+    std::vector<fs::path> grown;       // directories to sync with the first copy
 };
 
 OwnCopy own;
@@ -303,8 +298,7 @@ void remove_replaced() {
 }
 
 // The work as last looked at, and when it last changed.
-Signature seen{};
-bool seen_valid = false;
+std::optional<Signature> seen;
 bool changes_unwritten = false;  // since the copy was last written
 Clock::time_point last_change{}, first_unwritten_change{};
 Clock::time_point next_look{}, last_failure{};
@@ -416,7 +410,7 @@ void note_failure(int reason, Clock::time_point now) {
     failed = true;
     failure_errno = reason;
     last_failure = now;
-    own.written_valid = false;
+    own.written.reset();
 }
 
 // Takes in how the copy on its way ended, waiting for it with `wait`:
@@ -483,7 +477,6 @@ bool start_own_copy(const Signature& work) {
     }
     own.on_disk = true;
     own.written = work;
-    own.written_valid = true;
     return true;
 }
 
@@ -496,7 +489,7 @@ void remove_own_copy() {
     if (own.on_disk)
         remove_copy_files(own.slot);
     own.on_disk = false;
-    own.written_valid = false;
+    own.written.reset();
     remove_replaced();  // the restored work is saved
 }
 
@@ -518,20 +511,20 @@ void look_at_work(Clock::time_point now) {
     if (!history_unsaved()) {
         if (own.on_disk)
             remove_own_copy();
-        seen_valid = changes_unwritten = false;
+        seen.reset();
+        changes_unwritten = false;
         return;
     }
     const Signature work = signature();
-    if (!seen_valid || work != seen) {
+    if (seen != work) {
         if (!changes_unwritten) {
             first_unwritten_change = now;
             changes_unwritten = true;
         }
         seen = work;
-        seen_valid = true;
         last_change = now;
     }
-    if (own.written_valid && own.written == work) {
+    if (own.written == work) {
         changes_unwritten = false;
         return;
     }
@@ -696,7 +689,6 @@ bool restore(const LeftCopy& copy, Lock& lock) {
     write_copy_now(work, Clock::now());
     replaced.reset(new Replaced{copy.slot, std::move(lock)});
     seen = work;
-    seen_valid = true;
     return true;
 }
 
@@ -730,7 +722,8 @@ void recovery_start() {
     const char* delay = std::getenv("MORVA_RECOVERY_SYNC_DELAY");
     sync_delay = std::chrono::milliseconds(
         delay == nullptr ? 0 : static_cast<long long>(std::max(0.0, std::atof(delay)) * 1000));
-    seen_valid = changes_unwritten = failed = failure_told = false;
+    seen.reset();
+    changes_unwritten = failed = failure_told = false;
     next_look = Clock::now();
     input_read_hook = at_input_read;
     started = true;
@@ -780,7 +773,7 @@ int recovery_finish() {
     sync_settled(true);
     if (history_unsaved()) {
         const Signature work = signature();
-        if (!(own.written_valid && own.written == work) && start_own_copy(work))
+        if (own.written != work && start_own_copy(work))
             sync_settled(true);
     } else {
         remove_own_copy();
