@@ -493,12 +493,15 @@ void remove_own_copy() {
     remove_replaced();  // the restored work is saved
 }
 
-// A write at its time: a failure is noted for the main wait to tell.
-void write_copy_now(const Signature& work, Clock::time_point now) {
-    if (start_own_copy(work))
-        changes_unwritten = false;
-    else
+// A write at its time: a failure is noted for the main wait to tell. True
+// when the copy is on its way.
+bool write_copy_now(const Signature& work, Clock::time_point now) {
+    if (!start_own_copy(work)) {
         note_failure(errno, now);
+        return false;
+    }
+    changes_unwritten = false;
+    return true;
 }
 
 // Looks at the work: removes the copy when nothing is unsaved, writes it
@@ -533,8 +536,9 @@ void look_at_work(Clock::time_point now) {
     if (failed)
         due = std::max(due, last_failure + LONGEST_INTERVAL);
     if (now >= due && !syncing) {
-        write_copy_now(work, now);
-        if (!failed) {
+        // Once on its way, back soon to take in how it ended (a failure of
+        // the copy before is still noted until then).
+        if (write_copy_now(work, now)) {
             input_wanted_by = next_look;
             return;
         }
