@@ -18,6 +18,7 @@
 #include "common/atomic_file.h"
 #include "common/colour.h"
 #include "common/threads.h"
+#include "common/utf8.h"
 
 namespace morva::oxs {
 
@@ -472,26 +473,7 @@ void make_drawing(std::vector<Item>& items, const std::vector<Square>& squares,
 // value; text that is not UTF-8 is taken as Latin-1. Control characters XML
 // cannot hold become '?'.
 void append_escaped(std::string& out, const std::string& text) {
-    bool utf8 = true;
-    for (std::size_t k = 0; k < text.size() && utf8;) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        const std::size_t length = c < 0x80         ? 1
-                                   : (c >> 5) == 6  ? 2
-                                   : (c >> 4) == 14 ? 3
-                                   : (c >> 3) == 30 ? 4
-                                                    : 0;
-        if (length == 0 || k + length > text.size()) {
-            utf8 = false;
-            break;
-        }
-        for (std::size_t j = 1; j < length; ++j) {
-            if ((static_cast<unsigned char>(text[k + j]) & 0xC0) != 0x80)
-                utf8 = false;
-        }
-        k += length;
-    }
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (char c : as_utf8(text)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -515,14 +497,7 @@ void append_escaped(std::string& out, const std::string& text) {
                 out += "&#13;";
                 break;
             default:
-                if (byte < 0x20) {
-                    out += '?';
-                } else if (byte >= 0x80 && !utf8) {
-                    out += static_cast<char>(0xC0 | (byte >> 6));
-                    out += static_cast<char>(0x80 | (byte & 0x3F));
-                } else {
-                    out += c;
-                }
+                out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/utf8.h"
+
 namespace morva::chart::detail {
 
 namespace {
@@ -531,39 +533,14 @@ void set_font(cairo_t* cr, double size, bool bold, bool monospace) {
 }
 
 std::string printable(const std::string& text) {
-    // Valid UTF-8 stays as it is; other bytes (names typed on an old code
-    // page) are read as Latin-1, control characters become "?". Text that is
-    // not UTF-8 would stop cairo drawing anything at all.
-    std::string out;
-    bool valid = true;
-    for (std::size_t i = 0; i < text.size() && valid;) {
-        const unsigned char c = text[i];
-        const int length = c < 0x80         ? 1
-                           : (c >> 5) == 6  ? 2
-                           : (c >> 4) == 14 ? 3
-                           : (c >> 3) == 30 ? 4
-                                            : 0;
-        if (length == 0 || i + length > text.size()) {
-            valid = false;
-            break;
-        }
-        for (int k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) {
-                valid = false;
-            }
-        }
-        i += length;
-    }
-    for (const char ch : text) {
-        const unsigned char c = ch;
-        if (c < 0x20 || c == 0x7F) {
-            out += '?';
-        } else if (c < 0x80 || valid) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+    // Names typed on an old code page are read as Latin-1 and control
+    // characters become "?": text that is not UTF-8 would stop cairo drawing
+    // anything at all.
+    std::string out = as_utf8(text);
+    for (char& ch : out) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F)
+            ch = '?';
     }
     return out;
 }
