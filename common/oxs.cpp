@@ -560,9 +560,9 @@ class Arena {
             blocks_.push_back(Block{static_cast<char*>(start), length});
             used_ = 0;
         }
-        last_ = blocks_.back().start + used_;
+        char* const start = blocks_.back().start + used_;
         used_ += size;
-        return last_;
+        return start;
     }
 
     bool holds(const void* pointer) const {
@@ -574,9 +574,6 @@ class Arena {
         return false;
     }
 
-    // The start of the latest allocation.
-    char* last() const { return last_; }
-
   private:
     struct Block {
         char* start;
@@ -584,7 +581,6 @@ class Arena {
     };
     std::vector<Block> blocks_;
     std::size_t used_ = 0;  // of the last block
-    char* last_ = nullptr;
 };
 
 // The arena the parser takes its memory from on this thread, while a chart
@@ -836,8 +832,9 @@ bool read_file(const std::string& path, drawing::Drawing& drawing, Report& repor
         const int again = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (again >= 0) {
             std::string unused;
-            if (read_whole(again, reading.arena, size, unused) != nullptr)
-                line = line_of(reading.arena.last(), size, bad_offset);
+            const char* const original = read_whole(again, reading.arena, size, unused);
+            if (original != nullptr)
+                line = line_of(original, size, bad_offset);
             close(again);
         }
         error = not_well_formed(error, line);
