@@ -1,13 +1,13 @@
 // chartconv: a chart from another chart program (open cross-stitch XML) to a
 // drawing, and a drawing to such a chart.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "common/drawing_file.h"
 #include "common/oxs.h"
+#include "common/stop_request.h"
 
 namespace {
 
@@ -33,14 +33,6 @@ constexpr int kBadUsage = 1;
 constexpr int kBadInput = 2;
 constexpr int kNotWritten = 3;
 constexpr int kStopped = 130;
-
-// Ctrl-C or a termination request while the output is written: the run
-// stops at its next step, and nothing is written.
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_signal(int) {
-    interrupted = 1;
-}
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "chartconv: %s\n", message.c_str());
@@ -68,9 +60,9 @@ bool write_drawing(const std::string& path, const drawing::Drawing& source, bool
     if (!writer.open(path))
         return false;
     bool written = writer.write_header(source.header);
-    for (std::size_t k = 0; written && interrupted == 0 && k < source.records.size(); ++k)
+    for (std::size_t k = 0; written && !morva::stop_requested() && k < source.records.size(); ++k)
         written = writer.write_record(source.records[k]);
-    stopped = interrupted != 0;
+    stopped = morva::stop_requested();
     if (stopped) {
         writer.discard();
         return true;
@@ -173,8 +165,7 @@ int main(int argc, char** argv) {
 
     // Stopped while reading, the run simply ends; from here on it stops
     // between steps, so that no part of a file is left.
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
+    morva::catch_stop_requests();
     if (oxs::is_oxs_name(output)) {
         const std::int32_t columns = chart.header.columns;
         const std::int32_t rows = chart.header.rows;

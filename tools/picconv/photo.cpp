@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "average.h"
 #include "common/colour.h"
 #include "common/drawing_file.h"
+#include "common/stop_request.h"
 #include "common/threads.h"
 #include "picture.h"
 #include "quantize.h"
@@ -23,14 +23,6 @@ using morva::colour::Lab;
 
 constexpr int kMaxSide = morva::drawing::kMaxPosition + 1;
 constexpr int kStatusInterrupted = 130;
-
-// Set by an interrupt (Ctrl-C) or a termination request: the work stops at
-// its next step, and a drawing half written is taken away.
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_signal(int) {
-    interrupted = 1;
-}
 
 void say(const std::string& text) {
     std::fprintf(stderr, "picconv: %s\n", text.c_str());
@@ -110,7 +102,7 @@ bool write_drawing(const std::string& out, const morva::drawing::Header& header,
     bool ok = writer.write_header(header);
     // The picture's top row is the drawing's highest.
     for (int y = 0; y < rows && ok; ++y) {
-        if (interrupted)
+        if (morva::stop_requested())
             return false;
         const int* row = colour.data() + static_cast<std::size_t>(rows - 1 - y) * columns;
         for (int x = 0; x < columns && ok; ++x) {
@@ -131,12 +123,14 @@ bool write_drawing(const std::string& out, const morva::drawing::Header& header,
 }  // namespace
 
 int convert_photo(const std::string& in, const std::string& out, const PhotoOptions& options) {
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
+    // An interrupt or a termination request stops the work at its next
+    // step, and a drawing half written is taken away.
+    morva::catch_stop_requests();
     const auto stopped = [] {
-        if (interrupted)
+        const bool stop = morva::stop_requested();
+        if (stop)
             say("interrupted: no drawing written");
-        return interrupted != 0;
+        return stop;
     };
     morva::threads::Table table;
     if (!options.threads.empty()) {
