@@ -683,10 +683,14 @@ Prepared prepare(const Drawing& drawing, const Options& options, cairo_font_face
         clamped.first_row = 0;
         clamped.last_row = -1;
     }
-    return {clamped, Chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols,
-                           clamped.first_column, clamped.last_column, clamped.fabric,
-                           kind_has_key(options.kind) ? thread_labels(drawing, options.threads)
-                                                      : std::array<std::string, kColourCount>{}}};
+    Prepared prepared{clamped,
+                      Chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols,
+                            clamped.first_column, clamped.last_column, clamped.fabric}};
+    if (kind_has_key(options.kind)) {
+        prepared.chart.threads = thread_labels(drawing, options.threads);
+        prepared.chart.counts = count_colours(prepared.chart);
+    }
+    return prepared;
 }
 
 }  // namespace

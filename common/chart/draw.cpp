@@ -371,20 +371,20 @@ KeyColumns key_columns(cairo_t* cr, const Chart& chart,
 double key_width(const Chart& chart, double line) {
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(scratch);
-    const double width = key_columns(cr, chart, count_colours(chart), 0, line).skeins;
+    const double width = key_columns(cr, chart, chart.counts, 0, line).skeins;
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
     return width;
 }
 
 double key_height(const Chart& chart, double line) {
-    const auto counts = count_colours(chart);
+    const auto& counts = chart.counts;
     const auto used = std::count_if(counts.begin(), counts.end(), [](auto n) { return n > 0; });
     return (used + 1) * line;
 }
 
 double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line) {
-    const auto counts = count_colours(chart);
+    const auto& counts = chart.counts;
     const double box = line * 0.75;
     const KeyColumns columns = key_columns(cr, chart, counts, left, line);
     double y = top;

@@ -58,6 +58,8 @@ struct Chart {
     int fabric = 14;  // stitches per inch
     // The thread of each colour for the key, "" for none.
     std::array<std::string, kColourCount> threads{};
+    // The squares of each colour in the printed range, for the key.
+    std::array<std::int64_t, kColourCount> counts{};
     Progress* progress = nullptr;  // how far the drawing has come, when followed
 
     std::int32_t printed_rows() const { return last_row - first_row + 1; }
