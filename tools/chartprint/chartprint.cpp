@@ -526,8 +526,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (const int pages = chart::page_count(chart_drawing, options);
-        pages > kManyPages && !arguments.quiet) {
+    // Counting the pages lays the chart out once more: only when it is told.
+    if (const int pages = arguments.quiet ? 0 : chart::page_count(chart_drawing, options);
+        pages > kManyPages) {
         std::fprintf(stderr,
                      "chartprint: the chart has %d pages (--rows, a larger --square or --png "
                      "make fewer; --quiet says nothing)\n",
