@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "colour/patterns.h"
+#include "commands/file_commands.h"
 #include "common/atomic_file.h"
 #include "platform/platform.h"
 #include "print/printer.h"
 #include "sheet/dbase.h"
-#include "sheet/file_commands.h"
 #include "sheet/history.h"
 #include "shell/config.h"
 #include "shell/errors.h"

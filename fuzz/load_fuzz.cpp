@@ -12,13 +12,13 @@
 #include <fstream>
 #include <string>
 
+#include "commands/file_commands.h"
 #include "common/drawing_file.h"
 #include "editor_run.h"
 #include "fuzz_support.h"
 #include "morva.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
-#include "sheet/file_commands.h"
 #include "view/drawing_area.h"
 
 namespace {

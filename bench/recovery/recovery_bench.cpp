@@ -20,10 +20,10 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/file_commands.h"
 #include "common/atomic_file.h"
 #include "files/sheet_file.h"
 #include "sheet/dbase.h"
-#include "sheet/file_commands.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The sheet to and from a drawing file: one load that reads a drawing in
 // place of the sheet, one save that writes the sheet (or a part of it) as a
 // drawing. Nothing here touches the screen; the FILE commands
-// (sheet/file_commands.h) say to the user what happened.
+// (commands/file_commands.h) say to the user what happened.
 #pragma once
 
 #include <array>

@@ -4,7 +4,7 @@
 // itself). The squares stay listed.
 #include "modify/modify.h"
 #include "sheet/dbase.h"
-#include "sheet/editlist.h"
+#include "sheet/list_flags.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"

@@ -8,7 +8,7 @@
 
 #include "draw/tools.h"
 #include "sheet/dbase.h"
-#include "sheet/editlist.h"
+#include "sheet/list_flags.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"

@@ -3,7 +3,7 @@
 // left to confirm, right to abort.
 #include "modify/modify.h"
 #include "sheet/dbase.h"
-#include "sheet/editlist.h"
+#include "sheet/list_flags.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "view/drawing_area.h"

@@ -5,7 +5,7 @@
 
 #include "modify/modify.h"
 #include "sheet/dbase.h"
-#include "sheet/editlist.h"
+#include "sheet/list_flags.h"
 #include "view/drawing_area.h"
 #include "view/graphout.h"
 #include "view/transform.h"

@@ -5,6 +5,9 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "colour/patterns.h"
+#include "commands/editlist.h"
+#include "commands/file_commands.h"
+#include "commands/tablet.h"
 #include "draw/shapes.h"
 #include "draw/tools.h"
 #include "modify/modify.h"
@@ -12,8 +15,6 @@
 #include "print/print.h"
 #include "print/symbol_panels.h"
 #include "sheet/dbase.h"
-#include "sheet/editlist.h"
-#include "sheet/file_commands.h"
 #include "shell/config.h"
 #include "shell/menus.h"
 #include "shell/undo.h"
@@ -24,7 +25,6 @@
 #include "view/graphout.h"
 #include "view/pick.h"
 #include "view/screen.h"
-#include "view/tablet.h"
 #include "view/transform.h"
 
 static short toggled(short value) {

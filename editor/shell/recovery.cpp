@@ -49,12 +49,12 @@
 #include <vector>
 
 #include "colour/color.h"
+#include "commands/file_commands.h"
 #include "common/atomic_file.h"
 #include "common/drawing_file.h"
 #include "files/sheet_file.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
-#include "sheet/file_commands.h"
 #include "sheet/history.h"
 #include "ui/file_picker.h"
 #include "ui/io.h"

@@ -4,8 +4,8 @@
 
 #include "colour/color.h"
 #include "colour/palette.h"
+#include "commands/file_commands.h"
 #include "draw/tools.h"
-#include "sheet/file_commands.h"
 #include "ui/io.h"
 #include "ui/status.h"
 #include "view/drawing_area.h"

@@ -161,3 +161,7 @@ short alert_or_dismiss(const char* string, const char* first, const char* second
     const short answer = ask(string, first, second);
     return answer == DISMISSED ? -1 : answer;
 }
+
+void alert_no_list() {
+    alert(NO_LIST_ALERT, "Continue", "Continue");
+}

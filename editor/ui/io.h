@@ -54,6 +54,10 @@ inline short hold_inside(short value, short low, short high) {
 }
 void message(const char* string);
 void clear_mes();
+// The message strip even while prompts are off (the Prompts switch is set for
+// the one call and put back).
+void message_forced(const char* string);
+void clear_mes_forced();
 void clrt();
 // The alert box's geometry: its width and left edge, the widths of its two
 // buttons and the gap that spaces them.
@@ -66,6 +70,9 @@ short alert(const char* string, const char* first, const char* second);
 // a click on a button or its letter (Enter and Space choose the first), -1
 // when Escape, Backspace or the right button put it away.
 short alert_or_dismiss(const char* string, const char* first, const char* second);
+// The alert of the list commands when nothing is listed.
+inline constexpr const char* NO_LIST_ALERT = "There is no list of grid squares to edit!";
+void alert_no_list();
 // The text prompt: at most `limit` characters (`buffer` holds limit + 1),
 // GETSTR_WIDTH of them shown; a longer text shows its end as it is typed.
 short getstr(const char* title, const char* label, char* buffer, short limit = GETSTR_WIDTH);

@@ -164,6 +164,20 @@ void clear_mes() {
     restore_pointer(was_shown);
 }
 
+void message_forced(const char* string) {
+    const short prompts = mes_on;
+    mes_on = 1;
+    message(string);
+    mes_on = prompts;
+}
+
+void clear_mes_forced() {
+    const short prompts = mes_on;
+    mes_on = 1;
+    clear_mes();
+    mes_on = prompts;
+}
+
 void clrt() {
     _setcolor(1);
     _rectangle(_GFILLINTERIOR, 10, 5, 229, 15);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "colour/color.h"
+#include "commands/editlist.h"
 #include "modify/modify.h"
 #include "sheet/dbase.h"
-#include "sheet/editlist.h"
 #include "ui/io.h"
 #include "view/drawing_area.h"
 #include "view/transform.h"

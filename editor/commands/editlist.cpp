@@ -1,6 +1,6 @@
 // The edit list's commands: adding and removing picked areas and showing
 // the list (its flags themselves are the sheet's data, sheet/list_flags.h).
-#include "sheet/editlist.h"
+#include "commands/editlist.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,24 +30,6 @@ void paint_list(short colour, bool own_colour) {
 }
 
 }  // namespace
-
-void message_forced(const char* string) {
-    const short prompts = mes_on;
-    mes_on = 1;
-    message(string);
-    mes_on = prompts;
-}
-
-void clear_mes_forced() {
-    const short prompts = mes_on;
-    mes_on = 1;
-    clear_mes();
-    mes_on = prompts;
-}
-
-void alert_no_list() {
-    alert(NO_LIST_ALERT, "Continue", "Continue");
-}
 
 void add_to_gp(short x0, short y0, short x1, short y1) {
     mark_listed(x0, y0, x1, y1, true, pcolors);

@@ -3,7 +3,7 @@
 // columns the world window, so the puck points at the same square as on paper.
 // A SETUP command: it repaints the drawing area on the new mapping. The puck
 // itself is read as the pointer is (ui/pointer.cpp).
-#include "view/tablet.h"
+#include "commands/tablet.h"
 
 #include "platform/platform.h"
 #include "ui/io.h"

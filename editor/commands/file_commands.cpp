@@ -5,7 +5,7 @@
 // a save is built beside its target and renamed over it only when every byte
 // was written, and a load changes nothing until the file has been opened, its
 // tag accepted, its header read whole and its sheet allocated.
-#include "sheet/file_commands.h"
+#include "commands/file_commands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -22,12 +22,3 @@ void remove_from_gp(short x0, short y0, short x1, short y1);
 // Highlights the list until a button is pressed; 0 when there is no list, else
 // the button state that ended the display.
 short show_gp();
-
-// The message strip even while prompts are off (the Prompts switch is set for
-// the one call and put back).
-void message_forced(const char* string);
-void clear_mes_forced();
-
-// The alert of the list commands when nothing is listed.
-inline constexpr const char* NO_LIST_ALERT = "There is no list of grid squares to edit!";
-void alert_no_list();
