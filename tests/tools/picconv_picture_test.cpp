@@ -3,6 +3,7 @@
 // their colours or to threads, numbered after the standard palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "picture_files.h"
@@ -64,14 +65,21 @@ class PicturePicconv : public ::testing::Test {
                    const tool_test::RunOptions& options = {}) {
         return tool_test::run(PICCONV_PATH, args, dir.path(), options);
     }
-    // Converts `in` with `options`; the run must succeed and print nothing.
+    // Converts `in` with `options`; the run must succeed and print nothing
+    // but, without -w and -l, the size it chose.
     Chart convert(const std::string& in, std::vector<std::string> options = {}) {
+        const bool sized = std::find(options.begin(), options.end(), "-w") != options.end() ||
+                           std::find(options.begin(), options.end(), "-l") != options.end();
         options.push_back(in);
         options.push_back(out());
         const Result r = picconv(options);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out + r.err, "");
-        return Chart(tool_test::read_file(out()));
+        EXPECT_EQ(r.out, "");
+        Chart chart(tool_test::read_file(out()));
+        EXPECT_EQ(r.err, sized ? "" : "picconv: " + in + ": " + std::to_string(chart.columns) +
+                                          " x " + std::to_string(chart.rows) +
+                                          " squares (-w or -l for another size)\n");
+        return chart;
     }
     std::string file(const std::string& name) const { return dir / name; }
     std::string out() const { return file("out.pat"); }
@@ -198,6 +206,20 @@ TEST_F(PicturePicconv, SizesAndAveraging) {
         EXPECT_EQ(chart.columns, s.columns);
         EXPECT_EQ(chart.rows, s.rows);
     }
+    // Without -w and -l: 100 squares along the longer side (2.5 rows to
+    // the pixel here, 62.5 rounded up), a picture smaller than that one
+    // square a pixel; convert() checks the message that says so.
+    const struct {
+        int width, height, columns, rows;
+    } defaults[] = {{250, 156, 100, 62}, {160, 100, 100, 63}, {120, 300, 40, 100},
+                    {100, 30, 100, 30}, {3, 101, 3, 100}};
+    for (const auto& d : defaults) {
+        picture_files::write_png(file("big.png"), Image(d.width, d.height, kWhite),
+                                 PNG_COLOR_TYPE_RGB, 8, false);
+        const Chart chart = convert(file("big.png"));
+        EXPECT_EQ(chart.columns, d.columns) << d.width << " x " << d.height;
+        EXPECT_EQ(chart.rows, d.rows) << d.width << " x " << d.height;
+    }
     const Chart chart = convert(file("in.png"), {"-w", "10", "-l", "5"});
     EXPECT_EQ(chart.squares[0][0], -1);
     EXPECT_EQ(chart.colour(1, 0), 0x2E2E2Eu);  // 188 in 6 bits, 46 (not 32)
@@ -315,6 +337,7 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
     const std::string broken = jpeg.substr(0, scan + 14) + "\xFF\xD9";
     tool_test::write_file(file("corrupt.jpg"), broken);
     tool_test::write_file(file("text.png"), "no picture at all\n");
+    std::filesystem::create_directory(file("adir.jpg"));
     tool_test::write_file(file("cut.gif"), std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00", 13));
     // A PNG that says it is 40000 pixels wide.
     tool_test::write_file(
@@ -333,12 +356,21 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
         int status;
         std::string message;  // the start of the standard error
     } cases[] = {
-        {{"-c", "1", file("in.png")}, 1, "picconv: -c takes 2 to 16 colours\n"},
-        {{"-c", "17", file("in.png")}, 1, "picconv: -c takes 2 to 16 colours\n"},
-        {{"-w", "0", file("in.png")}, 1, "picconv: -w takes 1 to 32767 squares\n"},
+        {{"-c", "1", file("in.png")}, 1, "picconv: -c takes 2 to 16 colours, not \"1\"\n"},
+        {{"-c", "17", file("in.png")}, 1, "picconv: -c takes 2 to 16 colours, not \"17\"\n"},
+        {{"-w", "0", file("in.png")}, 1, "picconv: -w takes 1 to 32767 squares, not \"0\"\n"},
+        {{"-w", "80x", file("in.png")}, 1, "picconv: -w takes 1 to 32767 squares, not \"80x\"\n"},
+        {{"-w", "abc", file("in.png")}, 1, "picconv: -w takes 1 to 32767 squares, not \"abc\"\n"},
+        {{"-w", "40000", file("in.png")},
+         1,
+         "picconv: -w takes 1 to 32767 squares, not \"40000\"\n"},
+        {{"-l", "-3", file("in.png")}, 1, "picconv: -l takes 1 to 32767 rows, not \"-3\"\n"},
         {{"-w", "2", file("missing.png")},
-         255,
-         "picconv: " + file("missing.png") + ": No such file"},
+         1,
+         "picconv: " + file("missing.png") + ": No such file or directory\n"},
+        // Without options, a name not ending in .gif is told as a picture.
+        {{file("nosuch.jpg")}, 1, "picconv: " + file("nosuch.jpg") + ": No such file or directory\n"},
+        {{file("adir.jpg")}, 1, "picconv: " + file("adir.jpg") + ": is a directory\n"},
         {{file("text.png")},
          255,
          "picconv: " + file("text.png") + ": not a GIF, PNG or JPEG picture\n"},
@@ -364,7 +396,7 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
         EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
         EXPECT_GT(r.err.size(), c.message.size() - 1);
         EXPECT_EQ(tool_test::read_file(out()), "the drawing before");
-        EXPECT_EQ(dir.files().size(), 10u);  // the pictures and the drawing: nothing beside it
+        EXPECT_EQ(dir.files().size(), 11u);  // the pictures and the drawing: nothing beside it
     }
 
     // A drawing that cannot be written whole.
@@ -375,8 +407,8 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
     }
 }
 
-// A JPEG that states 30000 x 30000 pixels is refused before its pixels are
-// taken, within a little memory.
+// A JPEG that states 30000 x 30000 pixels, wanted whole, is refused before
+// its pixels are taken, within a little memory.
 TEST_F(PicturePicconv, AHugeJpegIsRefusedWithinLittleMemory) {
     picture_files::write_jpeg(file("in.jpg"), quarters(16, 16), JpegKind::colour);
     std::string jpeg = tool_test::read_file(file("in.jpg"));
@@ -385,7 +417,8 @@ TEST_F(PicturePicconv, AHugeJpegIsRefusedWithinLittleMemory) {
     jpeg.replace(frame + 5, 4, "\x75\x30\x75\x30");  // height and width 30000
     tool_test::write_file(file("huge.jpg"), jpeg);
     const tool_test::RunOptions little_memory = tool_test::little_memory(128);
-    const Result r = picconv({file("huge.jpg"), out()}, little_memory);
+    // (A chart as wide as the picture, so it is not decoded at a smaller scale.)
+    const Result r = picconv({"-w", "30000", file("huge.jpg"), out()}, little_memory);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("picconv: " + file("huge.jpg") +
                          ": not enough memory for a picture of 30000 x 30000 pixels"),

@@ -18,6 +18,7 @@ const std::string kHelp =
     "* -h        print this message!\n"
     "* -w N      N squares across (the rows follow the picture's shape)\n"
     "* -l N      N rows (with -w both as given)\n"
+    "*           (neither: 100 squares along the longer side)\n"
     "* -c N      at most N colours, 2 to 16 (16)\n"
     "* -f        dither (Floyd-Steinberg)\n"
     "* -t dmc    colours chosen among the DMC threads\n"

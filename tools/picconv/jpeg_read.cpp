@@ -106,7 +106,7 @@ int decode(std::FILE* file, const std::string* name, ChartSize chart, Picture* p
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     // Oriented chart sizes are compared with oriented picture sizes.
-    if (chart.columns > 0 || chart.rows > 0) {
+    if (chart.columns > 0 || chart.rows > 0 || chart.longer > 0) {
         info->scale_num = 1;
         info->scale_denom = denominator_for(
             width, height, chart_size(static_cast<int>(width), static_cast<int>(height), chart));

@@ -145,9 +145,14 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
         }
     }
 
-    const ChartSize asked{options.columns, options.rows};
+    const bool size_given = options.columns > 0 || options.rows > 0;
+    const ChartSize asked{options.columns, options.rows, size_given ? 0 : kDefaultLongerSide};
     Picture picture;
     std::string error, warning;
+    if (!can_open(in, error)) {
+        say(error);
+        return 1;
+    }
     if (!read_picture(in, asked, picture, error, warning)) {
         say(error);
         return kStatusPictureFailure;
@@ -163,6 +168,10 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
             " squares is larger than a drawing can hold (" + std::to_string(kMaxSide) + " x " +
             std::to_string(kMaxSide) + ")");
         return 1;
+    }
+    if (!size_given) {
+        say(in + ": " + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+            " squares (-w or -l for another size)");
     }
     std::vector<Square> squares = average_squares(picture, size.columns, size.rows);
     picture = Picture();

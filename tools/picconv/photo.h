@@ -8,15 +8,19 @@
 
 namespace picconv {
 
+// Squares along the longer side of a chart when neither -w nor -l is given.
+inline constexpr int kDefaultLongerSide = 100;
+
 struct PhotoOptions {
     int columns = 0;      // -w; 0 when not given
-    int rows = 0;         // -l; 0 when not given
+    int rows = 0;         // -l; 0 when not given (with -w also 0: kDefaultLongerSide)
     int colours = 16;     // -c
     bool dither = false;  // -f
     std::string threads;  // -t; empty when not given
 };
 
-// Exit statuses besides 0 (done) and 1 (arguments, or the drawing not written).
+// Exit statuses besides 0 (done) and 1 (arguments, a picture that cannot be
+// opened, or the drawing not written).
 inline constexpr int kStatusPictureFailure = 255;  // the picture cannot be read
 inline constexpr int kStatusNoMemory = 253;
 

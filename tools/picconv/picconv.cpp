@@ -7,8 +7,12 @@
 // becomes the drawing's highest row.
 #include <gif_lib.h>
 
+#include <strings.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -27,7 +31,7 @@ using morva::drawing::Writer;
 
 constexpr const char* kProgramName = "Picconv";
 constexpr const char* kControl =
-    "Picconv w%-Squares!d l%-Rows!d c%-Colours!d f%- t%-Threads!s h%- Picture!*s";
+    "Picconv w%-Squares!s l%-Rows!s c%-Colours!s f%- t%-Threads!s h%- Picture!*s";
 constexpr int kColourCount = morva::drawing::kColourCount;
 constexpr int kMaxSide = morva::drawing::kMaxPosition + 1;  // squares a record can address
 
@@ -50,7 +54,8 @@ int HelpFlag = 0;
 int NumFiles = 0;
 char** FileName = nullptr;
 int WidthFlag = 0, RowsFlag = 0, ColoursFlag = 0, DitherFlag = 0, ThreadsFlag = 0;
-std::int16_t Width = 0, Rows = 0, Colours = 16;
+// The numbers as typed; they are checked whole, so "80x" is refused.
+char *Width = nullptr, *Rows = nullptr, *Colours = nullptr;
 char* Threads = nullptr;
 Header header = morva::drawing::tool_default_header();  // palette starts as the grey ramp
 
@@ -63,6 +68,7 @@ void PrintHowTo() {
         "* -h        print this message!\n"
         "* -w N      N squares across (the rows follow the picture's shape)\n"
         "* -l N      N rows (with -w both as given)\n"
+        "*           (neither: 100 squares along the longer side)\n"
         "* -c N      at most N colours, 2 to 16 (16)\n"
         "* -f        dither (Floyd-Steinberg)\n"
         "* -t dmc    colours chosen among the DMC threads\n"
@@ -240,36 +246,50 @@ struct GifCloser {
 
 int convert(GifFileType* opened, const char* drawing_name);
 
-// True for a GIF, and for a file that cannot be opened or read: without
-// options those keep the one-square-a-pixel conversion and its messages.
-bool is_gif_or_unreadable(const char* name) {
+// True for a GIF, and for a file named ".gif" that cannot be opened or
+// read: without options those keep the one-square-a-pixel conversion and its
+// messages. Any other name goes to the picture mode, which names the file
+// and the reason.
+bool takes_gif_conversion(const char* name) {
     std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
-        return true;
     std::uint8_t start[8] = {};
-    const std::size_t got = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    return got == 0 || picconv::format_of(start, got) == picconv::Format::gif;
+    const std::size_t got = file != nullptr ? std::fread(start, 1, sizeof start, file) : 0;
+    if (file != nullptr)
+        std::fclose(file);
+    if (got > 0)
+        return picconv::format_of(start, got) == picconv::Format::gif;
+    const std::size_t length = std::strlen(name);
+    return length >= 4 && strcasecmp(name + length - 4, ".gif") == 0;
+}
+
+// The whole of `text` as a number from `least` to `most` into `value`.
+bool whole_number(const char* text, long least, long most, int& value) {
+    if (text == nullptr || *text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || number < least || number > most)
+        return false;
+    value = static_cast<int>(number);
+    return true;
 }
 
 // The picture mode with the options given; their values are checked here.
 int convert_photo_from_options() {
     picconv::PhotoOptions options;
-    auto refuse = [](const char* text) {
-        std::fprintf(stderr, "picconv: %s\n", text);
+    auto refuse = [](const char* option, const char* takes, const char* given) {
+        std::fprintf(stderr, "picconv: %s takes %s, not \"%s\"\n", option, takes, given);
         return 1;
     };
-    if (WidthFlag && Width < 1)
-        return refuse("-w takes 1 to 32767 squares");
-    if (RowsFlag && Rows < 1)
-        return refuse("-l takes 1 to 32767 rows");
-    if (ColoursFlag && (Colours < 2 || Colours > kColourCount))
-        return refuse("-c takes 2 to 16 colours");
+    if (WidthFlag && !whole_number(Width, 1, kMaxSide - 1, options.columns))
+        return refuse("-w", "1 to 32767 squares", Width);
+    if (RowsFlag && !whole_number(Rows, 1, kMaxSide - 1, options.rows))
+        return refuse("-l", "1 to 32767 rows", Rows);
+    if (ColoursFlag && !whole_number(Colours, 2, kColourCount, options.colours))
+        return refuse("-c", "2 to 16 colours", Colours);
     if (ThreadsFlag && (Threads == nullptr || *Threads == '\0'))
-        return refuse("-t takes dmc or a thread table's file");
-    options.columns = WidthFlag ? Width : 0;
-    options.rows = RowsFlag ? Rows : 0;
-    options.colours = ColoursFlag ? Colours : kColourCount;
+        return refuse("-t", "dmc or a thread table's file", Threads != nullptr ? Threads : "");
     options.dither = DitherFlag != 0;
     options.threads = ThreadsFlag ? Threads : "";
     return picconv::convert_photo(FileName[0], FileName[1], options);
@@ -291,7 +311,7 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (WidthFlag || RowsFlag || ColoursFlag || DitherFlag || ThreadsFlag ||
-        !is_gif_or_unreadable(FileName[0])) {
+        !takes_gif_conversion(FileName[0])) {
         return convert_photo_from_options();
     }
 

@@ -2,6 +2,7 @@
 // room for the pixels, and the EXIF orientation of a photo.
 #include "picture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,7 +45,13 @@ ChartSize chart_size(int picture_width, int picture_height, ChartSize asked) {
     const double width = std::max(picture_width, 1);
     const double height = std::max(picture_height, 1);
     ChartSize size = asked;
-    if (asked.columns <= 0 && asked.rows <= 0) {
+    if (asked.columns <= 0 && asked.rows <= 0 && asked.longer > 0 &&
+        std::max(width, height) > asked.longer) {
+        if (width >= height)
+            size = {asked.longer, static_cast<int>(std::lround(asked.longer * height / width))};
+        else
+            size = {static_cast<int>(std::lround(asked.longer * width / height)), asked.longer};
+    } else if (asked.columns <= 0 && asked.rows <= 0) {
         size = {static_cast<int>(width), static_cast<int>(height)};
     } else if (asked.rows <= 0) {
         size.rows =
@@ -87,9 +94,25 @@ bool allocate_pixels(Picture& picture, long width, long height, const std::strin
     return true;
 }
 
+bool can_open(const std::string& path, std::string& error) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = path + ": is a directory";
+        return false;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool read_picture(const std::string& path, ChartSize chart, Picture& picture, std::string& error,
                   std::string& warning) {
     warning.clear();
+    if (!can_open(path, error))
+        return false;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = path + ": " + std::strerror(errno);

@@ -44,13 +44,20 @@ struct SizeWanted {
 };
 
 // The chart size for a picture: `columns` and `rows` as asked (0 when not),
-// the missing one from the picture's aspect ratio, rounded; both 0 gives one
-// square a pixel. Never less than 1.
+// the missing one from the picture's aspect ratio, rounded. With neither,
+// `longer` squares along the picture's longer side (a picture smaller than
+// that keeps one square a pixel), or one square a pixel when `longer` is 0.
+// Never less than 1.
 struct ChartSize {
     int columns = 0;
     int rows = 0;
+    int longer = 0;
 };
 ChartSize chart_size(int picture_width, int picture_height, ChartSize asked);
+
+// False, with `error` "NAME: REASON" ("NAME: No such file or directory",
+// "NAME: is a directory"), when the file `path` cannot be opened to read.
+bool can_open(const std::string& path, std::string& error);
 
 // Reads the picture of the file `path`. On failure returns false with a
 // message naming the file ("NAME: not a GIF, PNG or JPEG picture", "NAME:
