@@ -1,5 +1,8 @@
 // The commands that change which part of the sheet the drawing area shows:
-// base view, aspect ratio, zoom, pan, full view and scale factor.
+// aspect ratio, zoom, pan and scale factor (the base view and the full view
+// are the view's own, view/drawing_area.h).
+#include "commands/view_commands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,14 +43,6 @@ void ratiobox(double xl, double& xr, double yb, double& yt) {
 }
 
 }  // namespace
-
-short set_fwindowviewport() {
-    const std::int32_t m8 = AWID / 8;
-    const std::int32_t m4 = AWID / 4;
-    set_draw_window(-m8, -1.0, static_cast<double>(AWID) + m8,
-                    static_cast<double>(AWID + m4) * wratio - 1.0);
-    return 1;
-}
 
 short set_aspect_ratio() {
     double horizontal = 0.0;
@@ -121,32 +116,6 @@ short pan(const RubberBand& line) {
     return 1;
 }
 
-short full() {
-    short xmin, ymin, xmax, ymax;
-    MaxMinDrawing(&xmin, &ymin, &xmax, &ymax);
-    if (xmin == xmax && ymin == ymax) {
-        return 0;
-    }
-    double xl = xmin - 2.0, xr = xmax + 2.0, yb = ymin - 2.0, yt = ymax + 2.0;
-    const double w = xr - xl;
-    const double h = yt - yb;
-    const double r = (Wxr - Wxl) / (Wyt - Wyb);
-    if (h * r < w) {
-        yt = yb + w / r;
-    } else {
-        xr = xl + h * r;
-    }
-    // A window wider than the sheet is centred on it.
-    const double d = (xr - xl - AWID) * 0.5;
-    if (d > 0) {
-        xl = -d;
-        xr = AWID + d;
-    }
-    Set_Window(xl, xr, yb, yt);
-    redisplay();
-    return 1;
-}
-
 short factorwindow() {
     double n = 0.0;
     if (getnumber(&n, "Scale Factor") == 0) {
@@ -168,29 +137,4 @@ short factorwindow() {
     Set_Window(xl, xr, yb, yt);
     redisplay();
     return 1;
-}
-
-void MaxMinDrawing(short* xmin, short* ymin, short* xmax, short* ymax) {
-    *xmin = *xmax = 0;
-    *ymin = *ymax = static_cast<short>(ALEN);
-    if (sheet == nullptr) {
-        return;
-    }
-    bool first = true;
-    for (std::int32_t index = 0; index < ASIZE; ++index) {
-        if ((sheet[index] & CELL_OCCUPIED) == 0) {
-            continue;
-        }
-        const short x = static_cast<short>(index % AWID);
-        const short y = static_cast<short>(index / AWID);
-        if (first) {
-            *xmin = *xmax = x;
-            *ymin = *ymax = y;
-            first = false;
-            continue;
-        }
-        *ymax = y;
-        *xmin = std::min(*xmin, x);
-        *xmax = std::max(*xmax, x);
-    }
 }

@@ -8,6 +8,7 @@
 #include "commands/editlist.h"
 #include "commands/file_commands.h"
 #include "commands/tablet.h"
+#include "commands/view_commands.h"
 #include "draw/shapes.h"
 #include "draw/tools.h"
 #include "modify/modify.h"

@@ -5,6 +5,7 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "commands/file_commands.h"
+#include "commands/view_commands.h"
 #include "draw/tools.h"
 #include "ui/io.h"
 #include "ui/status.h"

@@ -1,10 +1,8 @@
 // The drawing area on the world's mapping: clipping to it, the panel origins,
-// the view commands, the small window and the printed square's shape.
+// the base and full views, the small window and the printed square's shape.
 #pragma once
 
 #include "world/window.h"
-
-struct RubberBand;
 
 // Aspect ratio and scale of a printed square.
 inline double wratio = 0.875;
@@ -23,14 +21,13 @@ void setmwindow();
 void setswindow();
 void setgwindow();
 
+// The base view: the whole width of the sheet with a margin, squares shaped
+// by wratio.
 short set_fwindowviewport();
-short set_aspect_ratio();
-short zoom();
-// Moves the window by a picked reference and its new place, the line
-// between them shown as the caller's rubber band draws it.
-short pan(const RubberBand& line);
+// The full view: the window around every occupied square, in the shape of
+// the current one, repainted; 0 (nothing changed) on an empty sheet.
 short full();
-short factorwindow();
+// The extent of the occupied squares (0, ALEN, 0, ALEN when there are none).
 void MaxMinDrawing(short* xmin, short* ymin, short* xmax, short* ymax);
 
 void set_small_win(short x, short y, short colour);
