@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -205,7 +207,6 @@ int morva_main(int argc, char** argv) {
                 stderr);
         return STATUS_NO_WINDOW;
     }
-    script_dump_handler = dump_sheet;
 
     int status = 0;
     int ended_by = 0;  // the signal that ended the editor
@@ -222,7 +223,12 @@ int morva_main(int argc, char** argv) {
         keep_colours_in_history();
         intceinstall();
         save_start_directory();
-        recovery_start();
+        // A scripted run keeps no copy and is offered none, unless asked
+        // to (tests, and users who script long work).
+        const char* keep = std::getenv("MORVA_RECOVERY");
+        recovery_start(!options.scripted || (keep != nullptr && std::strcmp(keep, "1") == 0));
+        // The sheet is there: a script's `dump` may write it from now on.
+        script_dump_handler = dump_sheet;
         try {
             // Work an editor left unsaved comes first; restored, it takes
             // the place of the drawing named on the command line.

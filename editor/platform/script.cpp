@@ -23,22 +23,29 @@
 // key of the script is still waiting. A pointer step is seen by a mouse read
 // or by a read that waits for a key; a step carried out at a mouse read is
 // seen by that read. With no step left the read ends the program.
-// The scripted mode sleeps only in a `wait`: the reads during it pass no
-// input and sleep until the wait is over or the editor wants a read
+// A `dump` waits until the editor has its sheet (script_dump_handler set).
+// The scripted mode sleeps only in a `wait` and while the next line has not
+// come (a pipe or a terminal): the reads then pass no input and sleep until
+// the wait is over, the line comes or the editor wants a read
 // (input_wanted_by), a quarter of a second at most each, and a signal ends
-// the sleep at once.
+// the sleep at once. A read for a line that has not come sleeps only while
+// the editor plainly waits (nothing drawn and no work done since the read
+// before), so that a command working between its reads is not slowed.
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <sstream>
 
 #include "platform/backend.h"
@@ -67,8 +74,12 @@ constexpr std::chrono::milliseconds LONGEST_SLEEP{250};
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<std::ifstream> script_file;
-std::istream* script = nullptr;
+int script_input = -1;           // the script's file, or standard input
+bool script_input_owned = false;  // opened here, closed at the end
+std::string unread_input;         // read, and not yet a whole line
+bool input_ended = false;
+// The display and the sheet as a read that found no line left them.
+std::uint64_t changes_at_empty_read = 0, work_at_empty_read = 0;
 std::filesystem::path base_directory;  // relative output paths start here
 long line_number = 0;
 std::deque<Step> steps;       // the rest of the current line
@@ -246,10 +257,66 @@ bool parse_line(const std::string& line, std::deque<Step>& out) {
     return false;
 }
 
-// Fills `steps` from the next command line; false at the end of the script.
-bool next_line() {
+enum class LineRead { line, not_yet, end };
+
+// The next line of the script, waiting for it until `until` at most.
+LineRead read_line(std::string& line, Clock::time_point until) {
+    for (;;) {
+        const std::string::size_type end = unread_input.find('\n');
+        if (end != std::string::npos) {
+            line.assign(unread_input, 0, end);
+            unread_input.erase(0, end + 1);
+            return LineRead::line;
+        }
+        if (input_ended) {
+            if (unread_input.empty()) {
+                return LineRead::end;
+            }
+            line = std::move(unread_input);
+            unread_input.clear();
+            return LineRead::line;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        pollfd ready{script_input, POLLIN, 0};
+        const int count = ::poll(&ready, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (count <= 0) {
+            return LineRead::not_yet;  // none came in time, or a signal came first
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(script_input, buffer, sizeof buffer);
+        if (got > 0) {
+            unread_input.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            input_ended = true;
+        } else if (errno == EINTR || errno == EAGAIN) {
+            return LineRead::not_yet;
+        } else {
+            fail(line_number + 1, std::string("cannot read the script: ") + std::strerror(errno));
+        }
+    }
+}
+
+// How long a read may wait for a line that has not come: only while the
+// editor waits for input (nothing drawn and no work done since the read
+// before found none).
+Clock::time_point line_wait_end() {
+    const Clock::time_point now = Clock::now();
+    const bool idle = display_changes() == changes_at_empty_read &&
+                      editor_work_done == work_at_empty_read;
+    changes_at_empty_read = display_changes();
+    work_at_empty_read = editor_work_done;
+    return idle ? std::min(input_wanted_by, now + LONGEST_SLEEP) : now;
+}
+
+// Fills `steps` from the next command line: LineRead::line when it holds a
+// step, not_yet when the next line has not come yet, end at the end.
+LineRead next_line() {
     std::string line;
-    while (std::getline(*script, line)) {
+    for (;;) {
+        const LineRead got = read_line(line, line_wait_end());
+        if (got != LineRead::line) {
+            return got;
+        }
         ++line_number;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -262,16 +329,21 @@ bool next_line() {
             fail(line_number, "not a command: " + line);
         }
         if (!steps.empty()) {
-            return true;
+            return LineRead::line;
         }
     }
-    return false;
 }
 
-// Carries out one step; false when the script has none left.
-bool carry_out_step(InputRead kind) {
-    if (steps.empty() && !next_line()) {
-        return false;
+// Carries out one step: LineRead::line when one was carried out, not_yet
+// when the next has not come or must wait, end when the script has none left.
+LineRead carry_out_step(InputRead kind) {
+    if (steps.empty()) {
+        if (const LineRead got = next_line(); got != LineRead::line) {
+            return got;
+        }
+    }
+    if (steps.front().kind == StepKind::dump && !script_dump_handler) {
+        return LineRead::not_yet;  // the editor has no sheet yet
     }
     Step step = steps.front();
     steps.pop_front();
@@ -300,9 +372,6 @@ bool carry_out_step(InputRead kind) {
             wait_end = Clock::now() + step.pause;
             break;
         case StepKind::dump:
-            if (!script_dump_handler) {
-                fail(step_line, "the sheet cannot be dumped");
-            }
             if (!script_dump_handler(step.path)) {
                 fail(step_line, "cannot write the dump " + step.path);
             }
@@ -316,7 +385,7 @@ bool carry_out_step(InputRead kind) {
             break;
         }
     }
-    return true;
+    return LineRead::line;
 }
 
 // During a `wait`: sleeps until it is over, the editor wants a read, or a
@@ -353,15 +422,19 @@ void script_read(InputRead kind) {
         return;
     }
     stalled_reads = 0;
-    if (!carry_out_step(kind)) {
+    if (carry_out_step(kind) == LineRead::end) {
         finished = true;
         throw EndProgram{};
     }
 }
 
 void script_stop() {
-    script = nullptr;
-    script_file.reset();
+    if (script_input_owned && script_input >= 0) {
+        ::close(script_input);
+    }
+    script_input = -1;
+    script_input_owned = false;
+    unread_input.clear();
     steps.clear();
 }
 
@@ -380,16 +453,20 @@ long script_line_steps(const std::string& line) {
 
 bool script_back_end_start(const std::string& path, std::string& reason) {
     if (path == "-") {
-        script = &std::cin;
+        script_input = STDIN_FILENO;
+        script_input_owned = false;
     } else {
-        script_file = std::make_unique<std::ifstream>(path);
-        if (!*script_file) {
-            reason = "cannot read the script " + path;
-            script_file.reset();
+        script_input = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (script_input < 0) {
+            reason = "cannot read the script " + path + ": " + std::strerror(errno);
             return false;
         }
-        script = script_file.get();
+        script_input_owned = true;
     }
+    unread_input.clear();
+    input_ended = false;
+    changes_at_empty_read = display_changes();
+    work_at_empty_read = editor_work_done;
     std::error_code error;
     base_directory = std::filesystem::current_path(error);
     line_number = step_line = 0;

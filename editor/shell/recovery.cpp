@@ -444,9 +444,12 @@ bool sync_settled(bool wait) {
 // whole. None may be on its way.
 bool start_own_copy(const Signature& work) {
     try {
-        if (!open_own_slot() || !write_sheet_copy(own.slot.new_copy().string()))
+        // Both files are the user's alone, as the folder is.
+        if (!open_own_slot() || !write_sheet_copy(own.slot.new_copy().string()) ||
+            ::chmod(own.slot.new_copy().c_str(), 0600) != 0)
             return false;
-        if (!write_info(own.slot.new_info(), {drawname, current_directory(), std::time(nullptr)})) {
+        if (!write_info(own.slot.new_info(), {drawname, current_directory(), std::time(nullptr)}) ||
+            ::chmod(own.slot.new_info().c_str(), 0600) != 0) {
             const int reason = errno;
             std::error_code error;
             fs::remove(own.slot.new_copy(), error);
@@ -642,11 +645,14 @@ std::string name_for_alert(const std::string& name) {
     return shown_name(shown, ALERT_NAME_LIMIT);
 }
 
+// The time of a copy, or "an unknown time" when neither its side file nor
+// the copy itself tells one.
 std::string time_for_alert(std::time_t time) {
     char text[32] = "";
     std::tm local{};
-    if (localtime_r(&time, &local) != nullptr)
-        std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local);
+    if (time <= 0 || localtime_r(&time, &local) == nullptr ||
+        std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local) == 0)
+        return "an unknown time";
     return text;
 }
 
@@ -712,8 +718,11 @@ std::string recovery_directory() {
     return (base / "morva" / "recovery").string();
 }
 
-void recovery_start() {
+void recovery_start(bool keep_copies) {
     caught_signal = 0;
+    started = false;
+    if (!keep_copies)
+        return;
     struct sigaction action {};
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
@@ -734,6 +743,8 @@ void recovery_start() {
 }
 
 bool recovery_offer_copies() {
+    if (!started)
+        return false;
     for (const LeftCopy& copy : left_copies()) {
         Lock lock = take_lock(copy.slot.lock());
         std::error_code error;

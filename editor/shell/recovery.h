@@ -9,9 +9,11 @@
 
 #include <string>
 
-// Catches SIGTERM, SIGHUP and SIGINT (the editor then writes its copy and
-// ends) and keeps the copy from then on, at the editor's input reads.
-void recovery_start();
+// With `keep_copies`: catches SIGTERM, SIGHUP and SIGINT (the editor then
+// writes its copy and ends) and keeps the copy from then on, at the editor's
+// input reads. Without (a scripted run not asked to keep copies): no copy is
+// written, none is offered, and the signals keep their usual meaning.
+void recovery_start(bool keep_copies);
 
 // Offers, newest first, the copies left by editors that no longer run:
 // "Restore" brings one back as unsaved work under its drawing's name (the

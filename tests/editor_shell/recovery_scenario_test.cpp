@@ -46,7 +46,7 @@ struct State {
     fs::path recovery() const { return home / "morva" / "recovery"; }
     RunOptions options() const {
         RunOptions options;
-        options.environment = {{"XDG_STATE_HOME", home.string()}};
+        options.environment = {{"XDG_STATE_HOME", home.string()}, {"MORVA_RECOVERY", "1"}};
         options.time_limit_seconds = 60;
         return options;
     }
@@ -471,7 +471,8 @@ TEST(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheEditorGoesOn) {
     fs::create_directories(directory / "state");
     RunOptions options;
     options.directory = directory;
-    options.environment = {{"XDG_STATE_HOME", (directory / "state").string()}};
+    options.environment = {{"XDG_STATE_HOME", (directory / "state").string()},
+                           {"MORVA_RECOVERY", "1"}};
     options.launcher = {"/usr/bin/unshare",
                         "-r",
                         "-m",
@@ -506,6 +507,90 @@ TEST(Recovery, AFileInPlaceOfTheDirectoryIsToldAsSuch) {
     ASSERT_EQ(run.status, 0) << run.err;
     expect_alert(read_png(run.file("told.png")), told, "Continue", "Continue");
     EXPECT_EQ(read_file(state.recovery()), "not a directory");
+}
+
+// A scripted run not asked to keep copies takes no part in recovery: a copy
+// left in the folder is not offered (the script's keys reach the editor: its
+// save As is written), and unsaved work at its end leaves no copy behind.
+TEST(Recovery, AScriptedRunKeepsNoCopyAndIsOfferedNone) {
+    State state;
+    drawing::Header header = drawing::editor_default_header();
+    header.rows = 10;
+    header.columns = 12;
+    write_file(state.recovery() / "copy-100-1.pat", drawing_bytes(header, {{1, 1, 2}}));
+    write_file(state.recovery() / "copy-100-1.info",
+               "name left.pat\ndirectory /nowhere\ntime 1000000000\n");
+    RunOptions options;
+    options.environment = {{"XDG_STATE_HOME", state.home.string()}};
+    const RunResult run =
+        run_morva(START + "key f\nkey a\n" + REST + "type saved.pat\nkey Enter\n" + REST +
+                      paint_at(300, 200) + "wait 3\ndump sheet.dump\n",
+                  options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(run.file("saved.pat")));
+    EXPECT_EQ(occupied(cells_of(read_dump(run.file("sheet.dump")))), 1u);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(state.recovery()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"copy-100-1.info", "copy-100-1.pat"}));
+}
+
+// A script read from a pipe that sends nothing more: the copy still falls
+// due while the editor waits for the next line, and SIGTERM ends the editor
+// at once, long before the pipe would close, its copy private to the user.
+TEST(Recovery, ARunWaitingOnAPipeKeepsItsCopyAndEndsOnSigterm) {
+    State state;
+    RunOptions options = state.options();
+    options.files = {{"script.txt", START + paint_at(300, 200) + "dump painted.dump\n"}};
+    options.arguments = {"--script", "-"};
+    options.launcher = {"/bin/bash", "-c",
+                        "exec \"$0\" \"$@\" < <({ cat script.txt; exec sleep 30; } 2>/dev/null)"};
+    options.directory = make_temporary_directory("morva-recovery-run-");
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point signalled{};
+    bool copy_before_signal = false;
+    options.while_running = [&](int process) {
+        if (!fs::exists(options.directory / "painted.dump") || !state.copy_written())
+            return false;
+        copy_before_signal = true;
+        signalled = Clock::now();
+        ::kill(process, SIGTERM);
+        return true;
+    };
+    const RunResult run = run_morva("", options);
+    const auto after_signal = Clock::now() - signalled;
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+    EXPECT_TRUE(copy_before_signal);
+    // The pipe stays open for 30 s: the signal, not its end, ended the run.
+    EXPECT_LT(after_signal, std::chrono::seconds(15));
+    struct stat status {};
+    ASSERT_EQ(::stat(state.recovery().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    const std::vector<std::string> copies = state.files("copy-", ".pat");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(occupied(read_drawing(state.recovery() / copies.front()).cells), 1u);
+    for (const char* extension : {".pat", ".info", ".lock"})
+        for (const std::string& name : state.files("copy-", extension)) {
+            ASSERT_EQ(::stat((state.recovery() / name).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+        }
+    std::error_code error;
+    fs::remove_all(options.directory, error);
+}
+
+// A copy whose time neither its side file nor the copy tells.
+TEST(Recovery, ACopyOfAnUnknownTimeSaysSo) {
+    State state;
+    drawing::Header header = drawing::editor_default_header();
+    write_file(state.recovery() / "copy-100-1.pat", drawing_bytes(header, {{1, 1, 2}}));
+    write_file(state.recovery() / "copy-100-1.info", "name lost.pat\ndirectory /nowhere\n");
+    fs::last_write_time(state.recovery() / "copy-100-1.pat",
+                        fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(0)));
+    const RunResult run = run_morva(START + shot("offer.png") + "key Escape\n", state.options());
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("offer.png")), "Unsaved lost.pat of an unknown time", "Restore",
+                 "Discard");
 }
 
 }  // namespace

@@ -146,14 +146,20 @@ TEST_F(Script, ScreenshotIsTheVisiblePageInThePalette) {
     EXPECT_EQ(morva_test::count_colour(image, 0, 0, 639, 479, 12), 100);
 }
 
-TEST_F(Script, DumpCallsTheEditorsWriter) {
-    start("dump sheet.bin\n");
+// A dump waits until the editor has its sheet (and its writer is set),
+// then calls the writer with the path from the script's directory.
+TEST_F(Script, DumpWaitsForTheEditorsWriter) {
+    start("dump sheet.bin\nmove 5 6\n");
     std::string written;
+    read_mouse();
+    read_mouse();
+    EXPECT_EQ(read_mouse(), (Pointer{0, 320, 240})) << "the move waits behind the dump";
     script_dump_handler = [&](const std::string& path) {
         written = path;
         return true;
     };
     read_mouse();
+    EXPECT_EQ(read_mouse(), (Pointer{0, 5, 6}));
     script_dump_handler = nullptr;
     EXPECT_EQ(fs::path(written), directory / "sheet.bin");
 }
