@@ -1,56 +1,13 @@
-// The eight menus of the left panel: their tables, the panel and its highlight.
+// The eight menus of the left panel: the panel and its highlight (the items
+// themselves are shell/dispatch.cpp's rows).
 #include "shell/menus.h"
 
 #include <cstring>
-#include <iterator>
 
-#include "draw/tools.h"
 #include "platform/platform.h"
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "view/graphout.h"
-
-// Each item text is 10 characters; its one capital letter is its key.
-static const char* const main_menu[] = {
-    "File      ", "View      ", "Edit      ", "Switches  ",
-    "Print     ", "Draw      ", "set-Up    ", "Quit      ",
-};
-static const char* const edit_menu[] = {
-    "list Add  ", "list Remov", "list sHow ", "list cLear", "Move      ", "Copy      ",
-    "Delete    ", "roTate    ", "Image     ", "Scale     ", "cOlor     ", "Go to main",
-};
-static const char* const file_menu[] = {
-    "New       ", "Load draw ", "Merge draw", "Save draw ", "save As   ", "save Part ",
-    "paleTte   ", "R/c load  ", "r/C merge ", "Offset    ", "Go to main",
-};
-static const char* const switch_menu[] = {
-    "grid Lines", "Color     ", "Tracking  ", "cOpies    ", "Prompts   ", "color Filt",
-    "Swap patrn", "Edit patrn", "Disk print", "Number dir", "Go to main",
-};
-static const char* const view_menu[] = {
-    "Zoom in   ", "Base      ", "Full      ", "Pan       ",
-    "faCtor    ", "Redraw    ", "Go to main",
-};
-// The drawing tools in their table's order, then the text tool.
-static const char* const draw_menu[] = {
-    DRAWING_TOOLS[0].name, DRAWING_TOOLS[1].name, DRAWING_TOOLS[2].name, DRAWING_TOOLS[3].name,
-    DRAWING_TOOLS[4].name, DRAWING_TOOLS[5].name, DRAWING_TOOLS[6].name, DRAWING_TOOLS[7].name,
-    "Text      ",          "Go to main",
-};
-static_assert(std::size(DRAWING_TOOLS) == 8, "a new tool needs its item in the DRAW menu");
-static const char* const print_menu[] = {
-    "Row/column", "Header gr ", "Block gr  ", "Pattern gr", "color Filt", "Go to main",
-};
-static const char* const setup_menu[] = {
-    "Resize drw", "Mod colors", "swap Patrn", "File name ", "Color name", "Output set",
-    "Tablet    ", "Sml bckgnd", "Big bckgnd", "Aspect r. ", "Keep setup", "Go to main",
-};
-
-const Menu menus[8] = {
-    {"MAIN", main_menu, 8},      {"EDIT", edit_menu, 12},   {"FILE", file_menu, 11},
-    {"SWITCH", switch_menu, 11}, {"VIEW", view_menu, 7},    {"DRAW", draw_menu, 10},
-    {"PRINT", print_menu, 6},    {"SETUP", setup_menu, 12},
-};
 
 // ---------------------------------------------------------------------------
 // The panel.
@@ -63,14 +20,14 @@ void clearmenu() {
     cursoron();
 }
 
-void displaymenu(const char* title, const char* const* items, short count) {
+void displaymenu(const char* title, const MenuItem* items, short count) {
     cursoroff();
     _setcolor(7);
     // Titles of up to 9 characters are centred in a 72-pixel field.
     const short title_x =
         static_cast<short>(15 + ((9 - static_cast<int>(std::strlen(title))) * 8) / 2);
     text(title_x, 38, title);
-    for (short k = 0; k < count; ++k) text(12, static_cast<short>(61 + 15 * k), items[k]);
+    for (short k = 0; k < count; ++k) text(12, static_cast<short>(61 + 15 * k), items[k].text);
     cursoron();
 }
 
@@ -134,11 +91,4 @@ void displayprint() {
 }
 void displaysetup() {
     show_menu(MENU_SETUP);
-}
-
-char menu_item_key(const char* text) {
-    for (const char* c = text; *c; ++c)
-        if (*c >= 'A' && *c <= 'Z')
-            return static_cast<char>(*c - 'A' + 'a');
-    return 0;
 }

@@ -16,14 +16,22 @@ inline short curr_menu = 0;
 inline short curr_choice = 0;
 inline short curr_max = 8;
 
-// One menu: its title and its item texts, 10 characters each with one capital
-// letter marking the item's key.
+// What a menu item runs.
+using Command = void (*)();
+// One menu item: its text (10 characters, one capital letter marking its
+// key), that key in lower case, and its command (none for Quit).
+struct MenuItem {
+    const char* text;
+    char key;
+    Command command;
+};
+// One menu: its title and its items.
 struct Menu {
     const char* title;
-    const char* const* items;
+    const MenuItem* items;
     short count;
 };
-// Indexed by menu number.
+// Indexed by menu number (shell/dispatch.cpp).
 extern const Menu menus[8];
 
 short get_event(short* menu, short* item);
@@ -34,7 +42,7 @@ short run_command(short menu, short item, bool from_key);
 // The hot key of the menu on show, compared without regard to case.
 short check_char_key(short character);
 
-void displaymenu(const char* title, const char* const* items, short count);
+void displaymenu(const char* title, const MenuItem* items, short count);
 void high_menu(short item, short style);
 void clearmenu();
 void update_display(short x, short y);
@@ -42,7 +50,12 @@ void update_display(short x, short y);
 // items: -1 just above item 0 (row 55), clamped to the first and last item.
 short menu_item_at_row(short y, short count);
 // The key of an item text: its one capital letter in lower case, 0 when none.
-char menu_item_key(const char* text);
+constexpr char menu_item_key(const char* text) {
+    for (const char* c = text; *c; ++c)
+        if (*c >= 'A' && *c <= 'Z')
+            return static_cast<char>(*c - 'A' + 'a');
+    return 0;
+}
 void displaymain();
 void displayedit();
 void displayfile();

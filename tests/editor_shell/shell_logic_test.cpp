@@ -68,7 +68,7 @@ TEST(MenuTables, EveryItemIsTenCharactersWithOneKeyUniqueInItsMenu) {
         ASSERT_EQ(menus[m].count, counts[m]) << titles[m];
         std::vector<char> keys;
         for (int k = 0; k < menus[m].count; ++k) {
-            const char* item = menus[m].items[k];
+            const char* item = menus[m].items[k].text;
             EXPECT_EQ(std::strlen(item), 10u) << '"' << item << '"';
             int capitals = 0;
             for (const char* c = item; *c; ++c) capitals += (*c >= 'A' && *c <= 'Z');
@@ -77,7 +77,7 @@ TEST(MenuTables, EveryItemIsTenCharactersWithOneKeyUniqueInItsMenu) {
             for (char other : keys) EXPECT_NE(other, key) << titles[m] << " " << item;
             keys.push_back(key);
         }
-        EXPECT_STREQ(menus[m].items[menus[m].count - 1], m == 0 ? "Quit      " : "Go to main");
+        EXPECT_STREQ(menus[m].items[menus[m].count - 1].text, m == 0 ? "Quit      " : "Go to main");
     }
     EXPECT_EQ(menu_item_key("r/C merge "), 'c');
     EXPECT_EQ(menu_item_key("set-Up    "), 'u');
