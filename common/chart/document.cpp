@@ -2,7 +2,6 @@
 // per page, or the whole chart as one picture.
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <langinfo.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "common/chart/draw.h"
 #include "common/chart/listing.h"
 #include "common/chart/symbol_font.h"
+#include "common/chart/symbol_set.h"
 #include "common/chart/tiles.h"
 #include "common/environment.h"
 
@@ -705,13 +705,7 @@ int page_count(const Drawing& drawing, const Options& options) {
 
 Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,
                    const StopCheck& stop, Progress* progress) {
-    // The font caches that cairo and fontconfig keep are handed back when the
-    // program ends, so that a leak checker sees only real leaks.
-    static const bool release_at_exit = std::atexit([] {
-                                            cairo_debug_reset_static_data();
-                                            FcFini();
-                                        }) == 0;
-    (void)release_at_exit;
+    release_font_caches_at_exit();
     FontFace symbols = symbol_font(drawing.symbols);
     Prepared prepared = prepare(drawing, options, symbols.get());
     Progress own_progress;
