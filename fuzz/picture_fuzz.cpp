@@ -1,5 +1,5 @@
-// picconv's picture mode on any bytes: a PNG, JPEG or GIF (told by its
-// first bytes) read and averaged to a small chart, or else a thread table.
+// picconv's picture mode on any bytes: a PNG, JPEG, GIF, HEIC/HEIF or WebP
+// (told by its first bytes) read and averaged to a small chart, or else a thread table.
 // Pictures are held to 2^22 bytes of pixels so the search stays quick.
 #include <cstdint>
 #include <string>

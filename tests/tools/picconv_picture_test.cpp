@@ -76,9 +76,10 @@ class PicturePicconv : public ::testing::Test {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
         Chart chart(tool_test::read_file(out()));
-        EXPECT_EQ(r.err, sized ? "" : "picconv: " + in + ": " + std::to_string(chart.columns) +
-                                          " x " + std::to_string(chart.rows) +
-                                          " squares (-w or -l for another size)\n");
+        EXPECT_EQ(r.err, sized ? ""
+                               : "picconv: " + in + ": " + std::to_string(chart.columns) + " x " +
+                                     std::to_string(chart.rows) +
+                                     " squares (-w or -l for another size)\n");
         return chart;
     }
     std::string file(const std::string& name) const { return dir / name; }
@@ -185,6 +186,54 @@ TEST_F(PicturePicconv, EveryJpegKindAndTheOrientation) {
     }
 }
 
+// HEIC and WebP files made by their own encoders from the test's pictures,
+// told by their content whatever their names; a photo stored on its side
+// stands upright; a damaged file is refused with the decoder's reason.
+TEST_F(PicturePicconv, PhoneFormats) {
+    auto make = [&](const std::string& program, std::vector<std::string> args) {
+        const Result r = tool_test::run(program, args, dir.path());
+        ASSERT_EQ(r.status, 0) << program << ": " << r.err;
+    };
+    picture_files::write_png(file("in.png"), quarters(32, 16), PNG_COLOR_TYPE_RGB, 8, false);
+    make("/usr/bin/cwebp", {"-quiet", "-lossless", file("in.png"), "-o", file("webp.png")});
+    make("/usr/bin/heif-enc", {"-L", "-p", "chroma=444", file("in.png"), "-o", file("heic.heic")});
+    std::filesystem::rename(file("heic.heic"), file("heic.jpg"));
+    for (const std::string name : {"webp.png", "heic.jpg"}) {
+        SCOPED_TRACE(name);
+        const Chart chart = convert(file(name), {"-w", "2"});
+        ASSERT_EQ(chart.columns, 2);
+        ASSERT_EQ(chart.rows, 1);
+        EXPECT_TRUE(near(chart.colour(0, 0), {188, 0, 188})) << std::hex << chart.colour(0, 0);
+        EXPECT_TRUE(near(chart.colour(1, 0), {188, 255, 188})) << std::hex << chart.colour(1, 0);
+    }
+
+    // A WebP carrying a JPEG's EXIF orientation 6 (a quarter to the right).
+    // (A HEIC states its turn in the file's own boxes, which the decoder
+    // applies; its EXIF block repeats the same turn and is not applied again.)
+    picture_files::write_jpeg(file("turned.jpg"), quarters(64, 32), JpegKind::colour, false, 6);
+    make("/usr/bin/cwebp", {"-quiet", "-q", "100", "-metadata", "exif", file("turned.jpg"), "-o",
+                            file("turned.webp")});
+    const Chart chart = convert(file("turned.webp"), {"-w", "2"});
+    ASSERT_EQ(chart.columns, 2);
+    ASSERT_EQ(chart.rows, 4);
+    EXPECT_TRUE(near(chart.colour(0, 0), kBlue, 6)) << std::hex << chart.colour(0, 0);
+    EXPECT_TRUE(near(chart.colour(1, 0), kRed, 6)) << std::hex << chart.colour(1, 0);
+    EXPECT_TRUE(near(chart.colour(0, 3), kWhite, 6)) << std::hex << chart.colour(0, 3);
+    EXPECT_TRUE(near(chart.colour(1, 3), kGreen, 6)) << std::hex << chart.colour(1, 3);
+
+    std::filesystem::remove(out());
+    for (const std::string name : {"webp.png", "heic.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string whole = tool_test::read_file(file(name));
+        tool_test::write_file(file("cut"), whole.substr(0, whole.size() / 2));
+        const Result r = picconv({file("cut"), out()});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err.rfind("picconv: " + file("cut") + ": ", 0), 0u) << r.err;
+        EXPECT_GT(r.err.size(), file("cut").size() + 12) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out()));
+    }
+}
+
 // The chart's size from -w and -l; each square the mean in linear light
 // (black and white make 188, not 128); transparency by area.
 TEST_F(PicturePicconv, SizesAndAveraging) {
@@ -211,8 +260,11 @@ TEST_F(PicturePicconv, SizesAndAveraging) {
     // square a pixel; convert() checks the message that says so.
     const struct {
         int width, height, columns, rows;
-    } defaults[] = {{250, 156, 100, 62}, {160, 100, 100, 63}, {120, 300, 40, 100},
-                    {100, 30, 100, 30}, {3, 101, 3, 100}};
+    } defaults[] = {{250, 156, 100, 62},
+                    {160, 100, 100, 63},
+                    {120, 300, 40, 100},
+                    {100, 30, 100, 30},
+                    {3, 101, 3, 100}};
     for (const auto& d : defaults) {
         picture_files::write_png(file("big.png"), Image(d.width, d.height, kWhite),
                                  PNG_COLOR_TYPE_RGB, 8, false);
@@ -369,11 +421,13 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
          1,
          "picconv: " + file("missing.png") + ": No such file or directory\n"},
         // Without options, a name not ending in .gif is told as a picture.
-        {{file("nosuch.jpg")}, 1, "picconv: " + file("nosuch.jpg") + ": No such file or directory\n"},
+        {{file("nosuch.jpg")},
+         1,
+         "picconv: " + file("nosuch.jpg") + ": No such file or directory\n"},
         {{file("adir.jpg")}, 1, "picconv: " + file("adir.jpg") + ": is a directory\n"},
         {{file("text.png")},
          255,
-         "picconv: " + file("text.png") + ": not a GIF, PNG or JPEG picture\n"},
+         "picconv: " + file("text.png") + ": not a GIF, PNG, JPEG, HEIC or WebP picture\n"},
         {{file("cut.png")}, 255, "picconv: " + file("cut.png") + ": "},
         {{file("cut.jpg")}, 255, "picconv: " + file("cut.jpg") + ": "},
         {{file("corrupt.jpg")}, 255, "picconv: " + file("corrupt.jpg") + ": "},

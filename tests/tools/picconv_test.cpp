@@ -25,7 +25,7 @@ const std::string kHelp =
     "* -t FILE   colours chosen among the threads of FILE (number,name,r,g,b)\n"
     "*\n"
     "* A GIF without options: one square a pixel, its own colours.\n"
-    "* A PNG, a JPEG or any option: the colours that look most like the picture.\n\n";
+    "* A PNG, JPEG, HEIC, WebP or any option: the colours most like the picture.\n\n";
 
 // 6-bit palette entry as it stands in the drawing.
 std::uint32_t entry(int red, int green, int blue) {

@@ -1,4 +1,4 @@
-// The picture mode of picconv: a GIF, PNG or JPEG averaged to the chart's
+// The picture mode of picconv: a GIF, PNG, JPEG, HEIC or WebP averaged to the chart's
 // size, reduced to the colours that look most like it (free ones on the
 // palette's 6-bit steps, or threads of a table), numbered after the editor's
 // standard palette, and written as a drawing.

@@ -1,12 +1,11 @@
 // picconv: turns a picture into a drawing. A GIF given without options
 // becomes one square per pixel: all images of the file are composed onto the
 // logical screen; pictures of up to 16 colours keep their colour numbers and
-// palette, others become 16 grey levels by intensity. Any option, or a PNG or
-// JPEG, takes the picture mode (photo.h): the chart's size, the colours that
+// palette, others become 16 grey levels by intensity. Any option, or a PNG,
+// JPEG, HEIC or WebP, takes the picture mode (photo.h): the chart's size, the colours that
 // look most like the picture, threads. Either way the picture's top row
 // becomes the drawing's highest row.
 #include <gif_lib.h>
-
 #include <strings.h>
 
 #include <cerrno>
@@ -75,7 +74,7 @@ void PrintHowTo() {
         "* -t FILE   colours chosen among the threads of FILE (number,name,r,g,b)\n"
         "*\n"
         "* A GIF without options: one square a pixel, its own colours.\n"
-        "* A PNG, a JPEG or any option: the colours that look most like the picture.\n\n",
+        "* A PNG, JPEG, HEIC, WebP or any option: the colours most like the picture.\n\n",
         stdout);
     std::fflush(stdout);
 }
@@ -305,7 +304,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     if (HelpFlag) {
-        std::fprintf(stderr, "%s: converts a picture (GIF, PNG, JPEG) into a Morvane drawing\n",
+        std::fprintf(stderr,
+                     "%s: converts a picture (GIF, PNG, JPEG, HEIC, WebP) into a Morvane drawing\n",
                      kProgramName);
         PrintHowTo();
         return 0;

@@ -38,6 +38,15 @@ Format format_of(const std::uint8_t* bytes, std::size_t size) {
         return Format::png;
     if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
         return Format::jpeg;
+    if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WEBP", 4) == 0)
+        return Format::webp;
+    // An ISO media file whose first brand is one of a HEIF picture's.
+    if (size >= 12 && std::memcmp(bytes + 4, "ftyp", 4) == 0) {
+        for (const char* brand : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"}) {
+            if (std::memcmp(bytes + 8, brand, 4) == 0)
+                return Format::heif;
+        }
+    }
     return Format::unknown;
 }
 
@@ -118,7 +127,7 @@ bool read_picture(const std::string& path, ChartSize chart, Picture& picture, st
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    std::uint8_t start[8] = {};
+    std::uint8_t start[kSniffBytes] = {};
     const std::size_t got = std::fread(start, 1, sizeof start, file.get());
     if (std::fseek(file.get(), 0, SEEK_SET) != 0) {
         error = path + ": " + std::strerror(errno);
@@ -135,8 +144,14 @@ bool read_picture(const std::string& path, ChartSize chart, Picture& picture, st
         case Format::jpeg:
             read = read_jpeg(file.get(), path, chart, picture, error);
             break;
+        case Format::heif:
+            read = read_heif(file.get(), path, picture, error);
+            break;
+        case Format::webp:
+            read = read_webp(file.get(), path, picture, error);
+            break;
         case Format::unknown:
-            error = path + ": not a GIF, PNG or JPEG picture";
+            error = path + ": not a GIF, PNG, JPEG, HEIC or WebP picture";
             return false;
     }
     if (read && picture.full_width == 0) {
@@ -144,6 +159,29 @@ bool read_picture(const std::string& path, ChartSize chart, Picture& picture, st
         picture.full_height = picture.height;
     }
     return read;
+}
+
+bool read_whole_file(std::FILE* file, const std::string& name, std::vector<std::uint8_t>& bytes,
+                     std::string& error) {
+    bytes.clear();
+    std::uint8_t block[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, file);
+        if (bytes.size() + got > most_pixel_bytes) {
+            error = name + ": not enough memory for a file this large";
+            bytes = {};
+            return false;
+        }
+        bytes.insert(bytes.end(), block, block + got);
+        if (got < sizeof block)
+            break;
+    }
+    if (std::ferror(file)) {
+        error = name + ": " + std::strerror(errno);
+        bytes = {};
+        return false;
+    }
+    return true;
 }
 
 int exif_orientation(const std::uint8_t* bytes, std::size_t size) {

@@ -1,4 +1,4 @@
-// A picture read from a GIF, PNG or JPEG file into one form: rows of 8-bit
+// A picture read from a GIF, PNG, JPEG, HEIC/HEIF or WebP file into one form: rows of 8-bit
 // sRGB red, green, blue and alpha, top row first, upright as it is meant to
 // be seen. The format is told by the file's first bytes, never by its name.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace picconv {
 
@@ -29,9 +30,10 @@ struct Picture {
     }
 };
 
-enum class Format { gif, png, jpeg, unknown };
+enum class Format { gif, png, jpeg, heif, webp, unknown };
 
-// The format of a file from its first bytes.
+// The format of a file from its first bytes (kSniffBytes are enough).
+inline constexpr std::size_t kSniffBytes = 12;
 Format format_of(const std::uint8_t* bytes, std::size_t size);
 
 // What the caller wants the picture for: a JPEG much larger than the chart
@@ -60,7 +62,8 @@ ChartSize chart_size(int picture_width, int picture_height, ChartSize asked);
 bool can_open(const std::string& path, std::string& error);
 
 // Reads the picture of the file `path`. On failure returns false with a
-// message naming the file ("NAME: not a GIF, PNG or JPEG picture", "NAME:
+// message naming the file ("NAME: not a GIF, PNG, JPEG, HEIC or WebP
+// picture", "NAME:
 // REASON"). A picture whose stated size is over kMaxPictureSide a side, or
 // whose pixels do not fit in memory, is refused before its pixels are taken.
 // `warning` receives a message when the picture was read but something
@@ -75,8 +78,15 @@ bool read_picture(const std::string& path, ChartSize chart, Picture& picture, st
 bool read_png(std::FILE* file, const std::string& name, Picture& picture, std::string& error);
 bool read_jpeg(std::FILE* file, const std::string& name, ChartSize chart, Picture& picture,
                std::string& error);
+bool read_heif(std::FILE* file, const std::string& name, Picture& picture, std::string& error);
+bool read_webp(std::FILE* file, const std::string& name, Picture& picture, std::string& error);
 bool read_gif_first_frame(std::FILE* file, const std::string& name, Picture& picture,
                           std::string& error, std::string& warning);
+
+// The whole of the open file into `bytes`; false, with `error` saying why
+// after "NAME: ", when it cannot be read or is larger than most_pixel_bytes.
+bool read_whole_file(std::FILE* file, const std::string& name, std::vector<std::uint8_t>& bytes,
+                     std::string& error);
 
 // False, with `error` saying so after "NAME: ", for a picture stated to be
 // more than kMaxPictureSide pixels a side (or none).
