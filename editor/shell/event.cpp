@@ -19,6 +19,10 @@ static bool in_drawing_area(short x, short y) {
 }
 
 short confirm_quit() {
+    // Without a recovery copy to fall back on, the question says what is at stake.
+    if (recovery_copy_missing())
+        return alert("Unsaved work will be lost: the recovery copy could not be written", "Quit!",
+                     "OOPS...");
     return alert("Be sure to save your work before quitting...", "Quit!", "OOPS...");
 }
 

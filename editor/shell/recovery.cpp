@@ -34,6 +34,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -213,6 +214,29 @@ bool make_private_directory(const fs::path& directory, std::vector<fs::path>& gr
     return false;
 }
 
+// Why the folder may not hold copies (empty when it may, or when it is not
+// there yet): it must be the user's own and written by no one else, since
+// another user who could put a copy there could have it offered, restored
+// and saved over the user's drawing. A symbolic link is judged by its target.
+std::string folder_refusal(const fs::path& directory) {
+    struct stat status {};
+    if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    if (status.st_uid != ::geteuid())
+        return "belongs to someone else";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "can be written by others";
+    return {};
+}
+
+// The user's own file, not a link: a copy or side file of another owner is
+// never offered, read or removed.
+bool owned_file(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+
 // A copy on its way to the disk: its thread and the editor share it.
 struct Sync {
     std::mutex mutex;
@@ -302,9 +326,18 @@ std::optional<Signature> seen;
 bool changes_unwritten = false;  // since the copy was last written
 Clock::time_point last_change{}, first_unwritten_change{};
 Clock::time_point next_look{}, last_failure{};
+std::string refusal;        // why the folder is not used: no copies this run
+bool refusal_told = false;  // the user has been told
 bool failed = false;        // the last write failed
 int failure_errno = 0;      // ... for this reason
 bool failure_told = false;  // the user has been told
+
+// Notes that the folder is not to be used, and why, when it is not: true then.
+bool refuse_folder(const fs::path& directory) {
+    if (refusal.empty())
+        refusal = folder_refusal(directory);
+    return !refusal.empty();
+}
 
 // Makes this editor's slot with its lock held: the lock file is made and
 // locked under a hidden name and only then renamed into place, so that no
@@ -319,6 +352,10 @@ bool open_own_slot() {
     }
     if (!make_private_directory(directory, own.grown))
         return false;
+    if (refuse_folder(directory)) {
+        errno = EACCES;
+        return false;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name =
             joined("copy-", std::to_string(std::time(nullptr)), "-", std::to_string(::getpid()));
@@ -367,7 +404,9 @@ bool write_info(const fs::path& path, const CopyInfo& info) {
 
 CopyInfo read_info(const Slot& slot) {
     CopyInfo info;
-    std::ifstream in(slot.info());
+    std::ifstream in;
+    if (owned_file(slot.info()))
+        in.open(slot.info());
     std::string line;
     while (std::getline(in, line)) {
         if (line.compare(0, 5, "name ") == 0)
@@ -511,6 +550,8 @@ bool write_copy_now(const Signature& work, Clock::time_point now) {
 // when it is due, and says when the next look is wanted.
 void look_at_work(Clock::time_point now) {
     input_wanted_by = Clock::time_point::max();
+    if (!refusal.empty())
+        return;
     const bool syncing = !sync_settled(false);
     if (syncing)
         input_wanted_by = next_look;  // back soon to take in how it ended
@@ -608,7 +649,8 @@ std::vector<LeftCopy> left_copies() {
     for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name.compare(0, 5, "copy-") != 0 && name.compare(0, 6, ".copy-") != 0)
+        if ((name.compare(0, 5, "copy-") != 0 && name.compare(0, 6, ".copy-") != 0) ||
+            !owned_file(entry->path()))
             continue;
         if (entry->path().extension() == ".pat") {
             const Slot slot{directory / entry->path().stem()};
@@ -736,7 +778,8 @@ void recovery_start(bool keep_copies) {
     sync_delay = std::chrono::milliseconds(
         delay == nullptr ? 0 : static_cast<long long>(std::max(0.0, std::atof(delay)) * 1000));
     seen.reset();
-    changes_unwritten = failed = failure_told = false;
+    changes_unwritten = failed = failure_told = refusal_told = false;
+    refusal.clear();
     next_look = Clock::now();
     input_read_hook = at_input_read;
     started = true;
@@ -745,6 +788,10 @@ void recovery_start(bool keep_copies) {
 bool recovery_offer_copies() {
     if (!started)
         return false;
+    if (refuse_folder(recovery_directory())) {
+        recovery_report();
+        return false;
+    }
     for (const LeftCopy& copy : left_copies()) {
         Lock lock = take_lock(copy.slot.lock());
         std::error_code error;
@@ -773,10 +820,28 @@ bool recovery_offer_copies() {
 }
 
 void recovery_report() {
+    if (!refusal.empty()) {
+        if (refusal_told)
+            return;
+        refusal_told = true;
+        const std::string text =
+            joined("The recovery folder ", recovery_directory(), " ", refusal,
+                   ": no recovery copy is kept");
+        std::fprintf(stderr, "morva: %s\n", text.c_str());
+        // The folder is left out of the alert when it makes the text too long.
+        inform(text.size() <= ALERT_TEXT_LIMIT
+                   ? text
+                   : joined("The recovery folder ", refusal, ": no recovery copy is kept"));
+        return;
+    }
     if (!failed || failure_told)
         return;
     failure_told = true;
     inform(std::string("Can't write the recovery copy: ") + std::strerror(failure_errno));
+}
+
+bool recovery_copy_missing() {
+    return started && history_unsaved() && (!refusal.empty() || failed);
 }
 
 int recovery_finish() {
@@ -786,7 +851,9 @@ int recovery_finish() {
     input_read_hook = nullptr;
     input_wanted_by = Clock::time_point::max();
     sync_settled(true);
-    if (history_unsaved()) {
+    if (!refusal.empty()) {
+        // The folder is not used: nothing of this editor's is in it.
+    } else if (history_unsaved()) {
         const Signature work = signature();
         if (own.written != work && start_own_copy(work))
             sync_settled(true);

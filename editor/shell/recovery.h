@@ -22,8 +22,13 @@ void recovery_start(bool keep_copies);
 // restored.
 bool recovery_offer_copies();
 
-// From the main wait: the alert, once, that the copy cannot be written.
+// From the main wait: the alert, once, that the copy cannot be written or
+// that the recovery folder is not used.
 void recovery_report();
+
+// Unsaved work has no recovery copy to fall back on: the last copy could not
+// be written, or the folder is not used (Quit then warns that it is lost).
+bool recovery_copy_missing();
 
 // At the end of the editor: the copy is written when work is unsaved, else
 // removed. The signal that ended the editor, or 0.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -591,6 +592,133 @@ TEST(Recovery, ACopyOfAnUnknownTimeSaysSo) {
     ASSERT_EQ(run.status, 0) << run.err;
     expect_alert(read_png(run.file("offer.png")), "Unsaved lost.pat of an unknown time", "Restore",
                  "Discard");
+}
+
+// Another user, by number only (no account needed): the run goes through
+// setpriv, which only root may do; false when the test cannot.
+constexpr uid_t OTHER_USER = 12345, THIRD_USER = 12346;
+
+bool can_be_other_users() {
+    return ::geteuid() == 0 && fs::exists("/usr/bin/setpriv");
+}
+
+RunOptions as_user(RunOptions options, uid_t user) {
+    const std::string id = std::to_string(user);
+    options.launcher = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+    return options;
+}
+
+// A copy with its side file planted in the folder by `owner`.
+void plant_copy(const fs::path& folder, const std::string& stem, const std::string& name,
+                long long time, uid_t owner) {
+    drawing::Header header = drawing::editor_default_header();
+    write_file(folder / (stem + ".pat"), drawing_bytes(header, {{1, 1, 2}}));
+    write_file(folder / (stem + ".info"),
+               "name " + name + "\ndirectory /nowhere\ntime " + std::to_string(time) + "\n");
+    for (const char* extension : {".pat", ".info"})
+        EXPECT_EQ(::chown((folder / (stem + extension)).c_str(), owner, owner), 0);
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A recovery folder that others can write, or that is not the user's, is
+// not used: the editor says so once at its start, offers nothing of it,
+// writes nothing into it, and Quit warns that unsaved work will be lost.
+TEST(Recovery, AFolderOthersCouldFillIsRefusedOnce) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool other_owner;
+    };
+    for (const Case& c : {Case{"written by others", 0777, false},
+                          Case{"written by its group", 0770, false},
+                          Case{"someone else's", 0700, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.other_owner && ::geteuid() != 0)
+            continue;  // only root can give a folder away
+        State state;
+        fs::create_directories(state.recovery());
+        plant_copy(state.recovery(), "copy-100-1", "notes.pat", 1000000000, ::geteuid());
+        ASSERT_EQ(::chmod(state.recovery().c_str(), c.mode), 0);
+        if (c.other_owner) {
+            ASSERT_EQ(::chown(state.recovery().c_str(), OTHER_USER, OTHER_USER), 0);
+        }
+        const std::string reason =
+            c.other_owner ? "belongs to someone else" : "can be written by others";
+        const RunResult run =
+            run_morva(START + shot("told.png") + "key Enter\n" + paint_at(300, 200) +
+                          "wait 3\n" + shot("quiet.png") + "key q\n" + shot("quit.png") +
+                          "key o\n" + REST + "dump sheet.dump\n",
+                      state.options());
+        ASSERT_EQ(run.status, 0) << run.err;
+        expect_alert(read_png(run.file("told.png")),
+                     "The recovery folder " + reason + ": no recovery copy is kept", "Continue",
+                     "Continue");
+        EXPECT_NE(run.err.find("morva: The recovery folder " + state.recovery().string() + " " +
+                               reason + ": no recovery copy is kept\n"),
+                  std::string::npos)
+            << run.err;
+        expect_alert(read_png(run.file("quit.png")),
+                     "Unsaved work will be lost: the recovery copy could not be written", "Quit!",
+                     "OOPS...");
+        EXPECT_EQ(occupied(cells_of(read_dump(run.file("sheet.dump")))), 1u);
+        EXPECT_EQ(names_in(state.recovery()),
+                  (std::vector<std::string>{"copy-100-1.info", "copy-100-1.pat"}));
+    }
+}
+
+// Two users: a copy and side file that another user put into this user's
+// folder (naming the user's notes.pat) are never offered nor removed; the
+// user's own copy beside them is offered, and the user's new copies are the
+// user's alone.
+TEST(Recovery, ACopyOfAnotherOwnerIsNeverOffered) {
+    if (!can_be_other_users())
+        GTEST_SKIP() << "needs root and setpriv to run as two users";
+    State state;
+    ASSERT_EQ(::chmod(state.home.c_str(), 0755), 0);
+    fs::create_directories(state.recovery());
+    for (const fs::path& folder : {state.home / "morva", state.recovery()}) {
+        ASSERT_EQ(::chown(folder.c_str(), OTHER_USER, OTHER_USER), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    }
+    plant_copy(state.recovery(), "copy-100-1", "mine.pat", 1000000000, OTHER_USER);
+    plant_copy(state.recovery(), "copy-200-2", "notes.pat", 1100000000, THIRD_USER);
+    RunOptions options = as_user(state.options(), OTHER_USER);
+    options.directory = make_temporary_directory("morva-recovery-run-");
+    ASSERT_EQ(::chmod(options.directory.c_str(), 0777), 0);
+    const RunResult run =
+        run_morva(START + shot("offer.png") + "key d\n" + REST + shot("after.png") +
+                      paint_at(300, 200) + "dump sheet.dump\n",
+                  options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("offer.png")), offer_text("mine.pat", 1000000000), "Restore",
+                 "Discard");
+    // Discarded, nothing more is offered: the other user's copy stays as it was.
+    const std::string other = offer_text("notes.pat", 1100000000);
+    const AlertLayout box = alert_layout(other.c_str(), "Restore", "Discard");
+    EXPECT_GT(text_mismatches(read_png(run.file("after.png")), box.left + 20, 220, other, 1), 0);
+    const std::vector<std::string> left = names_in(state.recovery());
+    EXPECT_NE(std::find(left.begin(), left.end(), "copy-200-2.pat"), left.end());
+    EXPECT_NE(std::find(left.begin(), left.end(), "copy-200-2.info"), left.end());
+    EXPECT_EQ(std::find(left.begin(), left.end(), "copy-100-1.pat"), left.end());
+    // The run ended with a painted square: its own copy, the user's alone.
+    for (const std::string& name : left) {
+        if (name.rfind("copy-200-2", 0) == 0)
+            continue;
+        struct stat status {};
+        ASSERT_EQ(::stat((state.recovery() / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, OTHER_USER) << name;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+    }
+    EXPECT_EQ(state.files("copy-", ".pat").size(), 2u);
+    std::error_code error;
+    fs::remove_all(options.directory, error);
 }
 
 }  // namespace
