@@ -153,6 +153,9 @@ short get_event(short* menu, short* item) {
             return 1;
         }
         if (b == 1 && mx < 103) {
+            // The press acts on the item under it, whatever the frame
+            // followed before (a pointer drawn there by another loop).
+            update_display(mx, my);
             *menu = curr_menu;
             *item = curr_choice;
             return 1;

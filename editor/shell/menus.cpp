@@ -59,13 +59,16 @@ void update_display(short, short y) {
     high_menu(curr_choice, 0);
 }
 
+// A menu that opens under a pointer resting on the panel (the click that
+// opened it) frames the item under the pointer, not item 0: a second click
+// that does not move then runs what it is on.
 static void show_menu(short number) {
     const Menu& menu = menus[number];
     curr_menu = number;
-    curr_choice = 0;
     curr_max = menu.count;
+    curr_choice = mx < 103 ? menu_item_at_row(my, menu.count) : 0;
     displaymenu(menu.title, menu.items, menu.count);
-    high_menu(0, 0);
+    high_menu(curr_choice, 0);
 }
 
 void displaymain() {

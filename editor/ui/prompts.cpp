@@ -126,8 +126,10 @@ short getresp(char* buffer, short x, short y, short limit, short background, sho
             }
             continue;
         }
-        // Keys without a character and codes above 127 are not text.
-        if (key <= 0 || key > 127)
+        // Only printable characters are text: a key without a character, a
+        // control character (Ctrl and a letter, Tab) or a code above 126 is
+        // ignored.
+        if (key < 32 || key > 126)
             continue;
         entry[n] = static_cast<char>(key);
         if (scrolls && n + 1 >= shown) {

@@ -33,7 +33,10 @@ void show_title() {
 
 void display_name() {
     show_title();
-    std::string name = drawname.substr(0, drawname.find(' '));
+    // The file's name without its directory (a drawing opened from the
+    // desktop comes as a whole path, blanks and all), cut at its first blank.
+    std::string name = drawname.substr(drawname.rfind('/') + 1);
+    name = name.substr(0, name.find(' '));
     const std::string size = " (" + std::to_string(ALEN) + " * " + std::to_string(AWID) + ")";
     // The field ends where the status buttons begin: a long name (a path)
     // shows its end, after "...".

@@ -331,13 +331,16 @@ TEST(Files, AFileOfOnlyAHeaderIsAnEmptyDrawingOfItsSize) {
     EXPECT_TRUE(occupied(sheet).empty());
 }
 
-TEST(Files, TheNameShownIsCutAtABlankAndALongOneShowsItsEnd) {
-    // The field holds 27 characters before the status buttons.
+TEST(Files, TheNameShownIsTheFilesCutAtABlankAndALongOneShowsItsEnd) {
+    // The field holds 27 characters before the status buttons; a path shows
+    // its file's name alone, whatever blanks its folders have.
     const struct {
         const char* file;
         const char* shown;
     } cases[] = {{"my chart.pat", "my (80 * 120)"},
-                 {"a-drawing-with-a-long-name.pat", "...long-name.pat (80 * 120)"}};
+                 {"a-drawing-with-a-long-name.pat", "...long-name.pat (80 * 120)"},
+                 {"my charts/rose.pat", "rose.pat (80 * 120)"},
+                 {"my charts/old rose.pat", "old (80 * 120)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const RunResult run =
@@ -346,6 +349,18 @@ TEST(Files, TheNameShownIsCutAtABlankAndALongOneShowsItsEnd) {
         ASSERT_EQ(run.status, 0) << run.err;
         expect_name(read_png(run.file("name.png")), c.shown);
     }
+}
+
+TEST(Files, ControlKeysTypedIntoTheNameOfSaveAsAreNotPartOfIt) {
+    const RunResult run = run_script(
+        START + keys({"f", "a"}) + "type ro\n" + keys({"Ctrl+A", "Tab", "Ctrl+Z"}) + typed("se.pat"),
+        {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(run.directory))
+        if (entry.path().extension() == ".pat")
+            written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"rose.pat"});
 }
 
 // Each failed load shows its alert and keeps the drawing on the screen: its

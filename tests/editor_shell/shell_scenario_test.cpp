@@ -172,19 +172,22 @@ TEST(MenuPanel, EnterSelectsTheHighlightedItem) {
     const Image screen = read_png(run.file("view.png"));
     EXPECT_EQ(text_mismatches(screen, title_x("VIEW"), 38, "VIEW", 7), 0);
     EXPECT_EQ(text_mismatches(screen, 12, 61, "Zoom in", 7), 0);
-    EXPECT_EQ(highlighted_item(screen, 7), 0);
+    // VIEW opened under the resting pointer: its item there is framed.
+    EXPECT_EQ(highlighted_item(screen, 7), 1);
 }
 
-TEST(MenuPanel, ASecondClickWithoutMovingSelectsItemZeroOfTheNewMenu) {
-    // Row 105 is "Switches"; clicked again without a move it is "grid Lines".
-    RunResult run = run_morva(
-        START + "click 50 105\nscreenshot switch.png\nclick 50 105\nscreenshot grid.png\n");
+TEST(MenuPanel, AMenuOpenedUnderTheRestingPointerFramesAndRunsTheItemThere) {
+    // Row 105 is "Switches" in MAIN and "cOpies" in SWITCH: clicked again
+    // without a move, the copies switch goes on and the grid lines stay.
+    RunResult run = run_morva(START + "click 50 105\nscreenshot switch.png\nclick 50 105\n"
+                                      "move 400 300\nmove 400 300\nscreenshot after.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const Image before = read_png(run.file("switch.png"));
-    const Image after = read_png(run.file("grid.png"));
-    EXPECT_EQ(text_mismatches(after, title_x("SWITCH"), 38, "SWITCH", 7), 0);
-    EXPECT_GT(count_colour(before, 200, 100, 500, 400, 8), 1000);  // grid lines
-    EXPECT_EQ(count_colour(after, 200, 100, 500, 400, 8), 0);
+    const Image after = read_png(run.file("after.png"));
+    EXPECT_EQ(text_mismatches(before, title_x("SWITCH"), 38, "SWITCH", 7), 0);
+    EXPECT_EQ(highlighted_item(before, 11), 3);
+    EXPECT_GT(count_colour(after, 200, 100, 500, 400, 8), 1000) << "the grid lines stay";
+    EXPECT_NE(differing_pixels(before, after, 103, 0, 639, 20), 0) << "the copies button changed";
 }
 
 TEST(MenuPanel, ARightClickSelectsNothing) {
