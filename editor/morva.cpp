@@ -49,7 +49,24 @@ const char* const usage_text =
     "\n"
     "  --script FILE  run without a window, reading the pointer and keys from\n"
     "                 FILE, one command a line ('-' reads standard input)\n"
-    "  --help         show this text\n";
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "In the window, F11 switches full screen on and off, a drawing dropped on it\n"
+    "is loaded, and the mouse wheel scrolls the chart (Shift: sideways, Ctrl:\n"
+    "zooms about the pointer).\n"
+    "\n"
+    "Environment:\n"
+    "  MORVA_LPT1..3, MORVA_COM1..3  the device, file or |command a port prints to\n"
+    "  MORVA_PAPER, MORVA_SQUARE, MORVA_OVERLAP, MORVA_FABRIC, MORVA_THREADS\n"
+    "                 the paper, square, overlap, fabric and threads of PDF charts\n"
+    "  PATH           where the settings files are looked for\n"
+    "  XDG_CONFIG_HOME, HOME  where the settings directory is\n"
+    "  XDG_STATE_HOME where the recovery copies are kept\n"
+    "  SOURCE_DATE_EPOCH  the date and time charts and listings carry\n"
+    "  DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER  where the window opens\n"
+    "\n"
+    "More in the manual: man morva\n";
 
 [[noreturn]] void end_startup(const char* text, int status) {
     std::fputs(text, stdout);
@@ -97,6 +114,10 @@ int parse_options(int argc, char** argv, PlatformOptions& options, std::string& 
         const std::string option = argv[index];
         if (option == "--help" || option == "-h") {
             std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (option == "--version") {
+            std::printf("morva %s\n", MORVA_VERSION);
             return 0;
         }
         if (option == "--script") {

@@ -33,6 +33,27 @@ check_man_page() {
     done
 }
 
+# -h, --help and --version end with 0; the version is the build's; -h and
+# --help print the same (picconv and chartscale keep their -h texts); the
+# editor's help names its environment and its manual.
+check_help_and_version() {  # PROGRAM SOURCE
+    name=$(basename "$1")
+    version=$(sed -n 's/^project(morva VERSION \([^ ]*\).*/\1/p' "$2/CMakeLists.txt")
+    for option in -h --help --version; do
+        "$1" $option >/dev/null 2>&1 || fail "$name $option did not end with 0"
+    done
+    [ "$("$1" -h 2>&1)" = "$("$1" --help 2>&1)" ] || fail "$name: -h and --help differ"
+    shown=$("$1" --version 2>/dev/null)
+    [ "$shown" = "$name (morva) $version" ] || [ "$shown" = "morva $version" ] ||
+        fail "$name --version says \"$shown\", not version $version"
+    if [ "$name" = morva ]; then
+        help=$("$1" --help)
+        for word in MORVA_LPT1 XDG_STATE_HOME "man morva"; do
+            printf '%s\n' "$help" | grep -q "$word" || fail "morva --help does not name $word"
+        done
+    fi
+}
+
 check_tree() {
     root=$1
     source=$2
@@ -44,13 +65,7 @@ check_tree() {
         [ -x "$root/bin/$program" ] || fail "missing program: bin/$program"
         check_file "$share/man/man1/$program.1.gz"
         [ -f "$share/man/man1/$program.1.gz" ] && check_man_page "$share/man/man1/$program.1.gz"
-        case $program in
-            picconv | chartscale) help=-h ;;
-            *) help=--help ;;
-        esac
-        if [ -x "$root/bin/$program" ]; then
-            "$root/bin/$program" $help >/dev/null 2>&1 || fail "$program $help did not end with 0"
-        fi
+        [ -x "$root/bin/$program" ] && check_help_and_version "$root/bin/$program" "$source"
     done
     for page in "$share"/man/man1/*; do
         case $page in

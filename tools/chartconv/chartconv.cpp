@@ -24,7 +24,7 @@ constexpr char kUsage[] =
     "cannot hold (part and back stitches, knots, beads, colours beyond 16) is\n"
     "reported on standard error.\n"
     "\n"
-    "  --help       this text\n"
+    "  -h, --help   this text\n"
     "  --version    the version\n";
 
 // Exit statuses.
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     bool options_end = false;
     for (int k = 1; k < argc; ++k) {
         const std::string word = argv[k];
-        if (!options_end && word == "--help") {
+        if (!options_end && (word == "--help" || word == "-h")) {
             std::fputs(kUsage, stdout);
             return kDone;
         }

@@ -48,7 +48,7 @@ constexpr char kUsage[] =
     "  --symbols FILE   the print symbols from FILE (128 bytes, as morvpat.cfg)\n"
     "  --from-right     number the columns from the right edge\n"
     "  --quiet          no word about a chart of more than 200 pages\n"
-    "  --help           this text\n"
+    "  -h, --help       this text\n"
     "  --version        the version\n"
     "\n"
     "Without --symbols, morvpat.cfg is looked for in the current directory and then\n"
@@ -356,7 +356,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         value = static_cast<int>(number);
         return true;
     };
-    while ((choice = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
+    while ((choice = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1) {
         switch (choice) {
             case kChart:
                 if (!parse_kind(optarg, options.kind)) {
@@ -435,6 +435,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                 arguments.quiet = true;
                 break;
             case kHelp:
+            case 'h':
                 std::fputs(kUsage, stdout);
                 done = true;
                 return 0;

@@ -361,9 +361,16 @@ bool resolve_factors() {
 }
 
 int run(int argc, char** argv) {
-    int error =
-        GAGetArgs(argc, argv, kControl, &ScaleFlag, &Scale, &XScaleFlag, &XScale, &YScaleFlag,
-                  &YScale, &UpFlag, &DownFlag, &HelpFlag, &NumFiles, &FileName);
+    const StandardOption standard = standard_option(argc, argv, "chartscale", MORVA_VERSION);
+    if (standard == StandardOption::version)
+        return 0;
+    int error = ga_ok;
+    if (standard == StandardOption::help)
+        HelpFlag = 1;
+    else
+        error = GAGetArgs(argc, argv, kControl, &ScaleFlag, &Scale, &XScaleFlag, &XScale,
+                          &YScaleFlag, &YScale, &UpFlag, &DownFlag, &HelpFlag, &NumFiles,
+                          &FileName);
     if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
         MESSAGE("\nThere is an error in the program arguments:\n");
         PrintHowTo();

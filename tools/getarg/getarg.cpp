@@ -382,3 +382,15 @@ void* MyMalloc(std::size_t size) {
     }
     return block;
 }
+
+StandardOption standard_option(int argc, char** argv, const char* program, const char* version) {
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--help") == 0)
+            return StandardOption::help;
+        if (std::strcmp(argv[k], "--version") == 0) {
+            std::printf("%s (morva) %s\n", program, version);
+            return StandardOption::version;
+        }
+    }
+    return StandardOption::none;
+}

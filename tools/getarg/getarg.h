@@ -46,6 +46,12 @@ void GAPrintErrMsg(int error);
 // A usage line built from the control string, on the standard error stream.
 void GAPrintHowTo(const char* control);
 
+// The long options every tool takes beside its control string: "--help"
+// (the text of -h) and "--version". The first of them among the arguments;
+// for --version, "PROGRAM (morva) VERSION" is printed on standard output.
+enum class StandardOption { none, help, version };
+StandardOption standard_option(int argc, char** argv, const char* program, const char* version);
+
 // A new block of `size` bytes; when memory is exhausted the program ends with
 // "Not enough memory, exit." and status 2.
 void* MyMalloc(std::size_t size);

@@ -295,9 +295,16 @@ int convert_photo_from_options() {
 }
 
 int run(int argc, char** argv) {
-    int error =
-        GAGetArgs(argc, argv, kControl, &WidthFlag, &Width, &RowsFlag, &Rows, &ColoursFlag,
-                  &Colours, &DitherFlag, &ThreadsFlag, &Threads, &HelpFlag, &NumFiles, &FileName);
+    const StandardOption standard = standard_option(argc, argv, "picconv", MORVA_VERSION);
+    if (standard == StandardOption::version)
+        return 0;
+    int error = ga_ok;
+    if (standard == StandardOption::help)
+        HelpFlag = 1;
+    else
+        error = GAGetArgs(argc, argv, kControl, &WidthFlag, &Width, &RowsFlag, &Rows, &ColoursFlag,
+                          &Colours, &DitherFlag, &ThreadsFlag, &Threads, &HelpFlag, &NumFiles,
+                          &FileName);
     if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
         GAPrintErrMsg(error);
         PrintHowTo();
