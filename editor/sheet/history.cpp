@@ -16,12 +16,15 @@
 // Undoing a step puts its bytes into the sheet and writes the bytes they
 // replace in the same form: that is the step to redo, and the other way round.
 // The settings (colours and symbols) of a step are exchanged the same way.
+// Each of these is a part of the step, of a kind of its own (SquaresPart,
+// SheetPart, SettingsPart), put back in the order the step holds them.
 #include "sheet/history.h"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "sheet/dbase.h"
 
@@ -142,24 +145,99 @@ void read_squares(const std::vector<std::uint8_t>& in, Visit visit) {
 }
 
 // ---------------------------------------------------------------------------
-// Steps.
+// Steps, made of parts.
 // ---------------------------------------------------------------------------
 
-struct Step {
-    std::vector<std::uint8_t> squares;  // compact form: the bytes to put back
-    // A whole-sheet step: the sheet to put back, with its dimensions.
-    bool whole = false;
+// How the settings are taken and put back (null: not kept), and the settings
+// as the last step left them.
+TakeSettings take_settings = nullptr;
+PutSettings put_settings = nullptr;
+HistorySettings settings_before;
+
+using SquareChanged = std::function<void(std::int32_t)>;
+
+// What putting a step back changed.
+struct PartsApplied {
+    std::int64_t squares = 0;  // squares put back (a whole sheet: its size)
+    bool settings = false;     // the colours or symbols were put back
+};
+
+// Each kind of part keeps what one layer of the drawing needs to be put back.
+// apply() exchanges it with what stands now: the part then holds what it
+// replaced, so applying it once undoes and applying it again redoes. bytes()
+// is what it keeps. A further layer of the drawing is one more kind here and
+// one more alternative of Part, recorded beside the squares.
+
+// Squares of the sheet, in the compact form: the bytes to put back.
+struct SquaresPart {
+    std::vector<std::uint8_t> squares;
+
+    void apply(PartsApplied& applied, const SquareChanged& changed) {
+        std::vector<std::uint8_t> other;
+        SquareWriter writer(other);
+        read_squares(squares, [&](std::uint32_t index, std::uint8_t byte) {
+            if (sheet == nullptr || index >= static_cast<std::uint32_t>(ASIZE)) {
+                return;  // cannot happen while every change is noted
+            }
+            writer.add(index, sheet[index]);
+            sheet[index] = byte;
+            if (changed) {
+                changed(static_cast<std::int32_t>(index));
+            }
+        });
+        applied.squares += writer.finish();
+        squares.swap(other);
+    }
+    std::size_t bytes() const { return squares.capacity(); }
+};
+
+// A whole sheet that a reallocation replaced, with its dimensions.
+struct SheetPart {
     CellBlock cells;
     std::int32_t columns = 0, rows = 0;
-    // The settings to put back, when the step changed them.
-    bool has_settings = false;
+
+    void apply(PartsApplied& applied, const SquareChanged&) {
+        sheet_exchange(cells, columns, rows);
+        applied.squares += ASIZE;
+    }
+    std::size_t bytes() const { return cells.size(); }
+};
+
+// The colours and symbols beside the squares.
+struct SettingsPart {
     HistorySettings settings;
+
+    void apply(PartsApplied& applied, const SquareChanged&) {
+        if (put_settings != nullptr) {
+            // The settings before the step are those in use now (it has ended).
+            std::swap(settings, settings_before);
+            put_settings(settings_before);
+        }
+        applied.settings = true;
+    }
+    std::size_t bytes() const { return settings.drawing.capacity() + settings.symbols.capacity(); }
+};
+
+using Part = std::variant<SettingsPart, SheetPart, SquaresPart>;
+
+struct Step {
+    std::vector<Part> parts;  // put back in this order, the settings first
     // The states of the sheet before and after the step, for the unsaved mark.
     std::uint64_t before = 0, after = 0;
 
     std::size_t bytes() const {
-        return sizeof(Step) + squares.capacity() + cells.size() + settings.drawing.capacity() +
-               settings.symbols.capacity();
+        std::size_t total = sizeof(Step) + parts.capacity() * sizeof(Part);
+        for (const Part& part : parts) {
+            total += std::visit([](const auto& kind) { return kind.bytes(); }, part);
+        }
+        return total;
+    }
+    PartsApplied apply(const SquareChanged& changed) {
+        PartsApplied applied;
+        for (Part& part : parts) {
+            std::visit([&](auto& kind) { kind.apply(applied, changed); }, part);
+        }
+        return applied;
     }
 };
 
@@ -171,12 +249,6 @@ std::size_t kept_bytes = 0;
 std::uint64_t state = 0;
 std::uint64_t saved_state = 0;
 std::uint64_t next_state = 1;
-
-// How the settings are taken and put back (null: not kept), and the settings
-// as the last step left them.
-TakeSettings take_settings = nullptr;
-PutSettings put_settings = nullptr;
-HistorySettings settings_before;
 
 // ---------------------------------------------------------------------------
 // The step being recorded.
@@ -439,24 +511,36 @@ SettingsChange settings_change() {
 // A step that changed the settings keeps them as they were before it.
 void keep_settings(Step& step, const SettingsChange& change) {
     if (change.changed) {
-        step.has_settings = true;
-        step.settings = settings_before;
+        step.parts.emplace_back(SettingsPart{settings_before});
     }
+}
+
+// The squares whose bytes now differ from those before the step, as a part
+// of it; false when none differ. each_before(visit) calls visit(index, byte
+// before) in index order.
+template <typename EachBefore>
+bool keep_changed_squares(Step& step, EachBefore each_before) {
+    SquaresPart part;
+    SquareWriter writer(part.squares);
+    each_before([&](std::uint32_t index, std::uint8_t before) {
+        if (index < static_cast<std::uint32_t>(ASIZE) && sheet[index] != before) {
+            writer.add(index, before);
+        }
+    });
+    if (writer.finish() == 0) {
+        return false;
+    }
+    step.parts.emplace_back(std::move(part));
+    return true;
 }
 
 // The squares of the step that differ now from their bytes before it.
 void end_square_step(const SettingsChange& change) {
     Step step;
-    SquareWriter writer(step.squares);
-    each_noted([&](std::uint32_t index, std::uint8_t before) {
-        if (index < static_cast<std::uint32_t>(ASIZE) && sheet[index] != before) {
-            writer.add(index, before);
-        }
-    });
-    const std::int64_t squares = writer.finish();
-    if (squares > 0 || change.changed) {
-        keep_settings(step, change);
-        push_step(std::move(step), squares > 0 || change.drawing_changed);
+    keep_settings(step, change);
+    const bool squares = keep_changed_squares(step, [](auto visit) { each_noted(visit); });
+    if (squares || change.changed) {
+        push_step(std::move(step), squares || change.drawing_changed);
     }
 }
 
@@ -464,57 +548,23 @@ void end_square_step(const SettingsChange& change) {
 // that differ are kept, else the whole sheet it replaced.
 void end_sheet_step(const SettingsChange& change) {
     Step step;
+    keep_settings(step, change);
     bool file_changed = true;
     if (kept_columns == AWID && kept_rows == ALEN && sheet != nullptr &&
         kept_cells.size() == static_cast<std::size_t>(ASIZE)) {
-        SquareWriter writer(step.squares);
-        for (std::int32_t i = 0; i < ASIZE; ++i) {
-            if (kept_cells.data()[i] != sheet[i]) {
-                writer.add(static_cast<std::uint32_t>(i), kept_cells.data()[i]);
+        const bool squares = keep_changed_squares(step, [](auto visit) {
+            for (std::int32_t i = 0; i < ASIZE; ++i) {
+                visit(static_cast<std::uint32_t>(i), kept_cells.data()[i]);
             }
-        }
-        const std::int64_t squares = writer.finish();
-        if (squares == 0 && !change.changed) {
+        });
+        if (!squares && !change.changed) {
             return;
         }
-        file_changed = squares > 0 || change.drawing_changed;
+        file_changed = squares || change.drawing_changed;
     } else {
-        step.whole = true;
-        step.cells = std::move(kept_cells);
-        step.columns = kept_columns;
-        step.rows = kept_rows;
+        step.parts.emplace_back(SheetPart{std::move(kept_cells), kept_columns, kept_rows});
     }
-    keep_settings(step, change);
     push_step(std::move(step), file_changed);
-}
-
-// Puts the step back into the sheet and turns it into the step that undoes
-// that; returns the number of squares put back (a whole sheet: its size).
-std::int64_t apply(Step& step, const std::function<void(std::int32_t)>& changed) {
-    if (step.has_settings && put_settings != nullptr) {
-        // The settings before the step are those in use now (it has ended).
-        std::swap(step.settings, settings_before);
-        put_settings(settings_before);
-    }
-    if (step.whole) {
-        sheet_exchange(step.cells, step.columns, step.rows);
-        return ASIZE;
-    }
-    std::vector<std::uint8_t> other;
-    SquareWriter writer(other);
-    read_squares(step.squares, [&](std::uint32_t index, std::uint8_t byte) {
-        if (sheet == nullptr || index >= static_cast<std::uint32_t>(ASIZE)) {
-            return;  // cannot happen while every change is noted
-        }
-        writer.add(index, sheet[index]);
-        sheet[index] = byte;
-        if (changed) {
-            changed(static_cast<std::int32_t>(index));
-        }
-    });
-    const std::int64_t squares = writer.finish();
-    step.squares.swap(other);
-    return squares;
 }
 
 HistoryChange move_step(std::deque<Step>& from, std::deque<Step>& to, bool undoing,
@@ -528,10 +578,11 @@ HistoryChange move_step(std::deque<Step>& from, std::deque<Step>& to, bool undoi
     from.pop_back();
     kept_bytes -= step.bytes();
     const std::int32_t columns = AWID, rows = ALEN;
-    result.squares = apply(step, changed);
+    const PartsApplied applied = step.apply(changed);
+    result.squares = applied.squares;
     result.done = true;
     result.dimensions_changed = columns != AWID || rows != ALEN;
-    result.settings_changed = step.has_settings;
+    result.settings_changed = applied.settings;
     state = undoing ? step.before : step.after;
     kept_bytes += step.bytes();
     to.push_back(std::move(step));

@@ -8,6 +8,9 @@
 // has the same dimensions: then only the squares that differ are kept.
 // A step also puts back the drawing's colours (its palette, print symbols and
 // names) when it changed them, through functions the editor installs.
+// A step is made of parts of a kind each (the squares it changed, a whole
+// sheet, the colours), and each part puts back its own layer of the drawing
+// and counts its own memory; a further layer becomes one more kind of part.
 #pragma once
 
 #include <cstddef>

@@ -219,6 +219,46 @@ TEST_F(HistoryTest, AReallocatedSheetIsPutBackWithItsDimensions) {
     EXPECT_EQ(sheet[18], 0x00);
 }
 
+// The settings beside the squares, as a stand-in for the drawing's colours.
+HistorySettings settings_now;
+
+TEST_F(HistoryTest, AStepPutsBackItsSettingsWithItsSquares) {
+    settings_now = {{1, 2, 3}, {9}};
+    history_keep_settings([] { return settings_now; },
+                          [](const HistorySettings& settings) { settings_now = settings; });
+    // Squares and settings in one step, then settings alone (the symbol
+    // shapes, which the file does not hold), then the sheet replaced whole.
+    set_cell(4, 0x21);
+    settings_now.drawing[0] = 7;
+    history_end_step();
+    settings_now.symbols[0] = 8;
+    history_end_step();
+    EXPECT_TRUE(history_unsaved());
+    ASSERT_EQ(replace_db(30, 40), 1);
+    settings_now.drawing[1] = 6;
+    history_end_step();
+
+    HistoryChange change = undo();
+    EXPECT_TRUE(change.dimensions_changed && change.settings_changed);
+    EXPECT_EQ(settings_now, (HistorySettings{{7, 2, 3}, {8}}));
+    EXPECT_EQ(sheet[4], 0x21);
+    change = undo();
+    EXPECT_TRUE(change.settings_changed);
+    EXPECT_EQ(change.squares, 0);
+    EXPECT_EQ(settings_now.symbols, std::vector<std::uint8_t>{9});
+    EXPECT_TRUE(history_unsaved());
+    change = undo();
+    EXPECT_EQ(change.squares, 1);
+    EXPECT_EQ(settings_now, (HistorySettings{{1, 2, 3}, {9}}));
+    EXPECT_EQ(sheet[4], 0x00);
+    EXPECT_FALSE(history_unsaved());
+
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(redo().done);
+    EXPECT_EQ(settings_now, (HistorySettings{{7, 6, 3}, {8}}));
+    EXPECT_EQ(AWID, 30);
+    history_keep_settings(nullptr, nullptr);
+}
+
 TEST_F(HistoryTest, TheUnsavedMarkFollowsTheStepsBackToTheSavedSheet) {
     EXPECT_FALSE(history_unsaved());
     set_cell(1, 0x21);
