@@ -7,12 +7,17 @@
 // tag accepted, its header read whole and its sheet allocated.
 #include "commands/file_commands.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "colour/color.h"
 #include "colour/palette.h"
@@ -336,9 +341,9 @@ short merge_named(const std::string& name) {
 // Writes the occupied squares of columns left..right and rows bottom..top
 // whose colour the filter lets through as the drawing `name`; `wait_text`,
 // when given, shows once the file is created.
-FileResult write_drawing(const std::string& name, const drawing::Header& header, std::int32_t left,
-                         std::int32_t bottom, std::int32_t right, std::int32_t top,
-                         const char* wait_text) {
+FileOutcome write_drawing(const std::string& name, const drawing::Header& header,
+                          std::int32_t left, std::int32_t bottom, std::int32_t right,
+                          std::int32_t top, const char* wait_text) {
     SavedArea area{left, bottom, right, top, {}};
     for (int colour = 0; colour < COLOURS; ++colour) area.passes[colour] = pcolors[colour] != 0;
     const auto created = [wait_text] {
@@ -352,7 +357,55 @@ FileResult write_drawing(const std::string& name, const drawing::Header& header,
             : save_sheet(name, header, area, created);
     if (outcome.result == FileResult::not_opened)
         check_device_error(outcome.error, true);
-    return outcome.result;
+    return outcome;
+}
+
+// A file on the disk the user may not write: its permission bits deny the
+// user (the owner's for its owner, the group's for its group, the others'
+// for anyone else), or the system does. Root is judged by the bits too,
+// although the system would let it write anything: a save writes beside the
+// file and renames, so it would replace a file marked read-only, or another
+// user's, with one of root's.
+bool write_protected(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    mode_t bit = S_IWOTH;
+    if (status.st_uid == ::geteuid()) {
+        bit = S_IWUSR;
+    } else {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+        const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+        groups.resize(static_cast<std::size_t>(std::max(0, count)));
+        if (status.st_gid == ::getegid() ||
+            std::find(groups.begin(), groups.end(), status.st_gid) != groups.end())
+            bit = S_IWGRP;
+    }
+    return (status.st_mode & bit) == 0 || ::access(name.c_str(), W_OK) != 0;
+}
+
+// "Write protected!" for a file the user may not write: true when it is.
+bool refused_as_write_protected(const std::string& name) {
+    if (!write_protected(name))
+        return false;
+    inform("Write protected!");
+    return true;
+}
+
+// The alert for a drawing that cannot be created: the folder it goes in and
+// the system's reason, the folder shortened from its start to fit the box.
+void tell_not_created(const std::string& name, int error) {
+    std::string folder = std::filesystem::path(name).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    const std::string reason = std::strerror(error);
+    const std::string before = "Can't open drawing! (";
+    const std::size_t used = before.size() + reason.size() + 3;
+    const std::size_t room = used < ALERT_TEXT_LIMIT ? ALERT_TEXT_LIMIT - used : 0;
+    if (folder.size() > room)
+        folder = room > 3 ? "..." + folder.substr(folder.size() - (room - 3)) : "";
+    const std::string text = before + folder + (folder.empty() ? "" : ": ") + reason + ")";
+    inform(text.c_str());
 }
 
 // The file picker with a prompt above it: the chosen name, or empty after
@@ -437,11 +490,15 @@ short savefile(short mode) {
     // Saving under the drawing's own name asks too whenever the file is there.
     if (file_exists(name) && alert("File already exists!", "Ok", "Cancel") == 0)
         return 0;
-    drawname = name;  // also when the save then fails
-    switch (write_drawing(name, current_header(ALEN, AWID), 0, 0, AWID - 1, ALEN - 1,
-                          "*** Saving file, please wait... ***")) {
+    if (refused_as_write_protected(name))
+        return 0;
+    // The drawing takes the name only once the file is written: a failed
+    // "save As" leaves the name, and the next "Save draw", where they were.
+    const FileOutcome outcome = write_drawing(name, current_header(ALEN, AWID), 0, 0, AWID - 1,
+                                              ALEN - 1, "*** Saving file, please wait... ***");
+    switch (outcome.result) {
         case FileResult::not_opened:
-            inform("Can't open drawing!");
+            tell_not_created(name, outcome.error);
             return 0;
         case FileResult::failed:
             clear_mes();
@@ -450,6 +507,7 @@ short savefile(short mode) {
         default:
             break;
     }
+    drawname = name;
     clear_mes();
     // A save that left squares of filtered-out colours behind is not the
     // whole drawing: the sheet stays marked unsaved, so Quit still warns.
@@ -499,7 +557,9 @@ short save_part() {
     drawing::Header header = colours;
     header.rows = top - bottom + 1;
     header.columns = right - left + 1;
-    switch (write_drawing(name, header, left, bottom, right, top, nullptr)) {
+    if (refused_as_write_protected(name))
+        return 0;
+    switch (write_drawing(name, header, left, bottom, right, top, nullptr).result) {
         case FileResult::not_opened:
             message("Can't open drawing! (hit any key...)");
             waitforkey();

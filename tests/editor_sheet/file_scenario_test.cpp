@@ -680,19 +680,99 @@ TEST(Files, ALongNameIsTypedWholeAndSavedUnderIt) {
     EXPECT_EQ(read_file(run.file("title.txt")), "morva - " + path + "\n");
 }
 
-TEST(Files, ASaveThatCannotBeCreatedSaysSo) {
-    const RunResult run =
-        run_script(START + keys({"f", "a"}) + typed("nodir/x.pat") + shot("save.png") +
-                       keys({"Enter"}) + keys({"p"}) + click_square(2, 1) + click_square(3, 3) +
-                       typed("nodir/y.pat") + shot("part.png") + keys({"x"}) + shot("after.png"),
-                   with_files({base_file()}, {"base.pat"}));
+// A "save As" that cannot create its file says why and in which folder, and
+// changes nothing: the drawing keeps its name (the title says so) and the
+// next "Save draw" writes the drawing's own file. "save Part" says so in
+// the message line.
+TEST(Files, ASaveThatCannotBeCreatedSaysWhyAndKeepsTheName) {
+    const RunResult run = run_script(
+        START + click_square(5, 5) + REST + keys({"f", "a"}) + typed("nodir/x.pat") +
+            shot("save.png") + keys({"Enter"}) + "title title.txt\n" + keys({"s"}) +
+            shot("exists.png") + keys({"Enter"}) + "title saved.txt\n" + keys({"p"}) +
+            click_square(2, 1) + click_square(3, 3) + typed("nodir/y.pat") + shot("part.png") +
+            keys({"x"}) + shot("after.png"),
+        with_files({base_file()}, {"base.pat"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    expect_alert(read_png(run.file("save.png")), "Can't open drawing!", "Continue", "Continue");
+    expect_alert(read_png(run.file("save.png")),
+                 "Can't open drawing! (nodir: No such file or directory)", "Continue", "Continue");
+    EXPECT_EQ(read_file(run.file("title.txt")), "morva - base.pat*\n");
+    expect_alert(read_png(run.file("exists.png")), "File already exists!", "Ok", "Cancel");
+    EXPECT_EQ(read_file(run.file("saved.txt")), "morva - base.pat\n");
+    EXPECT_NE(read_file(run.file("base.pat")), base_file().second)
+        << "Save draw after the failed save As writes base.pat";
     EXPECT_TRUE(
         message_shown(read_png(run.file("part.png")), "Can't open drawing! (hit any key...)"));
     EXPECT_FALSE(
         message_shown(read_png(run.file("after.png")), "Can't open drawing! (hit any key...)"));
     EXPECT_FALSE(fs::exists(run.file("nodir")));
+}
+
+// A file the user may not write is refused as a write-protected disk is,
+// after "File already exists!": the file and the drawing's name stay as
+// they were. Root, whom the system lets write anything, is held to the
+// file's permission bits. A folder the user may not write says why.
+TEST(Files, AFileTheUserMayNotWriteIsWriteProtected) {
+    constexpr unsigned USER = 12345;
+    struct Case {
+        const char* what;
+        const char* name;       // saved under
+        mode_t mode;            // of the file there, or of the folder "ro"
+        bool others_file;       // the file (or folder) is another user's
+        bool as_user;           // the editor runs as USER rather than as the tester
+        const char* told;
+    };
+    const Case cases[] = {
+        {"read-only", "locked.pat", 0444, false, false, "Write protected!"},
+        {"another user's, as root", "locked.pat", 0644, true, false, "Write protected!"},
+        {"read-only, as a user", "locked.pat", 0444, false, true, "Write protected!"},
+        {"root's, as a user", "locked.pat", 0644, true, true, "Write protected!"},
+        {"in a folder the user may not write", "ro/new.pat", 0755, true, true,
+         "Can't open drawing! (ro: Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOptions options = with_files({base_file()}, {"base.pat"});
+        if ((c.as_user || c.others_file) && !run_as_user(options, USER))
+            continue;  // only root can be another user here
+        options.directory = make_temporary_directory("morva-protected-");
+        const fs::path directory = options.directory;
+        const bool in_folder = std::string(c.name).rfind("ro/", 0) == 0;
+        const fs::path target = directory / c.name;
+        std::string before;
+        if (in_folder) {
+            fs::create_directories(directory / "ro");
+            ASSERT_EQ(::chmod((directory / "ro").c_str(), c.mode), 0);
+        } else {
+            before = drawing_bytes(standard_colours(), 3, 4, {{1, 1, 9}});
+            std::ofstream(target, std::ios::binary) << before;
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        }
+        // The run's folder is the user's; the file of "another" is not.
+        const unsigned runner = c.as_user ? USER : ::geteuid();
+        const unsigned other = c.as_user ? 0 : USER;
+        ASSERT_EQ(::chmod(directory.c_str(), 0777), 0);
+        if (!c.as_user)
+            options.launcher.clear();
+        ASSERT_EQ(::chown(directory.c_str(), runner, runner), 0);
+        ASSERT_EQ(::chown(in_folder ? (directory / "ro").c_str() : target.c_str(),
+                          c.others_file ? other : runner, c.others_file ? other : runner),
+                  0);
+        const std::string answer_exists = in_folder ? "" : keys({"Enter"});
+        const RunResult run =
+            run_script(START + click_square(5, 5) + REST + keys({"f", "a"}) +
+                           "type " + c.name + "\nkey Enter\n" + answer_exists + shot("told.png") +
+                           keys({"Enter"}) + "title title.txt\n",
+                       options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        expect_alert(read_png(run.file("told.png")), c.told, "Continue", "Continue");
+        EXPECT_EQ(read_file(run.file("title.txt")), "morva - base.pat*\n");
+        if (in_folder)
+            EXPECT_FALSE(fs::exists(target));
+        else
+            EXPECT_EQ(read_file(target), before);
+        std::error_code error;
+        fs::remove_all(directory, error);
+    }
 }
 
 TEST(Files, SavingWithTheColourFilterOnWarnsAndLeavesFilteredColoursOut) {

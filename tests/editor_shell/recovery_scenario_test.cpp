@@ -594,19 +594,8 @@ TEST(Recovery, ACopyOfAnUnknownTimeSaysSo) {
                  "Discard");
 }
 
-// Another user, by number only (no account needed): the run goes through
-// setpriv, which only root may do; false when the test cannot.
+// Other users, by number only (no account needed).
 constexpr uid_t OTHER_USER = 12345, THIRD_USER = 12346;
-
-bool can_be_other_users() {
-    return ::geteuid() == 0 && fs::exists("/usr/bin/setpriv");
-}
-
-RunOptions as_user(RunOptions options, uid_t user) {
-    const std::string id = std::to_string(user);
-    options.launcher = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
-    return options;
-}
 
 // A copy with its side file planted in the folder by `owner`.
 void plant_copy(const fs::path& folder, const std::string& stem, const std::string& name,
@@ -678,7 +667,9 @@ TEST(Recovery, AFolderOthersCouldFillIsRefusedOnce) {
 // user's own copy beside them is offered, and the user's new copies are the
 // user's alone.
 TEST(Recovery, ACopyOfAnotherOwnerIsNeverOffered) {
-    if (!can_be_other_users())
+    RunOptions options;
+    options.time_limit_seconds = 60;
+    if (!run_as_user(options, OTHER_USER))
         GTEST_SKIP() << "needs root and setpriv to run as two users";
     State state;
     ASSERT_EQ(::chmod(state.home.c_str(), 0755), 0);
@@ -689,7 +680,7 @@ TEST(Recovery, ACopyOfAnotherOwnerIsNeverOffered) {
     }
     plant_copy(state.recovery(), "copy-100-1", "mine.pat", 1000000000, OTHER_USER);
     plant_copy(state.recovery(), "copy-200-2", "notes.pat", 1100000000, THIRD_USER);
-    RunOptions options = as_user(state.options(), OTHER_USER);
+    options.environment = state.options().environment;
     options.directory = make_temporary_directory("morva-recovery-run-");
     ASSERT_EQ(::chmod(options.directory.c_str(), 0777), 0);
     const RunResult run =

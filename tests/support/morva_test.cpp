@@ -86,6 +86,15 @@ bool write_file(const fs::path& path, const std::string& content) {
 
 }  // namespace
 
+bool run_as_user(RunOptions& options, unsigned user) {
+    std::error_code error;
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv", error))
+        return false;
+    const std::string id = std::to_string(user);
+    options.launcher = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+    return true;
+}
+
 fs::path morva_path() {
     if (const char* path = std::getenv("MORVA_BINARY"); path != nullptr && *path != '\0') {
         return path;

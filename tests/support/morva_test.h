@@ -56,6 +56,11 @@ struct RunResult {
     std::shared_ptr<void> keeper;  // removes a temporary directory
 };
 
+// Makes the run go as the numeric user `user` (group of the same number, no
+// others) through setpriv: no account is needed, but only root may do it.
+// False, with the options unchanged, when this test cannot.
+bool run_as_user(RunOptions& options, unsigned user);
+
 // Path of the morva program.
 std::filesystem::path morva_path();
 
