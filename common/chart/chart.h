@@ -63,11 +63,12 @@ struct Options {
     std::int32_t first_column = 0;
     std::int32_t last_column = std::numeric_limits<std::int32_t>::max();
     int fabric = 14;  // stitches per inch of the fabric, for the finished size and the skeins
-    // The threads the key names. Without a table a colour named after a DMC
-    // thread ("DMC 321", "321 Red") shows that thread; with one, a colour
-    // named after one of its threads shows it and any other colour its
-    // nearest thread, marked as nearest.
+    // The threads the key names: a colour named after one of the table's
+    // threads (DMC's without a table: "DMC 321", "321 Red") shows it, and any
+    // other colour its nearest thread, marked as nearest. With
+    // `colour_names_only` (--threads none) the key shows no threads.
     const threads::Table* threads = nullptr;
+    bool colour_names_only = false;
     bool png = false;            // a PNG picture instead of PDF pages
     bool png_pages = false;      // with png: one picture per page
     int png_square_pixels = 12;  // square size of a one-picture PNG
@@ -96,7 +97,10 @@ struct Used {
 Used used_rectangle(const Drawing& drawing, Kind kind);
 
 // The thread a full cross takes on fabric of `fabric` stitches per inch, with
-// two strands, in millimetres; and the skeins that `crosses` crosses take.
+// two strands, in millimetres; and the skeins that `crosses` crosses take,
+// counting kUsableSkein of each skein (the rest goes in ends and mistakes),
+// rounded up.
+inline constexpr double kUsableSkein = 0.85;
 double thread_per_cross_mm(int fabric);
 std::int64_t skeins_for(std::int64_t crosses, int fabric);
 

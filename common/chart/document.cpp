@@ -687,7 +687,7 @@ Prepared prepare(const Drawing& drawing, const Options& options, cairo_font_face
                       Chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols,
                             clamped.first_column, clamped.last_column, clamped.fabric}};
     if (kind_has_key(options.kind)) {
-        prepared.chart.threads = thread_labels(drawing, options.threads);
+        prepared.chart.threads = thread_labels(drawing, options.threads, options.colour_names_only);
         prepared.chart.counts = count_colours(prepared.chart);
     }
     return prepared;

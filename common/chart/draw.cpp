@@ -500,17 +500,20 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
 }
 
 std::array<std::string, kColourCount> thread_labels(const Drawing& drawing,
-                                                    const threads::Table* table) {
+                                                    const threads::Table* table, bool names_only) {
     std::array<std::string, kColourCount> labels;
+    if (names_only)
+        return labels;
     const threads::Table& named_from = table != nullptr ? *table : threads::dmc();
     for (int colour = 0; colour < kColourCount; ++colour) {
         if (const threads::Thread* thread =
                 threads::named_thread(named_from, printable(drawing.names[colour]))) {
             labels[colour] = threads::label(named_from, *thread);
-        } else if (table != nullptr && !table->threads.empty()) {
+        } else if (!named_from.threads.empty()) {
             const colour::Lab lab =
                 colour::lab_from_rgb8(colour::rgb8_from_palette_entry(drawing.palette[colour]));
-            labels[colour] = "\u2248 " + threads::label(*table, threads::nearest(*table, lab));
+            labels[colour] =
+                "\u2248 " + threads::label(named_from, threads::nearest(named_from, lab));
         }
     }
     return labels;

@@ -124,10 +124,10 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
                    double height);
 
 // The thread the key shows for each colour: "DMC 321 Red" for a colour
-// named after it, "≈ DMC 321 Red" for the nearest of `table`; without a
-// table only DMC threads named in the colour names.
+// named after it, "≈ DMC 321 Red" for the nearest of `table` (DMC's without
+// one); none with `names_only`.
 std::array<std::string, kColourCount> thread_labels(const Drawing& drawing,
-                                                    const threads::Table* table);
+                                                    const threads::Table* table, bool names_only);
 
 // "5.1 × 3.6 cm (2.0 × 1.4 in) on 14-count" for the printed squares.
 std::string finished_size(const Chart& chart);

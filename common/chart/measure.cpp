@@ -47,7 +47,8 @@ double thread_per_cross_mm(int fabric) {
 }
 
 std::int64_t skeins_for(std::int64_t crosses, int fabric) {
-    const double skeins = std::ceil(crosses * thread_per_cross_mm(fabric) / kSkeinMm - 1e-9);
+    const double skeins =
+        std::ceil(crosses * thread_per_cross_mm(fabric) / (kSkeinMm * kUsableSkein) - 1e-9);
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(skeins));
 }
 

@@ -98,14 +98,16 @@ void page_settings(chart::Options& options) {
         number("MORVA_FABRIC", chart::kMinFabric, chart::kMaxFabric, options.fabric));
 }
 
-// MORVA_THREADS: "dmc" or a thread table file (number,name,r,g,b) that the
-// key names threads from. False, after an alert, when the table cannot be
-// read: nothing is printed then.
-bool thread_setting(morva::threads::Table& table, bool& given) {
+// MORVA_THREADS: "dmc" (as without it), a thread table file
+// (number,name,r,g,b) that the key names threads from, or "none" for the
+// colour names alone. False, after an alert, when the table cannot be read:
+// nothing is printed then.
+bool thread_setting(morva::threads::Table& table, bool& given, bool& names_only) {
     const char* setting = std::getenv("MORVA_THREADS");
     given = setting != nullptr && *setting != '\0';
+    names_only = given && strcasecmp(setting, "none") == 0;
     std::string error;
-    if (!given || morva::threads::table_from_option(setting, table, error))
+    if (!given || names_only || morva::threads::table_from_option(setting, table, error))
         return true;
     std::string text = "MORVA_THREADS: " + error;
     constexpr std::size_t kAlertWidth = 70;  // characters an alert shows across the screen
@@ -125,9 +127,9 @@ short pdf_print(PdfChart which) {
         alert("Color filters are on", "Ok", "Cancel") == 0)
         return 0;
     morva::threads::Table table;
-    bool threads_given = false;
+    bool threads_given = false, names_only = false;
     if (which != PdfChart::header && which != PdfChart::listing &&
-        !thread_setting(table, threads_given))
+        !thread_setting(table, threads_given, names_only))
         return 0;
     PrintSession session;
     RowRange rows;
@@ -142,7 +144,8 @@ short pdf_print(PdfChart which) {
     chart::Options options;
     options.kind = kind_of(which);
     page_settings(options);
-    options.threads = threads_given ? &table : nullptr;
+    options.threads = threads_given && !names_only ? &table : nullptr;
+    options.colour_names_only = names_only;
     options.first_row = rows.first;
     options.last_row = rows.last;
     // The rows asked, across the columns that hold squares.

@@ -205,7 +205,8 @@ TEST_F(Chartprint, ChartOfTwoByThreeTilesHasCoverAndTiles) {
     EXPECT_NE(cover.find("Size: 80 x 200 squares"), std::string::npos);
     EXPECT_NE(cover.find("Rows printed: 1 to 200"), std::string::npos);
     EXPECT_NE(cover.find("6 pages of squares (2 across, 3 down)"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(cover, std::regex("Symbol +Colour +Name +Squares +Skeins")))
+    EXPECT_TRUE(
+        std::regex_search(cover, std::regex("Symbol +Colour +Name +Thread +Squares +Skeins")))
         << cover;
     EXPECT_TRUE(std::regex_search(cover, std::regex("Created on [0-9]{2}/[0-9]{2}/[0-9]{2} at ")));
     // The page map: pages 2 and 3 side by side at the top, 6 and 7 at the bottom.
@@ -259,14 +260,18 @@ TEST_F(Chartprint, TheChartIsThePartOfTheSheetThatHoldsSquares) {
         EXPECT_EQ(numbers.count(number), 1u) << number;
     EXPECT_EQ(numbers.count("10"), 0u);
     EXPECT_NEAR(grid(1).square, 3 * kMm, 0.05);
-    EXPECT_TRUE(std::regex_search(text(1), std::regex("c15 +[0-9]+ +1\\s*\n"))) << text(1);
+    EXPECT_TRUE(std::regex_search(text(1), std::regex("c15 +\u2248 DMC .* [0-9]+ +1\\s*\n")))
+        << text(1);
 }
 
 TEST_F(Chartprint, FinishedSizeAndSkeinsFollowTheFabric) {
-    // 2054 crosses of colour 1 and 2055 of colour 2, 50 squares a row: 83 rows.
-    // On 14-count a skein makes 2054.7 crosses, on 1-count 146.8.
+    // 1746 crosses of colour 1 and 1747 of colour 2, 50 squares a row, and
+    // one of colour 3 in the top right corner: 50 x 83 squares. A skein is
+    // counted 85 % usable: on 14-count it makes 1746.6 crosses, on 1-count
+    // 124.8.
     std::vector<Square> squares;
-    for (int i = 0; i < 2054 + 2055; ++i) squares.push_back({i % 50, i / 50, i < 2054 ? 1 : 2});
+    for (int i = 0; i < 1746 + 1747; ++i) squares.push_back({i % 50, i / 50, i < 1746 ? 1 : 2});
+    squares.push_back({49, 82, 3});
     const struct {
         const char* fabric;
         std::string size;
@@ -281,9 +286,9 @@ TEST_F(Chartprint, FinishedSizeAndSkeinsFollowTheFabric) {
         const std::string cover = text(1);
         EXPECT_NE(cover.find(c.size), std::string::npos) << cover;
         std::smatch match;
-        ASSERT_TRUE(std::regex_search(cover, match, std::regex("c1 +2054 +([0-9]+)"))) << cover;
+        ASSERT_TRUE(std::regex_search(cover, match, std::regex("c1 .* 1746 +([0-9]+)"))) << cover;
         EXPECT_EQ(std::stoi(match[1]), c.first) << c.fabric;
-        ASSERT_TRUE(std::regex_search(cover, match, std::regex("c2 +2055 +([0-9]+)"))) << cover;
+        ASSERT_TRUE(std::regex_search(cover, match, std::regex("c2 .* 1747 +([0-9]+)"))) << cover;
         EXPECT_EQ(std::stoi(match[1]), c.second) << c.fabric;
     }
     // Without --fabric, 14-count.
@@ -309,7 +314,8 @@ TEST_F(Chartprint, TheKeyNamesTheThreads) {
         std::vector<std::string> options;
         std::array<std::string, 4> threads;  // a pattern for the thread of colours 0 to 3
     } cases[] = {
-        {{}, {"", "DMC 321 Red", "DMC 310 Black", ""}},
+        {{}, {near + "DMC 310 Black", "DMC 321 Red", "DMC 310 Black", near + "DMC [0-9]+ [A-Z]"}},
+        {{"--threads", "none"}, {"", "", "", ""}},
         {{"--threads", "DMC"},
          {near + "DMC 310 Black", "DMC 321 Red", "DMC 310 Black", near + "DMC [0-9]+ [A-Z]"}},
         {{"--threads", dir / "mine.csv"},
@@ -553,7 +559,8 @@ TEST_F(Chartprint, KeyCountsTheSquaresOfEachColourInTheRows) {
         std::string line;
         std::smatch match;
         while (std::getline(lines, line))
-            if (std::regex_search(line, match, std::regex("\\bc([0-9]+) +([0-9]+) +[0-9]+\\s*$")))
+            if (std::regex_search(line, match,
+                                  std::regex("\\bc([0-9]+) .*? +([0-9]+) +[0-9]+\\s*$")))
                 found[std::stoi(match[1])] = std::stoi(match[2]);
         return found;
     };
@@ -576,7 +583,7 @@ TEST_F(Chartprint, NamesInAnOldCodePageAreShownAndTheChartIsWhole) {
     tool_test::write_file(dir / "caf\xE9.pat", bytes + record_bytes({{1, 1, 3}}));
     ASSERT_EQ(chartprint({in(), pdf()}).status, 0);
     EXPECT_EQ(pages(), 1);
-    EXPECT_TRUE(std::regex_search(text(1), std::regex("ros\xC3\xA9 +2"))) << text(1);
+    EXPECT_TRUE(std::regex_search(text(1), std::regex("ros\xC3\xA9 .* 2 +1\n"))) << text(1);
     ASSERT_EQ(chartprint({dir / "caf\xE9.pat", pdf()}).status, 0);
     EXPECT_NE(text(1).find("Drawing: caf\xC3\xA9.pat"), std::string::npos) << text(1);
 }

@@ -113,8 +113,9 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
         read(print([] { return printpattern(0); }, number("0") + number("4"), "", &result));
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(has(document, "Rows printed: 1 to 4"));
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +2\\b"))) << document.text;
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("GREEN +1\\b")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +\u2248 .*? +2\\b")))
+        << document.text;
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("GREEN +\u2248 .*? +1\\b")));
     EXPECT_FALSE(has(document, "YELLOW"));
 
     pcolors[4] = 0;  // "Ok" to the filter's warning, then the rows of the whole sheet
@@ -122,8 +123,8 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
         read(print([] { return printpattern(0); }, number("1") + number("9999"), "key Enter\n"));
     EXPECT_TRUE(has(document, "Rows printed: 1 to 12"));
     EXPECT_FALSE(has(document, "RED"));
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("YELLOW +1\\b")));
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("BLUE +1\\b")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("YELLOW +\u2248 .*? +1\\b")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("BLUE +\u2248 .*? +1\\b")));
 }
 
 TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
@@ -177,7 +178,8 @@ TEST_F(PdfPrinter, TheFabricSetsTheFinishedSizeAndTheSkeins) {
         const Document document =
             read(print([] { return printpattern(0); }, number("1") + number("12")));
         EXPECT_TRUE(has(document, c.size)) << document.text;
-        EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +2 +1\\b"))) << document.text;
+        EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +\u2248 .*? +2 +1\\b")))
+            << document.text;
         ::unsetenv("MORVA_FABRIC");
     }
 }
@@ -191,7 +193,8 @@ TEST_F(PdfPrinter, TheThreadsSettingNamesTheKeysThreads) {
         const char* red;
         const char* green;
     } cases[] = {
-        {nullptr, "DMC 321 +DMC 321 Red +2", "GREEN +1"},
+        {nullptr, "DMC 321 +DMC 321 Red +2", "GREEN +\u2248 DMC [0-9]+ [A-Z][a-z].* +1"},
+        {"none", "DMC 321 +2", "GREEN +1"},
         {"dmc", "DMC 321 +DMC 321 Red +2", "GREEN +\u2248 DMC [0-9]+ [A-Z][a-z].* +1"},
         {"mine.csv", "DMC 321 +\u2248 9001 Moss +2", "GREEN +\u2248 9001 Moss +1"},
     };

@@ -1,6 +1,7 @@
 // chartprint: a drawing's symbol, colour, block or header chart, or its
 // row/column listing, as a PDF document or PNG pictures.
 #include <getopt.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <csignal>
@@ -33,8 +34,9 @@ constexpr char kUsage[] =
     "  --chart KIND     symbol (default), colour, block, header or listing\n"
     "  --rows A-B       print rows A to B only (rows count from 1 at the bottom)\n"
     "  --whole          print the whole sheet, not only the part that holds squares\n"
-    "  --threads TABLE  the threads of the key: dmc, or a file of number,name,r,g,b\n"
-    "                   lines after a header line; colours not named after one of\n"
+    "  --threads TABLE  the threads of the key: dmc (default), a file of\n"
+    "                   number,name,r,g,b lines after a header line, or none for\n"
+    "                   the colour names alone; colours not named after one of\n"
     "                   its threads show the nearest, marked with \u2248\n"
     "  --fabric N       stitches per inch of the fabric, 1 to 60 (default 14), for the\n"
     "                   finished size and the skeins\n"
@@ -480,7 +482,9 @@ int main(int argc, char** argv) {
     }
 
     morva::threads::Table table;
-    if (arguments.threads_given) {
+    if (arguments.threads_given && strcasecmp(arguments.threads.c_str(), "none") == 0) {
+        arguments.options.colour_names_only = true;
+    } else if (arguments.threads_given) {
         std::string error;
         if (!morva::threads::table_from_option(arguments.threads, table, error)) {
             fail(error);
