@@ -11,6 +11,8 @@ namespace morva::colour {
 
 struct Rgb8 {
     std::uint8_t r, g, b;  // sRGB, 8 bits a channel
+
+    bool operator==(const Rgb8&) const = default;
 };
 
 struct Lab {

@@ -12,24 +12,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 #include <limits>
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "common/atomic_file.h"
 #include "common/colour.h"
-#include "common/threads.h"
 #include "common/utf8.h"
 
 namespace morva::oxs {
 
 namespace {
 
-constexpr char kSoftware[] = "morva";           // what our charts say made them
-constexpr std::size_t kMaxPaletteItems = 2048;  // threads a chart may list
 constexpr std::int64_t kMaxIndex = 1 << 20;     // largest palette index looked up
-// The symbol written for each print symbol of a colour: a chart read back
-// takes the print symbols from them.
-constexpr char kSymbolLetters[] = "ABCDEFGHIJKLMNOP";
 
 // A whole number in `text`, white space around it and a fraction of zeros
 // allowed; false for anything else. Values beyond 32 bits are held at the limit.
@@ -96,31 +92,6 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Runs of white space as one blank, none at the ends.
-std::string fold_spaces(const std::string& text) {
-    std::string folded;
-    for (char c : text) {
-        if (is_space(c)) {
-            if (!folded.empty() && folded.back() != ' ')
-                folded += ' ';
-        } else {
-            folded += c;
-        }
-    }
-    if (!folded.empty() && folded.back() == ' ')
-        folded.pop_back();
-    return folded;
-}
-
-// `text` cut to at most `most` bytes, not inside a UTF-8 character.
-std::string cut_to(const std::string& text, std::size_t most) {
-    if (text.size() <= most)
-        return text;
-    std::size_t end = most;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
 // The line of `offset` in `text`, counted from 1.
 long line_of(const char* text, std::size_t size, std::ptrdiff_t offset) {
     const std::size_t end = offset < 0 ? 0 : std::min(size, static_cast<std::size_t>(offset));
@@ -156,229 +127,467 @@ int depth_below(pugi::xml_node root, int most) {
     return deepest;
 }
 
-// A thread of the chart's palette.
-struct Item {
-    std::int64_t index;  // as the stitches name it
-    colour::Rgb8 rgb;    // as the file gives it
-    std::string name;    // the colour name it becomes
-    std::string symbol;  // as the file gives it
-    std::int64_t stitches = 0;
-    int into = -1;    // after merging: the item that took its squares
-    int number = -1;  // the drawing's colour number
-};
-
-// One stitch while the chart is read.
-struct Square {
-    std::int32_t row;  // from the bottom
-    std::int32_t column;
-    std::int32_t item;  // in the palette's list
-};
-
-// Sorts `squares` into ascending row-major order, keeping the last of several
-// for one square (as a drawing's later record wins). Rows are counted apart,
-// so a chart given from the top row down costs one pass.
-void order_squares(std::vector<Square>& squares, std::int32_t rows) {
-    std::vector<std::size_t> starts(static_cast<std::size_t>(rows) + 1, 0);
-    for (const Square& square : squares) ++starts[static_cast<std::size_t>(square.row) + 1];
-    for (std::size_t row = 1; row < starts.size(); ++row) starts[row] += starts[row - 1];
-    std::vector<Square> ordered(squares.size());
-    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-    for (const Square& square : squares)
-        ordered[next[static_cast<std::size_t>(square.row)]++] = square;
-    // Within a row: by column, the file's order kept among equals, the last kept.
-    std::size_t kept = 0;
-    for (std::size_t row = 0; row + 1 < starts.size(); ++row) {
-        const auto first = ordered.begin() + static_cast<std::ptrdiff_t>(starts[row]);
-        const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(starts[row + 1]);
-        const auto by_column = [](const Square& a, const Square& b) { return a.column < b.column; };
-        if (!std::is_sorted(first, last, by_column))
-            std::stable_sort(first, last, by_column);
-        for (auto square = first; square != last; ++square) {
-            if (square + 1 != last && (square + 1)->column == square->column)
-                continue;
-            ordered[kept++] = *square;
-        }
-    }
-    ordered.resize(kept);
-    squares.swap(ordered);
+// A number with a fraction in `text` ("1.5", " 14 "); false for anything
+// else, or a value that is not finite.
+bool parse_real(const char* text, double& value) {
+    while (is_space(*text)) ++text;
+    const char* end = text + std::strlen(text);
+    while (end > text && is_space(end[-1])) --end;
+    if (text < end && *text == '+')
+        ++text;
+    const auto result = std::from_chars(text, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-// Merges the colours of `items` that have stitches until at most 16 are
-// left: each time the one whose squares change least (its stitches times the
-// CIEDE2000 to its nearest remaining colour) goes into that nearest one.
-void merge_colours(std::vector<Item>& items, const std::vector<int>& used, Report& report) {
-    const std::size_t count = used.size();
-    std::vector<colour::Lab> labs(count);
-    std::vector<std::int64_t> stitches(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        labs[k] = colour::lab_from_rgb8(items[used[k]].rgb);
-        stitches[k] = items[used[k]].stitches;
+bool is_named(const pugi::xml_node& node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+// The code point of a symbol attribute: a number of 32 or more (as other
+// programs write it), else the one character it holds. 0 when it is neither.
+char32_t symbol_code_point(const char* text) {
+    std::int64_t number = 0;
+    if (parse_whole(text, number) && number >= 32 && number <= 0x10FFFF)
+        return static_cast<char32_t>(number);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t size = std::strlen(text);
+    if (size == 0)
+        return 0;
+    const std::size_t length = bytes[0] < 0x80           ? 1
+                               : (bytes[0] >> 5) == 6  ? 2
+                               : (bytes[0] >> 4) == 14 ? 3
+                               : (bytes[0] >> 3) == 30 ? 4
+                                                       : 0;
+    if (length == 0 || length != size)
+        return 0;
+    char32_t code = length == 1 ? bytes[0] : bytes[0] & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((bytes[k] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (bytes[k] & 0x3F);
     }
-    std::vector<bool> alive(count, true);
-    std::vector<std::size_t> nearest(count, 0);
-    std::vector<double> distance(count, 0);
-    const auto find_nearest = [&](std::size_t k) {
-        distance[k] = std::numeric_limits<double>::infinity();
-        for (std::size_t other = 0; other < count; ++other) {
-            if (other == k || !alive[other])
-                continue;
-            const double d = colour::ciede2000(labs[k], labs[other]);
-            if (d < distance[k]) {
-                distance[k] = d;
-                nearest[k] = other;
-            }
-        }
-    };
-    for (std::size_t k = 0; k < count; ++k) find_nearest(k);
-    std::vector<int> merged_into(count, -1);
-    for (std::size_t left = count; left > drawing::kColourCount; --left) {
-        std::size_t best = count;
-        double best_cost = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (!alive[k])
-                continue;
-            const double cost = static_cast<double>(stitches[k]) * distance[k];
-            if (best == count || cost < best_cost) {
-                best = k;
-                best_cost = cost;
-            }
-        }
-        const std::size_t into = nearest[best];
-        alive[best] = false;
-        merged_into[best] = static_cast<int>(into);
-        stitches[into] += stitches[best];
-        for (std::size_t k = 0; k < count; ++k) {
-            if (alive[k] && nearest[k] == best)
-                find_nearest(k);
-        }
+    return code >= 32 ? code : 0;
+}
+
+// The name of a palette item without the number it may begin with ("DMC
+// B5200 Snow White" after "DMC B5200").
+std::string name_after_number(const std::string& name, const std::string& number_text) {
+    const std::string number = fold_blanks(number_text);
+    if (number.empty() || name.compare(0, number.size(), number) != 0 ||
+        (name.size() != number.size() && !is_space(name[number.size()])))
+        return name;
+    std::size_t start = number.size();
+    while (start < name.size() && is_space(name[start])) ++start;
+    return name.substr(start);
+}
+
+// While a chart is read: the palette's index of each thread.
+struct Palette {
+    std::vector<std::int32_t> thread_of_index;  // -1: none; index 0 the cloth
+    bool has_drawing_colours = false;           // some item says its drawing colour
+    bool has_blend_colours = false;             // some item gives blendcolor (ours always do)
+
+    // The thread of palette index `index` as an attribute gives it;
+    // kUnknown for an index the palette lacks, kUnreadable, kCloth.
+    static constexpr std::int32_t kUnknown = -1;
+    static constexpr std::int32_t kUnreadable = -2;
+    static constexpr std::int32_t kCloth = -3;
+    std::int32_t thread(const char* text) const {
+        std::int64_t index = -1;
+        if (!parse_whole(text, index) || index < 0)
+            return kUnreadable;
+        if (index == 0)
+            return kCloth;
+        if (index >= static_cast<std::int64_t>(thread_of_index.size()))
+            return kUnknown;
+        return thread_of_index[static_cast<std::size_t>(index)];
     }
-    for (std::size_t k = 0; k < count; ++k) {
-        if (alive[k])
+};
+
+// The cloth's palette item: its colour, name and the rest.
+void read_cloth(const pugi::xml_node& node, model::Fabric& fabric) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        const std::string value = attribute.value();
+        if (std::strcmp(name, "index") == 0)
             continue;
-        std::size_t final = k;
-        while (!alive[final]) final = static_cast<std::size_t>(merged_into[final]);
-        Item& item = items[used[k]];
-        item.into = used[final];
-        report.merged.push_back({item.name, items[used[final]].name, item.stitches});
+        if (std::strcmp(name, "color") == 0 && parse_colour(value.c_str(), fabric.colour))
+            continue;
+        if (std::strcmp(name, "name") == 0) {
+            if (value != "cloth")
+                fabric.name = value;
+            continue;
+        }
+        if (std::strcmp(name, "number") == 0) {
+            if (value != "cloth" && fabric.name.empty() && node.attribute("name").empty())
+                fabric.name = value;
+            continue;
+        }
+        fabric.extra.emplace_back(name, value);
     }
 }
 
-// True when the chart was written by this program: our name as its software
-// and every colour used at the index we give colour n, n + 1. The drawing's
-// own colour numbers are then kept.
-bool written_here(const pugi::xml_node& properties, const std::vector<Item>& items,
-                  const std::vector<int>& used) {
-    const std::string software = properties.attribute("software").value();
-    if (!starts_with_nocase(software, kSoftware))
+// A thread's palette item; false when its colour cannot be read.
+bool read_thread(const pugi::xml_node& node, const std::string& chart_font, model::Thread& thread,
+                 Palette& palette) {
+    colour::Rgb8 rgb{};
+    if (!parse_colour(node.attribute("color").value(), rgb))
         return false;
-    for (int k : used) {
-        if (items[k].index < 1 || items[k].index > drawing::kColourCount)
-            return false;
+    thread.colour = rgb;
+    std::string number_text;
+    std::string name;
+    const pugi::xml_attribute blend_colour = node.attribute("blendcolor");
+    colour::Rgb8 blend_rgb{};
+    const bool blended = parse_colour(blend_colour.value(), blend_rgb);
+    if (blend_colour)
+        palette.has_blend_colours = true;
+    if (blended)
+        thread.blend = model::Blend{"", "", "", blend_rgb};
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* key = attribute.name();
+        const char* value = attribute.value();
+        std::int64_t whole = 0;
+        if (std::strcmp(key, "index") == 0 || std::strcmp(key, "color") == 0)
+            continue;
+        if (std::strcmp(key, "number") == 0) {
+            number_text = value;
+        } else if (std::strcmp(key, "name") == 0) {
+            name = value;
+        } else if (std::strcmp(key, "strands") == 0 && parse_whole(value, whole) && whole > 0 &&
+                   whole <= 1000) {
+            thread.strands = static_cast<int>(whole);
+        } else if (std::strcmp(key, "bsstrands") == 0 && parse_whole(value, whole) && whole > 0 &&
+                   whole <= 1000) {
+            thread.back_strands = static_cast<int>(whole);
+        } else if (std::strcmp(key, "symbol") == 0 && symbol_code_point(value) != 0) {
+            thread.symbol = symbol_code_point(value);
+        } else if (std::strcmp(key, "fontname") == 0) {
+            if (chart_font != value)
+                thread.symbol_font = value;
+        } else if (std::strcmp(key, "blendcolor") == 0 &&
+                   (blended || std::strcmp(value, "nil") == 0 || *value == '\0')) {
+            // read above
+        } else if (std::strcmp(key, "blendnumber") == 0 && blended) {
+            model::split_brand(value, thread.blend->brand, thread.blend->number);
+        } else if (std::strcmp(key, "blendname") == 0 && blended) {
+            thread.blend->name = value;
+        } else if (std::strcmp(key, "drawingcolour") == 0 && parse_whole(value, whole) &&
+                   whole >= 0 && whole < drawing::kColourCount) {
+            thread.drawing_colour = static_cast<int>(whole);
+            palette.has_drawing_colours = true;
+        } else {
+            thread.extra.emplace_back(key, value);
+        }
     }
+    model::split_brand(number_text, thread.brand, thread.number);
+    thread.name = name_after_number(name, number_text);
     return true;
 }
 
-// The palette of the chart, index 0 (the cloth) left out; items the chart
-// cannot use (an unreadable index or colour) are skipped.
-bool read_palette(const pugi::xml_node& chart, std::vector<Item>& items, std::string& error) {
+// The palette: the cloth into the fabric, every other readable item a thread
+// in the file's order. An item without an index has its place as its index.
+bool read_palette(const pugi::xml_node& chart_node, model::Chart& chart, Palette& palette,
+                  Report& report, std::string& error) {
+    std::vector<std::int64_t> indexes;
     std::int64_t position = 0;
-    for (pugi::xml_node palette = chart.child("palette"); palette;
-         palette = palette.next_sibling("palette")) {
-        for (pugi::xml_node node = palette.child("palette_item"); node;
-             node = node.next_sibling("palette_item"), ++position) {
-            std::int64_t index = position;
+    bool cloth_seen = false;
+    for (pugi::xml_node section = chart_node.child("palette"); section;
+         section = section.next_sibling("palette")) {
+        for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+            if (node.type() != pugi::node_element)
+                continue;
+            if (!is_named(node, "palette_item")) {
+                ++report.unreadable_threads;
+                continue;
+            }
+            std::int64_t index = position++;
             const pugi::xml_attribute index_text = node.attribute("index");
-            if (index_text && !parse_whole(index_text.value(), index))
+            if ((index_text && !parse_whole(index_text.value(), index)) || index < 0 ||
+                index > kMaxIndex) {
+                ++report.unreadable_threads;
                 continue;
-            colour::Rgb8 rgb{};
-            if (index <= 0 || index > kMaxIndex ||
-                !parse_colour(node.attribute("color").value(), rgb))
+            }
+            if (index == 0) {
+                if (!cloth_seen)
+                    read_cloth(node, chart.fabric);
+                cloth_seen = true;
                 continue;
-            if (items.size() == kMaxPaletteItems) {
-                error = "refused: more than " + std::to_string(kMaxPaletteItems) + " colours";
+            }
+            model::Thread thread;
+            if (!read_thread(node, chart.symbol_font, thread, palette)) {
+                ++report.unreadable_threads;
+                continue;
+            }
+            if (chart.threads.size() == kMaxThreads) {
+                error = "refused: more than " + std::to_string(kMaxThreads) + " threads";
                 return false;
             }
-            items.push_back(
-                Item{index, rgb,
-                     colour_name(node.attribute("number").value(), node.attribute("name").value()),
-                     node.attribute("symbol").value()});
+            chart.threads.push_back(std::move(thread));
+            indexes.push_back(index);
         }
     }
+    // Palette index to thread; the first item of an index counts.
+    std::int64_t largest = 0;
+    for (std::int64_t index : indexes) largest = std::max(largest, index);
+    palette.thread_of_index.assign(static_cast<std::size_t>(largest) + 1, -1);
+    for (std::size_t k = indexes.size(); k-- > 0;)
+        palette.thread_of_index[static_cast<std::size_t>(indexes[k])] = static_cast<std::int32_t>(k);
     return true;
 }
 
-// The full stitches of a `fullstitches` element as squares of the drawing.
-void read_stitches(const pugi::xml_node& stitches, std::int32_t columns, std::int32_t rows,
-                   const std::vector<std::int32_t>& item_of_index, std::vector<Square>& squares,
-                   Report& report) {
+// A chart this program wrote before it gave each thread its drawing colour
+// (and every item a blendcolor): colour n at index n + 1, its symbol a letter
+// A to P after its print symbol.
+void read_old_drawing_colours(const pugi::xml_node& properties, const Palette& palette,
+                              model::Chart& chart) {
+    if (palette.has_drawing_colours || palette.has_blend_colours ||
+        !starts_with_nocase(properties.attribute("software").value(), kSoftware))
+        return;
+    for (std::size_t index = 1;
+         index < palette.thread_of_index.size() && index <= drawing::kColourCount; ++index) {
+        const std::int32_t k = palette.thread_of_index[index];
+        if (k < 0)
+            continue;
+        model::Thread& thread = chart.threads[static_cast<std::size_t>(k)];
+        thread.drawing_colour = static_cast<int>(index - 1);
+        if (thread.symbol >= U'A' && thread.symbol <= U'P')
+            thread.symbol = model::drawing_symbol_code_point(static_cast<int>(thread.symbol - U'A'));
+    }
+}
+
+// The properties the model knows, and the rest as they came.
+void read_properties(const pugi::xml_node& properties, model::Chart& chart) {
+    for (pugi::xml_attribute attribute = properties.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* key = attribute.name();
+        const char* value = attribute.value();
+        double real = 0;
+        if (std::strcmp(key, "chartwidth") == 0 || std::strcmp(key, "chartheight") == 0 ||
+            std::strcmp(key, "oxsversion") == 0 || std::strcmp(key, "software") == 0 ||
+            std::strcmp(key, "software_version") == 0 || std::strcmp(key, "palettecount") == 0)
+            continue;  // read apart, or written afresh
+        if (std::strcmp(key, "charttitle") == 0)
+            chart.title = value;
+        else if (std::strcmp(key, "author") == 0)
+            chart.author = value;
+        else if (std::strcmp(key, "copyright") == 0)
+            chart.copyright = value;
+        else if (std::strcmp(key, "instructions") == 0)
+            chart.instructions = value;
+        else if (std::strcmp(key, "fontname") == 0)
+            chart.symbol_font = value;
+        else if (std::strcmp(key, "stitchesperinch") == 0 && parse_real(value, real) && real > 0)
+            chart.fabric.count_across = real;
+        else if (std::strcmp(key, "stitchesperinch_y") == 0 && parse_real(value, real) && real > 0)
+            chart.fabric.count_down = real;
+        else
+            chart.extra_properties.emplace_back(key, value);
+    }
+}
+
+// The full stitches of a `fullstitches` element.
+void read_crosses(const pugi::xml_node& stitches, const Palette& palette, model::Chart& chart,
+                  Report& report) {
+    const std::int32_t columns = chart.columns;
+    const std::int32_t rows = chart.rows;
     for (pugi::xml_node node = stitches.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element || std::strcmp(node.name(), "stitch") != 0)
+        if (!is_named(node, "stitch"))
             continue;
         std::int64_t x = -1;
         std::int64_t y = -1;
-        std::int64_t index = -1;
+        const char* index = "";
         bool readable = true;
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             const char* name = attribute.name();
-            std::int64_t* field = std::strcmp(name, "x") == 0          ? &x
-                                  : std::strcmp(name, "y") == 0        ? &y
-                                  : std::strcmp(name, "palindex") == 0 ? &index
-                                                                       : nullptr;
+            if (std::strcmp(name, "palindex") == 0) {
+                index = attribute.value();
+                continue;
+            }
+            std::int64_t* field = std::strcmp(name, "x") == 0   ? &x
+                                  : std::strcmp(name, "y") == 0 ? &y
+                                                                : nullptr;
             if (field != nullptr && !parse_whole(attribute.value(), *field))
                 readable = false;
         }
-        if (index == 0)
+        const std::int32_t thread = palette.thread(index);
+        if (thread == Palette::kCloth)
             continue;  // the cloth: no stitch
-        if (!readable || x < 0 || x >= columns || y < 0 || y >= rows) {
+        if (!readable || thread == Palette::kUnreadable || x < 0 || x >= columns || y < 0 || y >= rows) {
             ++report.outside;
             continue;
         }
-        if (index < 0 || index >= static_cast<std::int64_t>(item_of_index.size()) ||
-            item_of_index[static_cast<std::size_t>(index)] < 0) {
+        if (thread < 0) {
             ++report.unknown_colour;
             continue;
         }
-        squares.push_back(Square{static_cast<std::int32_t>(rows - 1 - y),
-                                 static_cast<std::int32_t>(x),
-                                 item_of_index[static_cast<std::size_t>(index)]});
+        chart.crosses.push_back(
+            model::Cross{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), thread});
     }
 }
 
-std::int64_t element_children(const pugi::xml_node& node) {
-    std::int64_t count = 0;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element)
-            ++count;
-    }
-    return count;
+// The corner a part stitch's direction names: 1 top left, 2 top right,
+// 3 bottom right, 4 bottom left.
+bool corner_of(const char* text, model::Corner& corner) {
+    std::int64_t direction = 0;
+    if (!parse_whole(text, direction) || direction < 1 || direction > 4)
+        return false;
+    corner = static_cast<model::Corner>(direction - 1);
+    return true;
 }
 
-// Counts what the squares cannot show: part stitches, back stitches, knots,
-// beads and other ornaments.
-void count_left_out(const pugi::xml_node& chart, Report& report) {
-    for (pugi::xml_node node = chart.first_child(); node; node = node.next_sibling()) {
+model::Corner opposite(model::Corner corner) {
+    return static_cast<model::Corner>((static_cast<int>(corner) + 2) % 4);
+}
+
+// The part stitches of a `partstitches` element. A part stitch without an
+// objecttype (as other programs write them) is the square split along a
+// diagonal: palindex1 the triangle at the corner of its direction,
+// palindex2 the other (0 for none), each a three-quarter stitch.
+void read_part_stitches(const pugi::xml_node& section, const Palette& palette,
+                        model::Chart& chart, Report& report) {
+    for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        std::int64_t x = -1;
+        std::int64_t y = -1;
+        model::Corner corner{};
+        const std::string type = node.attribute("objecttype").value();
+        if (!is_named(node, "partstitch") || !parse_whole(node.attribute("x").value(), x) ||
+            !parse_whole(node.attribute("y").value(), y) || x < 0 || x >= chart.columns ||
+            y < 0 || y >= chart.rows || !corner_of(node.attribute("direction").value(), corner)) {
+            ++report.unreadable_parts;
+            continue;
+        }
+        model::PartKind kind = model::PartKind::three_quarter;
+        if (type == "halfstitch")
+            kind = (corner == model::Corner::top_left || corner == model::Corner::bottom_right)
+                       ? model::PartKind::half_backslash
+                       : model::PartKind::half_slash;
+        else if (type == "quarterstitch")
+            kind = model::PartKind::quarter;
+        else if (type == "petitestitch")
+            kind = model::PartKind::petite;
+        else if (!type.empty() && type != "threequarterstitch") {
+            ++report.unreadable_parts;
+            continue;
+        }
+        const bool half =
+            kind == model::PartKind::half_slash || kind == model::PartKind::half_backslash;
+        const std::int32_t first = palette.thread(node.attribute("palindex1").value());
+        const std::int32_t second = kind == model::PartKind::three_quarter
+                                        ? palette.thread(node.attribute("palindex2").value())
+                                        : -1;
+        if (first < 0 && second < 0) {
+            ++report.unreadable_parts;
+            continue;
+        }
+        const auto add = [&](std::int32_t thread, model::Corner at) {
+            if (thread >= 0)
+                chart.part_stitches.push_back(
+                    model::PartStitch{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                      kind, half ? model::Corner::top_left : at, thread});
+        };
+        add(first, corner);
+        add(second, opposite(corner));
+    }
+}
+
+// A point of a back stitch on the half-square lattice, within `most` halves.
+bool lattice_point(const char* text, std::int32_t most, std::int32_t& halves) {
+    double value = 0;
+    if (!parse_real(text, value))
+        return false;
+    const double doubled = value * 2;
+    const double whole = std::round(doubled);
+    if (std::fabs(doubled - whole) > 1e-6 || whole < 0 || whole > most)
+        return false;
+    halves = static_cast<std::int32_t>(whole);
+    return true;
+}
+
+void read_back_stitches(const pugi::xml_node& section, const Palette& palette,
+                        model::Chart& chart, Report& report) {
+    const std::int32_t across = 2 * chart.columns;
+    const std::int32_t down = 2 * chart.rows;
+    for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        model::BackStitch line{};
+        line.thread = palette.thread(node.attribute("palindex").value());
+        if (!is_named(node, "backstitch") || line.thread < 0 ||
+            !lattice_point(node.attribute("x1").value(), across, line.x1) ||
+            !lattice_point(node.attribute("y1").value(), down, line.y1) ||
+            !lattice_point(node.attribute("x2").value(), across, line.x2) ||
+            !lattice_point(node.attribute("y2").value(), down, line.y2)) {
+            ++report.unreadable_parts;
+            continue;
+        }
+        if (std::strstr(node.attribute("objecttype").value(), "straight") != nullptr)
+            line.kind = model::LineKind::straight;
+        chart.back_stitches.push_back(line);
+    }
+}
+
+void read_objects(const pugi::xml_node& section, const Palette& palette, model::Chart& chart,
+                  Report& report) {
+    for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        model::Object object{};
+        object.thread = palette.thread(node.attribute("palindex").value());
+        if (!is_named(node, "object") || object.thread < 0 ||
+            !parse_real(node.attribute("x1").value(), object.x) ||
+            !parse_real(node.attribute("y1").value(), object.y) || object.x < 0 ||
+            object.x > chart.columns || object.y < 0 || object.y > chart.rows) {
+            ++report.unreadable_parts;
+            continue;
+        }
+        object.type = node.attribute("objecttype").value();
+        std::string kind = object.type;
+        for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        object.kind = kind.find("knot") != std::string::npos   ? model::ObjectKind::knot
+                      : kind.find("bead") != std::string::npos ? model::ObjectKind::bead
+                                                               : model::ObjectKind::other;
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* key = attribute.name();
+            if (std::strcmp(key, "x1") != 0 && std::strcmp(key, "y1") != 0 &&
+                std::strcmp(key, "palindex") != 0 && std::strcmp(key, "objecttype") != 0)
+                object.extra.emplace_back(key, attribute.value());
+        }
+        chart.objects.push_back(std::move(object));
+    }
+}
+
+// The parts of the chart, and the elements it has no part for as XML text.
+void read_parts(const pugi::xml_node& chart_node, const pugi::xml_node& properties,
+                const Palette& palette, model::Chart& chart, Report& report) {
+    const char* after = "";
+    for (pugi::xml_node node = chart_node.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)
             continue;
         const char* name = node.name();
-        if (std::strcmp(name, "partstitches") == 0) {
-            report.part_stitches += element_children(node);
+        if (node == properties || std::strcmp(name, "palette") == 0) {
+            after = node == properties ? "properties" : "palette";
+        } else if (std::strcmp(name, "fullstitches") == 0) {
+            read_crosses(node, palette, chart, report);
+            after = "fullstitches";
+        } else if (std::strcmp(name, "partstitches") == 0) {
+            read_part_stitches(node, palette, chart, report);
+            after = "partstitches";
         } else if (std::strcmp(name, "backstitches") == 0) {
-            report.back_stitches += element_children(node);
+            read_back_stitches(node, palette, chart, report);
+            after = "backstitches";
         } else if (std::strcmp(name, "ornaments_inc_knots_and_beads") == 0) {
-            for (pugi::xml_node object = node.first_child(); object;
-                 object = object.next_sibling()) {
-                if (object.type() != pugi::node_element)
-                    continue;
-                std::string kind = object.attribute("objecttype").value();
-                for (char& c : kind)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (kind.find("knot") != std::string::npos ||
-                    kind.find("bead") != std::string::npos)
-                    ++report.knots_and_beads;
-                else
-                    ++report.other_objects;
-            }
+            read_objects(node, palette, chart, report);
+            after = "ornaments_inc_knots_and_beads";
+        } else {
+            std::ostringstream xml;
+            node.print(xml, "", pugi::format_raw);
+            chart.unknown_elements.push_back(model::Element{after, xml.str()});
         }
     }
 }
@@ -418,119 +627,6 @@ bool read_size(const pugi::xml_node& properties, std::int32_t& columns, std::int
     return true;
 }
 
-// The colours used, merged to 16 and numbered, into the header; the squares
-// as records.
-void make_drawing(std::vector<Item>& items, const std::vector<Square>& squares,
-                  const pugi::xml_node& properties, drawing::Drawing& drawing, Report& report) {
-    for (const Square& square : squares) ++items[static_cast<std::size_t>(square.item)].stitches;
-    std::vector<int> used;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (items[k].stitches > 0)
-            used.push_back(static_cast<int>(k));
-    }
-    report.colours_used = static_cast<int>(used.size());
-    const bool ours = written_here(properties, items, used);
-    if (used.size() > static_cast<std::size_t>(drawing::kColourCount))
-        merge_colours(items, used, report);
-    std::vector<int> kept;
-    for (int k : used) {
-        if (items[static_cast<std::size_t>(k)].into < 0)
-            kept.push_back(k);
-    }
-    if (ours) {
-        for (int k : kept)
-            items[static_cast<std::size_t>(k)].number = static_cast<int>(items[k].index - 1);
-    } else {
-        std::vector<colour::Lab> labs;
-        for (int k : kept)
-            labs.push_back(colour::lab_from_rgb8(items[static_cast<std::size_t>(k)].rgb));
-        const std::vector<int> numbers = colour::numbers_for_standard_palette(labs);
-        for (std::size_t n = 0; n < kept.size(); ++n)
-            items[static_cast<std::size_t>(kept[n])].number = numbers[n];
-    }
-    for (int k : kept) {
-        const Item& item = items[static_cast<std::size_t>(k)];
-        drawing.header.palette[item.number] = colour::palette_entry_from_rgb8(item.rgb);
-        drawing::set_name(drawing.header, item.number, item.name);
-        const char* letter =
-            std::strchr(kSymbolLetters, item.symbol.empty() ? '\0' : item.symbol[0]);
-        if (ours && item.symbol.size() == 1 && letter != nullptr && *letter != '\0')
-            drawing.header.patno[item.number] = static_cast<std::int16_t>(letter - kSymbolLetters);
-    }
-    drawing.records.clear();
-    drawing.records.reserve(squares.size());
-    for (const Square& square : squares) {
-        const Item* item = &items[static_cast<std::size_t>(square.item)];
-        if (item->into >= 0)
-            item = &items[static_cast<std::size_t>(item->into)];
-        drawing.records.push_back(drawing::Record{static_cast<std::int16_t>(square.column),
-                                                  static_cast<std::int16_t>(square.row),
-                                                  static_cast<std::uint8_t>(item->number)});
-    }
-}
-
-// `text` with the characters XML gives a meaning escaped, as an attribute
-// value; text that is not UTF-8 is taken as Latin-1. Control characters XML
-// cannot hold become '?'.
-void append_escaped(std::string& out, const std::string& text) {
-    for (char c : as_utf8(text)) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-        }
-    }
-}
-
-void append_number(std::string& out, std::int64_t number) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, result.ptr);
-}
-
-void append_attribute(std::string& out, const char* name, const std::string& value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    append_escaped(out, value);
-    out += '"';
-}
-
-void append_attribute(std::string& out, const char* name, std::int64_t value) {
-    append_attribute(out, name, std::to_string(value));
-}
-
-// "RRGGBB" of a palette entry.
-std::string hex_colour(std::int32_t entry) {
-    const colour::Rgb8 rgb = colour::rgb8_from_palette_entry(entry);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", rgb.r, rgb.g, rgb.b);
-    return text;
-}
-
-std::string count_of(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // The memory of a chart's reading: the file's text and the parser's tree
 // (about 180 bytes a stitch) come from large mapped blocks offered large
@@ -671,9 +767,10 @@ char* read_whole(int descriptor, Arena& arena, std::size_t& size, std::string& e
     return nullptr;
 }
 
+
 // Reads the chart in `text` (which the parse changes) through `reading`'s
 // tree. When the text is not well formed, `bad_offset` says where.
-bool read_in_place(Reading& reading, char* text, std::size_t size, drawing::Drawing& drawing,
+bool read_in_place(Reading& reading, char* text, std::size_t size, model::Chart& chart,
                    Report& report, std::string& error, std::ptrdiff_t& bad_offset) {
     report = Report{};
     if (size > kMaxFileSize) {
@@ -694,82 +791,30 @@ bool read_in_place(Reading& reading, char* text, std::size_t size, drawing::Draw
     }
     if (!document_acceptable(document, error))
         return false;
-    const pugi::xml_node chart = document.document_element();
-    if (std::strcmp(chart.name(), "chart") != 0) {
-        error = std::string("not an OXS chart: its root element is <") + chart.name() + ">";
+    const pugi::xml_node chart_node = document.document_element();
+    if (std::strcmp(chart_node.name(), "chart") != 0) {
+        error = std::string("not an OXS chart: its root element is <") + chart_node.name() + ">";
         return false;
     }
-    const pugi::xml_node properties = chart.child("properties");
-    std::int32_t columns = 0;
-    std::int32_t rows = 0;
-    if (!read_size(properties, columns, rows, error))
+    const pugi::xml_node properties = chart_node.child("properties");
+    model::Chart read;
+    if (!read_size(properties, read.columns, read.rows, error))
         return false;
-
-    std::vector<Item> items;
-    if (!read_palette(chart, items, error))
+    read_properties(properties, read);
+    Palette palette;
+    if (!read_palette(chart_node, read, palette, report, error))
         return false;
-    // Palette index to item; the first item of an index counts.
-    std::int64_t largest = 0;
-    for (const Item& item : items) largest = std::max(largest, item.index);
-    std::vector<std::int32_t> item_of_index(static_cast<std::size_t>(largest) + 1, -1);
-    for (std::size_t k = items.size(); k-- > 0;)
-        item_of_index[static_cast<std::size_t>(items[k].index)] = static_cast<std::int32_t>(k);
-
-    std::vector<Square> squares;
+    read_old_drawing_colours(properties, palette, read);
     // A stitch takes at least 30 bytes of the file.
-    squares.reserve(std::min<std::size_t>(size / 30, static_cast<std::size_t>(columns) * rows));
-    for (pugi::xml_node stitches = chart.child("fullstitches"); stitches;
-         stitches = stitches.next_sibling("fullstitches"))
-        read_stitches(stitches, columns, rows, item_of_index, squares, report);
-    order_squares(squares, rows);
-    count_left_out(chart, report);
-
-    drawing.header = drawing::editor_default_header();
-    drawing.header.rows = rows;
-    drawing.header.columns = columns;
-    make_drawing(items, squares, properties, drawing, report);
+    read.crosses.reserve(
+        std::min<std::size_t>(size / 30, static_cast<std::size_t>(read.columns) * read.rows));
+    read_parts(chart_node, properties, palette, read, report);
+    model::sort_crosses(read.crosses, read.rows);
+    chart = std::move(read);
     return true;
 }
 
 }  // namespace
-
-std::vector<std::string> Report::lines(const std::string& prefix) const {
-    std::vector<std::string> lines;
-    if (outside > 0)
-        lines.push_back(prefix + "skipped " + count_of(outside, "stitch", "stitches") +
-                        " outside the chart");
-    if (unknown_colour > 0)
-        lines.push_back(prefix + "skipped " + count_of(unknown_colour, "stitch", "stitches") +
-                        " of a colour the palette does not have");
-    if (!merged.empty()) {
-        lines.push_back(prefix + std::to_string(colours_used) + " colours used; " +
-                        std::to_string(merged.size()) + " merged into others to leave " +
-                        std::to_string(drawing::kColourCount) + ":");
-        for (const Merge& merge : merged)
-            lines.push_back(prefix + "  " + merge.from + " (" +
-                            count_of(merge.stitches, "stitch", "stitches") + ") into " +
-                            merge.into);
-    }
-    std::vector<std::string> parts;
-    if (part_stitches > 0)
-        parts.push_back(count_of(part_stitches, "part stitch", "part stitches"));
-    if (back_stitches > 0)
-        parts.push_back(count_of(back_stitches, "back stitch", "back stitches"));
-    if (knots_and_beads > 0)
-        parts.push_back(std::to_string(knots_and_beads) + " knots and beads");
-    if (other_objects > 0)
-        parts.push_back(count_of(other_objects, "other object", "other objects"));
-    if (!parts.empty()) {
-        std::string line = prefix + "left out: ";
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            if (k > 0)
-                line += ", ";
-            line += parts[k];
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 bool looks_like_xml(const unsigned char* bytes, std::size_t size) {
     std::size_t at = 0;
@@ -793,7 +838,23 @@ bool file_looks_like_xml(const std::string& path) {
     return looks_like_xml(start, got);
 }
 
-bool read_text(const char* text, std::size_t size, drawing::Drawing& drawing, Report& report,
+bool read_input(const std::string& path, std::string& bytes, std::string& error) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    Arena arena;
+    std::size_t size = 0;
+    const char* text = read_whole(descriptor, arena, size, error);
+    close(descriptor);
+    if (text == nullptr)
+        return false;
+    bytes.assign(text, size);
+    return true;
+}
+
+bool read_text(const char* text, std::size_t size, model::Chart& chart, Report& report,
                std::string& error) {
     Reading reading;
     char* copy = static_cast<char*>(reading.arena.allocate(size + 1));
@@ -802,29 +863,36 @@ bool read_text(const char* text, std::size_t size, drawing::Drawing& drawing, Re
         return false;
     }
     std::memcpy(copy, text, size);
+    copy[size] = '\0';
     std::ptrdiff_t bad_offset = -1;
-    if (read_in_place(reading, copy, size, drawing, report, error, bad_offset))
+    if (read_in_place(reading, copy, size, chart, report, error, bad_offset))
         return true;
     if (bad_offset >= 0)
         error = not_well_formed(error, line_of(text, size, bad_offset));
     return false;
 }
 
-bool read_file(const std::string& path, drawing::Drawing& drawing, Report& report,
-               std::string& error) {
+bool read_file(const std::string& path, model::Chart& chart, Report& report, std::string& error) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         error = std::strerror(errno);
         return false;
     }
+    struct stat status {};
+    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     Reading reading;
     std::size_t size = 0;
     char* text = read_whole(descriptor, reading.arena, size, error);
     close(descriptor);
     if (text == nullptr)
         return false;
+    if (!regular) {
+        // A pipe cannot be read again: the text is parsed from a copy of it,
+        // so that the line of a fault can be found in what was read.
+        return read_text(text, size, chart, report, error);
+    }
     std::ptrdiff_t bad_offset = -1;
-    if (read_in_place(reading, text, size, drawing, report, error, bad_offset))
+    if (read_in_place(reading, text, size, chart, report, error, bad_offset))
         return true;
     if (bad_offset >= 0) {
         // The parse wrote into the text: its lines are counted in the file.
@@ -842,83 +910,26 @@ bool read_file(const std::string& path, drawing::Drawing& drawing, Report& repor
     return false;
 }
 
-std::string write_text(const drawing::Drawing& drawing, const std::string& title) {
-    const std::int32_t columns = drawing.header.columns;
-    const std::int32_t rows = drawing.header.rows;
-    std::vector<Square> squares;
-    squares.reserve(drawing.records.size());
-    bool used[drawing::kColourCount] = {};
-    for (const drawing::Record& record : drawing.records) {
-        if (record.x < 0 || record.x >= columns || record.y < 0 || record.y >= rows)
-            continue;
-        squares.push_back(Square{record.y, record.x, record.color & 0x0F});
-    }
-    if (rows > 0)
-        order_squares(squares, rows);
-    for (const Square& square : squares) used[square.item] = true;
-    int palette_count = 0;
-    for (bool colour_used : used) palette_count += colour_used ? 1 : 0;
-
-    std::string out;
-    out.reserve(squares.size() * 40 + 4096);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart>\n<properties";
-    append_attribute(out, "oxsversion", "1.0");
-    append_attribute(out, "software", kSoftware);
-    append_attribute(out, "chartwidth", columns);
-    append_attribute(out, "chartheight", rows);
-    append_attribute(out, "charttitle", title);
-    append_attribute(out, "stitchesperinch", kStitchesPerInch);
-    append_attribute(out, "palettecount", palette_count);
-    out +=
-        "/>\n<palette>\n<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" "
-        "color=\"FFFFFF\"/>\n";
-    for (int colour = 0; colour < drawing::kColourCount; ++colour) {
-        if (!used[colour])
-            continue;
-        std::string number;
-        std::string name;
-        split_colour_name(drawing::name_of(drawing.header, colour), number, name);
-        out += "<palette_item";
-        // Colour n is index n + 1, so that a chart read back keeps its numbers.
-        append_attribute(out, "index", colour + 1);
-        append_attribute(out, "number", number);
-        append_attribute(out, "name", name);
-        append_attribute(out, "color", hex_colour(drawing.header.palette[colour]));
-        const std::int16_t symbol = drawing.header.patno[colour];
-        if (symbol >= 0 && symbol < drawing::kColourCount)
-            append_attribute(out, "symbol", std::string(1, kSymbolLetters[symbol]));
-        out += "/>\n";
-    }
-    out += "</palette>\n<fullstitches>\n";
-    // From the top row down, each row from the left.
-    std::size_t end = squares.size();
-    while (end > 0) {
-        std::size_t begin = end;
-        const std::int32_t row = squares[end - 1].row;
-        while (begin > 0 && squares[begin - 1].row == row) --begin;
-        for (std::size_t k = begin; k < end; ++k) {
-            out += "<stitch x=\"";
-            append_number(out, squares[k].column);
-            out += "\" y=\"";
-            append_number(out, rows - 1 - row);
-            out += "\" palindex=\"";
-            append_number(out, squares[k].item + 1);
-            out += "\"/>\n";
-        }
-        end = begin;
-    }
-    out += "</fullstitches>\n<backstitches>\n</backstitches>\n</chart>\n";
-    return out;
+bool read_text(const char* text, std::size_t size, drawing::Drawing& drawing, Report& report,
+               std::string& error) {
+    model::Chart chart;
+    if (!read_text(text, size, chart, report, error))
+        return false;
+    model::to_drawing(chart, drawing, report);
+    return true;
 }
 
-bool write_file(const std::string& path, const drawing::Drawing& drawing,
-                const std::string& title) {
-    const std::string text = write_text(drawing, title);
-    return write_file_atomically(path, text.data(), text.size());
+bool read_file(const std::string& path, drawing::Drawing& drawing, Report& report,
+               std::string& error) {
+    model::Chart chart;
+    if (!read_file(path, chart, report, error))
+        return false;
+    model::to_drawing(chart, drawing, report);
+    return true;
 }
 
 std::string colour_name(const std::string& number, const std::string& name) {
-    const std::string folded = fold_spaces(number);
+    const std::string folded = fold_blanks(number);
     // The name begins with the number when the number is followed there by
     // the end of the name or a blank ("DMC 310 Black" after "DMC 310").
     const auto begins_with = [&name](const std::string& start) {
@@ -932,30 +943,7 @@ std::string colour_name(const std::string& number, const std::string& name) {
         joined = folded;
     else
         joined = folded + " " + name;
-    return cut_to(joined, drawing::kNameLength - 1);
-}
-
-void split_colour_name(const std::string& colour_name_text, std::string& number,
-                       std::string& name) {
-    const threads::Table& table = threads::dmc();
-    if (threads::named_thread(table, colour_name_text) != nullptr) {
-        // The brand's word (when there) and the number's.
-        std::size_t end = colour_name_text.find(' ');
-        if (end != std::string::npos && !table.brand.empty() &&
-            strncasecmp(colour_name_text.c_str(), table.brand.c_str(), table.brand.size()) == 0 &&
-            end == table.brand.size())
-            end = colour_name_text.find(' ', end + 1);
-        number = colour_name_text.substr(0, end);
-        name = end == std::string::npos ? "" : colour_name_text.substr(end + 1);
-        if (colour_name(number, name) == colour_name_text)
-            return;
-    }
-    number = colour_name_text;
-    name.clear();
-    if (colour_name(number, name) == colour_name_text)
-        return;
-    number.clear();
-    name = colour_name_text;
+    return cut_utf8(joined, drawing::kNameLength - 1);
 }
 
 bool is_oxs_name(const std::string& path) {

@@ -1,6 +1,9 @@
 // The OXS chart reader on any bytes, from memory and from a file; a chart it
 // accepts is written again and must read back as the same drawing: the same
 // squares, palette values, print symbols and (where XML can hold them) names.
+// The chart model it reads is written too: read back, it is the same chart
+// stitch by stitch (its words once made fit for XML), and written again the
+// same text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -59,6 +62,48 @@ void check_same(const drawing::Drawing& first, const drawing::Drawing& second) {
     }
 }
 
+// The chart read whole: written and read back, every thread, stitch and
+// object is there again; from the first writing on, nothing changes.
+void check_model(const std::uint8_t* data, std::size_t size) {
+    namespace model = morva::model;
+    model::Chart chart;
+    oxs::Report report;
+    std::string error;
+    if (!oxs::read_text(reinterpret_cast<const char*>(data), size, chart, report, error))
+        return;
+    const std::string text = oxs::write_text(chart);
+    model::Chart back;
+    if (!oxs::read_text(text.data(), text.size(), back, report, error))
+        std::abort();
+    if (back.columns != chart.columns || back.rows != chart.rows ||
+        back.threads.size() != chart.threads.size() || back.crosses != chart.crosses ||
+        back.part_stitches != chart.part_stitches || back.back_stitches != chart.back_stitches ||
+        back.objects.size() != chart.objects.size() ||
+        back.unknown_elements.size() != chart.unknown_elements.size() ||
+        report.outside + report.unknown_colour + report.unreadable_threads +
+                report.unreadable_parts !=
+            0)
+        std::abort();
+    for (std::size_t k = 0; k < chart.objects.size(); ++k) {
+        if (back.objects[k].x != chart.objects[k].x || back.objects[k].y != chart.objects[k].y ||
+            back.objects[k].kind != chart.objects[k].kind)
+            std::abort();
+    }
+    for (std::size_t k = 0; k < chart.threads.size(); ++k) {
+        const model::Thread& a = chart.threads[k];
+        const model::Thread& b = back.threads[k];
+        if (a.colour != b.colour || a.strands != b.strands || a.back_strands != b.back_strands ||
+            a.symbol != b.symbol || a.blend.has_value() != b.blend.has_value() ||
+            a.drawing_colour != b.drawing_colour)
+            std::abort();
+    }
+    const std::string again = oxs::write_text(back);
+    model::Chart third;
+    if (again != text || !oxs::read_text(again.data(), again.size(), third, report, error) ||
+        !(third == back))
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Written by this program: every colour keeps its number.
     check_same(chart, back);
     check_same(chart, from_file);
+    check_model(data, size);
     return 0;
 }

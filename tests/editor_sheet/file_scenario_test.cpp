@@ -892,8 +892,9 @@ TEST(Files, AChartOfAnotherChartProgramOpensAndSavesAsOne) {
     EXPECT_NE(chart.find("<palette_item index=\"1\" number=\"DMC 310\" name=\"Black\" "
                          "color=\"000000\""),
               std::string::npos);
+    // Colours 0 and 15 are palette items 1 and 2, in that order.
     EXPECT_NE(chart.find("<stitch x=\"0\" y=\"0\" palindex=\"1\"/>\n"
-                         "<stitch x=\"3\" y=\"0\" palindex=\"16\"/>\n"),
+                         "<stitch x=\"3\" y=\"0\" palindex=\"2\"/>\n"),
               std::string::npos);
     EXPECT_EQ(read_file(run.file("again.dump")), read_file(run.file("opened.dump")));
     Colours colours = standard_colours();

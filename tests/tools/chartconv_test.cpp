@@ -123,16 +123,17 @@ TEST_F(Chartconv, DrawingThroughOxsComesBackTheSame) {
         chart.rfind(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart>\n<properties oxsversion=\"1.0\" "
             "software=\"morva\" chartwidth=\"40\" chartheight=\"30\" charttitle=\"in\" "
-            "stitchesperinch=\"14\" palettecount=\"16\"/>\n",
+            "stitchesperinch=\"14\" fontname=\"Morva Symbols\" palettecount=\"16\"/>\n",
             0),
         0u);
     EXPECT_NE(
         chart.find("<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" color=\"FFFFFF\"/>"),
         std::string::npos);
-    // Colour 5 of the header is 5/10/15 in 6 bits, named "c5".
-    EXPECT_NE(
-        chart.find(
-            "<palette_item index=\"6\" number=\"c5\" name=\"\" color=\"14283D\" symbol=\"K\"/>"),
+    // Colour 5 of the header is 5/10/15 in 6 bits, named "c5" (a name, no
+    // thread's number), its print symbol 10 the corner U+231F.
+    EXPECT_NE(chart.find("<palette_item index=\"6\" number=\"\" name=\"c5\" color=\"14283D\" "
+                         "symbol=\"8991\" fontname=\"Morva Symbols\" blendcolor=\"nil\" "
+                         "drawingcolour=\"5\"/>"),
         std::string::npos)
         << chart.substr(0, 1500);
     EXPECT_NE(chart.find("<stitch x=\"0\" y=\"0\" palindex=\"11\"/>\n<stitch x=\"1\" y=\"0\""),
@@ -191,6 +192,61 @@ TEST_F(Chartconv, HelpUsageAndWriteFailures) {
     EXPECT_EQ(dir.files().size(), 1u) << "no partial file is left beside it";
     Result missing = chartconv({fixture("two-colours.oxs"), path("no/such/dir/x.oxs")});
     EXPECT_EQ(missing.status, 3);
+}
+
+// An OXS chart to OXS, through a pipe: read once, every stitch kind and
+// object kept; the chart written again is the same file.
+TEST_F(Chartconv, OxsThroughAPipeToOxsKeepsEveryStitch) {
+    tool_test::write_file(
+        path("in.oxs"),
+        "<chart><properties chartwidth=\"2\" chartheight=\"2\" charttitle=\"Pipe\"/><palette>"
+        "<palette_item index=\"0\" number=\"cloth\" color=\"FFFFEE\"/>"
+        "<palette_item index=\"4\" number=\"ANC 403\" name=\"Black\" color=\"000000\"/>"
+        "</palette><fullstitches><stitch x=\"1\" y=\"0\" palindex=\"4\"/></fullstitches>"
+        "<partstitches><partstitch x=\"0\" y=\"1\" palindex1=\"4\" palindex2=\"0\" "
+        "direction=\"1\"/></partstitches><backstitches><backstitch x1=\"0\" y1=\"0\" "
+        "x2=\"2\" y2=\"0.5\" palindex=\"4\" objecttype=\"backstitch\"/></backstitches>"
+        "<ornaments_inc_knots_and_beads><object x1=\"0.5\" y1=\"1.5\" palindex=\"4\" "
+        "objecttype=\"knot\"/></ornaments_inc_knots_and_beads></chart>");
+    Result r = tool_test::run("/bin/sh",
+                              {"-c", "cat '" + path("in.oxs") + "' | '" CHARTCONV_PATH
+                                     "' /dev/stdin '" + path("out.oxs") + "'"},
+                              dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string out = tool_test::read_file(path("out.oxs"));
+    for (const char* part :
+         {"charttitle=\"Pipe\"", "<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" "
+                                  "color=\"FFFFEE\"/>",
+          "<palette_item index=\"1\" number=\"ANC 403\" name=\"Black\"",
+          "<stitch x=\"1\" y=\"0\" palindex=\"1\"/>",
+          "<partstitch x=\"0\" y=\"1\" palindex1=\"1\" palindex2=\"0\" direction=\"1\"/>",
+          "<backstitch x1=\"0\" y1=\"0\" x2=\"2\" y2=\"0.5\" palindex=\"1\" "
+          "objecttype=\"backstitch\"/>",
+          "<object x1=\"0.5\" y1=\"1.5\" palindex=\"1\" objecttype=\"knot\"/>"})
+        EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+    ASSERT_EQ(chartconv({path("out.oxs"), path("again.oxs")}).status, 0);
+    EXPECT_EQ(tool_test::read_file(path("again.oxs")), out);
+}
+
+// A chart written by an earlier version (colour n at index n + 1, its print
+// symbol a letter) keeps its colour numbers and symbols.
+TEST_F(Chartconv, ChartsOfEarlierVersionsKeepTheirColourNumbers) {
+    tool_test::write_file(
+        path("old.oxs"),
+        "<chart><properties software=\"morva\" chartwidth=\"2\" chartheight=\"1\"/><palette>"
+        "<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" color=\"FFFFFF\"/>"
+        "<palette_item index=\"6\" number=\"c5\" name=\"\" color=\"14283D\" symbol=\"K\"/>"
+        "<palette_item index=\"12\" number=\"DMC 310\" name=\"Black\" color=\"000000\" "
+        "symbol=\"A\"/></palette><fullstitches><stitch x=\"0\" y=\"0\" palindex=\"6\"/>"
+        "<stitch x=\"1\" y=\"0\" palindex=\"12\"/></fullstitches></chart>");
+    ASSERT_EQ(chartconv({path("old.oxs"), path("old.pat")}).status, 0);
+    const std::string drawing = tool_test::read_file(path("old.pat"));
+    EXPECT_EQ(records_of(drawing), (std::vector<Square>{{0, 0, 5}, {1, 0, 11}}));
+    EXPECT_EQ(name_at(drawing, 5), "c5");
+    EXPECT_EQ(name_at(drawing, 11), "DMC 310 Black");
+    EXPECT_EQ(tool_test::get_le(drawing, 69 + 2 * 5, 2), 10u);  // "K": symbol 10
+    EXPECT_EQ(tool_test::get_le(drawing, 69 + 2 * 11, 2), 0u);
 }
 
 }  // namespace

@@ -94,14 +94,16 @@ TEST(OxsWrite, TopRowFirstLaterRecordWinsOffSheetLeftOut) {
     chart.records = {{2, 0, 4}, {0, 0, 1}, {1, 1, 2}, {0, 0, 3}, {3, 0, 5}, {0, 2, 5}, {-1, 0, 5}};
     const std::string text = oxs::write_text(chart, "t");
     const std::string stitches = text.substr(text.find("<fullstitches>"));
-    EXPECT_EQ(stitches,
+    // Colours 2, 3 and 4 are used (colour 1's only square was stitched over):
+    // palette items 1 to 3 in that order.
+    EXPECT_EQ(stitches.substr(0, stitches.find("<partstitches>")),
               "<fullstitches>\n"
-              "<stitch x=\"1\" y=\"0\" palindex=\"3\"/>\n"
-              "<stitch x=\"0\" y=\"1\" palindex=\"4\"/>\n"
-              "<stitch x=\"2\" y=\"1\" palindex=\"5\"/>\n"
-              "</fullstitches>\n<backstitches>\n</backstitches>\n</chart>\n");
+              "<stitch x=\"1\" y=\"0\" palindex=\"1\"/>\n"
+              "<stitch x=\"0\" y=\"1\" palindex=\"2\"/>\n"
+              "<stitch x=\"2\" y=\"1\" palindex=\"3\"/>\n"
+              "</fullstitches>\n");
     EXPECT_NE(text.find("palettecount=\"3\""), std::string::npos);
-    EXPECT_EQ(text.find("index=\"6\""), std::string::npos);  // colour 5 lies off the sheet only
+    EXPECT_EQ(text.find("index=\"4\""), std::string::npos);  // colour 5 lies off the sheet only
 }
 
 TEST(OxsNames, NumberAndNameMakeTheColourName) {
@@ -128,17 +130,6 @@ TEST(OxsNames, NumberAndNameMakeTheColourName) {
     for (const auto& c : cases)
         EXPECT_EQ(oxs::colour_name(c.number, c.name), c.colour_name) << c.number << "|" << c.name;
 
-    std::string number;
-    std::string name;
-    oxs::split_colour_name("DMC 310 Black", number, name);
-    EXPECT_EQ(number, "DMC 310");
-    EXPECT_EQ(name, "Black");
-    oxs::split_colour_name("321 Red", number, name);
-    EXPECT_EQ(number, "321");
-    EXPECT_EQ(name, "Red");
-    oxs::split_colour_name("LIGHTBLUE", number, name);
-    EXPECT_EQ(number, "LIGHTBLUE");
-    EXPECT_EQ(name, "");
 }
 
 // Documents refused, each with its reason.

@@ -1,5 +1,6 @@
 // chartconv: a chart from another chart program (open cross-stitch XML) to a
-// drawing, and a drawing to such a chart.
+// drawing or to such a chart again, and a drawing to such a chart.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,12 +18,13 @@ namespace oxs = morva::oxs;
 constexpr char kUsage[] =
     "Usage: chartconv INPUT OUTPUT\n"
     "Converts a chart between the drawing format (.pat) and the open cross-stitch\n"
-    "format (OXS) that other chart programs read and write.\n"
+    "format (OXS) that other chart programs read and write, or from OXS to OXS.\n"
     "\n"
     "INPUT's format is told by its content, OUTPUT's by its name: a name ending in\n"
-    ".oxs is written as an OXS chart, any other as a drawing. What the drawing\n"
-    "cannot hold (part and back stitches, knots, beads, colours beyond 16) is\n"
-    "reported on standard error.\n"
+    ".oxs is written as an OXS chart, any other as a drawing. INPUT may be a pipe\n"
+    "(/dev/stdin). An OXS chart written from an OXS chart keeps every thread,\n"
+    "stitch, knot, bead and property; what a drawing cannot hold (part and back\n"
+    "stitches, knots, beads, colours beyond 16) is reported on standard error.\n"
     "\n"
     "  -h, --help   this text\n"
     "  --version    the version\n";
@@ -38,18 +40,20 @@ void fail(const std::string& message) {
     std::fprintf(stderr, "chartconv: %s\n", message.c_str());
 }
 
-// The drawing in the file `path` (the tag already seen to be a drawing's).
-bool read_drawing(const std::string& path, drawing::Drawing& result) {
-    drawing::Reader reader;
-    if (!reader.open(path)) {
-        fail(path + ": " + std::strerror(errno));
-        return false;
-    }
-    if (!reader.read_header(result.header) || !drawing::tag_ok(result.header.tag)) {
+// The drawing in `bytes`, read from `path` (the tag already seen to be a
+// drawing's): its header and every whole record after it.
+bool read_drawing(const std::string& path, const std::string& bytes, drawing::Drawing& result) {
+    if (bytes.size() < drawing::kHeaderSize) {
         fail(path + ": the drawing's header is cut short");
         return false;
     }
-    for (drawing::Record record; reader.read_record(record);) result.records.push_back(record);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    result.header = drawing::decode_header(data);
+    const std::size_t count = (bytes.size() - drawing::kHeaderSize) / drawing::kRecordSize;
+    result.records.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        result.records[k] =
+            drawing::decode_record(data + drawing::kHeaderSize + k * drawing::kRecordSize);
     return true;
 }
 
@@ -78,19 +82,11 @@ bool write_drawing(const std::string& path, const drawing::Drawing& source, bool
 
 enum class Format { drawing, oxs, unknown };
 
-// The format of the file `path` by its first bytes; errno set when it cannot
-// be read.
-Format format_of(const std::string& path, bool& readable) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    readable = file != nullptr;
-    if (file == nullptr)
-        return Format::unknown;
-    unsigned char start[256];
-    const std::size_t got = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    if (got >= drawing::kTagSize && drawing::tag_ok(reinterpret_cast<const char*>(start)))
+Format format_of(const std::string& bytes) {
+    const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= drawing::kTagSize && drawing::tag_ok(bytes.data()))
         return Format::drawing;
-    if (oxs::looks_like_xml(start, got))
+    if (oxs::looks_like_xml(start, std::min<std::size_t>(bytes.size(), 256)))
         return Format::oxs;
     return Format::unknown;
 }
@@ -135,25 +131,31 @@ int main(int argc, char** argv) {
     const std::string& input = paths[0];
     const std::string& output = paths[1];
 
-    bool readable = false;
-    const Format format = format_of(input, readable);
-    if (!readable) {
-        fail(input + ": " + std::strerror(errno));
+    // The input is read once, whole: it may be a pipe.
+    std::string bytes;
+    std::string error;
+    if (!oxs::read_input(input, bytes, error)) {
+        fail(input + ": " + error);
         return kBadInput;
     }
     drawing::Drawing chart;
-    switch (format) {
+    morva::model::Chart model;
+    bool from_oxs = false;
+    switch (format_of(bytes)) {
         case Format::drawing:
-            if (!read_drawing(input, chart))
+            if (!read_drawing(input, bytes, chart))
                 return kBadInput;
             break;
         case Format::oxs: {
             oxs::Report report;
-            std::string error;
-            if (!oxs::read_file(input, chart, report, error)) {
+            if (!oxs::read_text(bytes.data(), bytes.size(), model, report, error)) {
                 fail(input + ": " + error);
                 return kBadInput;
             }
+            from_oxs = true;
+            std::string().swap(bytes);
+            if (!oxs::is_oxs_name(output))
+                morva::model::to_drawing(model, chart, report);
             for (const std::string& line : report.lines("chartconv: " + input + ": "))
                 std::fprintf(stderr, "%s\n", line.c_str());
             break;
@@ -167,15 +169,17 @@ int main(int argc, char** argv) {
     // between steps, so that no part of a file is left.
     morva::catch_stop_requests();
     if (oxs::is_oxs_name(output)) {
-        const std::int32_t columns = chart.header.columns;
-        const std::int32_t rows = chart.header.rows;
+        const std::int32_t columns = from_oxs ? model.columns : chart.header.columns;
+        const std::int32_t rows = from_oxs ? model.rows : chart.header.rows;
         if (columns < 1 || rows < 1 || columns > oxs::kMaxSide || rows > oxs::kMaxSide) {
             fail(input + ": a sheet of " + std::to_string(columns) + " x " + std::to_string(rows) +
                  " squares cannot be a chart (1 to " + std::to_string(oxs::kMaxSide) +
                  " squares a side)");
             return kBadInput;
         }
-        if (!oxs::write_file(output, chart, oxs::title_from_path(input))) {
+        if (!from_oxs)
+            model = morva::model::from_drawing(chart, oxs::title_from_path(input));
+        if (!oxs::write_file(output, model)) {
             fail("cannot write " + output + ": " + std::strerror(errno));
             return kNotWritten;
         }
