@@ -253,6 +253,16 @@ bool read_chart(const std::string& name, drawing::Drawing& chart, oxs::Report& r
     return true;
 }
 
+// The chart `name` read for a merge or a palette load, its colour names
+// taken; false after telling the user why it cannot be had.
+bool read_chart_colours(const std::string& name, drawing::Drawing& chart, oxs::Report& report,
+                        const char* wait_text) {
+    if (!read_chart(name, chart, report, wait_text))
+        return false;
+    take_colour_names(chart.header);
+    return true;
+}
+
 // A chart's reading that left something out or merged colours says so once
 // the chart is on the screen (the details went to the standard error stream).
 void tell_chart_report(const oxs::Report& report) {
@@ -311,9 +321,8 @@ short merge_named(const std::string& name) {
     if (is_chart_file(name)) {
         drawing::Drawing chart;
         oxs::Report report;
-        if (!read_chart(name, chart, report, "Please wait while loading drawing..."))
+        if (!read_chart_colours(name, chart, report, "Please wait while loading drawing..."))
             return 0;
-        take_colour_names(chart.header);
         cursoroff();
         std::size_t next = 0;
         merge_records([&chart, &next](drawing::Record& record) {
@@ -581,9 +590,8 @@ short loadpalette() {
     if (is_chart_file(name)) {
         drawing::Drawing chart;
         oxs::Report report;
-        if (!read_chart(name, chart, report, "Please wait while loading palette..."))
+        if (!read_chart_colours(name, chart, report, "Please wait while loading palette..."))
             return 0;
-        take_colour_names(chart.header);
         take_palette(chart.header);
         return 1;
     }

@@ -246,6 +246,270 @@ void fill_squares_plainly(std::int64_t first, std::int64_t last, const FlagTest&
     }
 }
 
+// The squares first..last of the sheet (in index order) by rows and columns,
+// and the rows and columns of them that lie wholly inside the window.
+struct Extent {
+    std::int64_t width;
+    std::int64_t first_row, last_row, first_column, last_column;
+    std::int64_t low_row, high_row, low_column, high_column;
+
+    // The columns of row y that lie between first and last.
+    std::int64_t row_low(std::int64_t y) const { return y == first_row ? first_column : 0; }
+    std::int64_t row_high(std::int64_t y) const { return y == last_row ? last_column : width - 1; }
+};
+
+// False when no square of first..last lies wholly inside the window.
+bool visible_extent(std::int64_t first, std::int64_t last, Extent& extent) {
+    const std::int64_t width = AWID;
+    extent.width = width;
+    extent.first_row = first / width;
+    extent.last_row = last / width;
+    extent.first_column = first % width;
+    extent.last_column = last % width;
+    extent.low_row = extent.first_row;
+    extent.high_row = std::min(extent.last_row, LARGEST_SQUARE);
+    extent.low_column = 0;
+    extent.high_column = std::min(width - 1, LARGEST_SQUARE);
+    visible_squares(Wyb, Wyt, extent.low_row, extent.high_row);
+    visible_squares(Wxl, Wxr, extent.low_column, extent.high_column);
+    return extent.low_row <= extent.high_row && extent.low_column <= extent.high_column;
+}
+
+// The colour the last square drawn leaves as the current one (the highest
+// row's rightmost), or -1 when no square is drawn at all.
+short last_drawn_colour(const Extent& extent, const FlagTest& test, short colour) {
+    for (std::int64_t y = extent.high_row; y >= extent.low_row; --y) {
+        const std::uint8_t* cells = sheet + y * extent.width;
+        const std::int64_t x =
+            rightmost_drawn(cells, std::max(extent.low_column, extent.row_low(y)),
+                            std::min(extent.high_column, extent.row_high(y)), test);
+        if (x >= 0) {
+            return colour >= 0 ? colour : static_cast<short>(cells[x] & CELL_COLOUR);
+        }
+    }
+    return -1;
+}
+
+// Each square's pixel span across and down, as FillRect maps its corners,
+// and the pixel runs of both axes within the clip region; false when the
+// window maps squares to pixels in no order.
+bool map_squares_to_pixels(const Extent& extent, short clip_left, short clip_top, short clip_right,
+                           short clip_bottom) {
+    columns.spans.clear();
+    for (std::int64_t x = extent.low_column; x <= extent.high_column; ++x) {
+        const auto column = static_cast<short>(x);
+        const short left = world_pixel_x(column), right = world_pixel_x(column + 1 - Wxpix);
+        columns.spans.push_back({std::min(left, right), std::max(left, right)});
+    }
+    rows.spans.clear();
+    for (std::int64_t y = extent.low_row; y <= extent.high_row; ++y) {
+        const auto row = static_cast<short>(y);
+        const short bottom = world_pixel_y(row), top = world_pixel_y(row + 1 - Wypix);
+        rows.spans.push_back({std::min(top, bottom), std::max(top, bottom)});
+    }
+    return build_runs(columns, extent.low_column, clip_left, clip_right) &&
+           build_runs(rows, extent.low_row, clip_top, clip_bottom);
+}
+
+// Composes the rows of pixels that the squares' rows make, one run of pixel
+// rows at a time, in `line` from the clip region's left edge, and writes
+// them to the screen. For each run of pixel columns the pixel takes the
+// rightmost drawn square of the highest row that has one.
+class RowComposer {
+  public:
+    RowComposer(const Extent& extent, const FlagTest& test, short colour, int clip_left)
+        : extent_(extent),
+          test_(test),
+          clip_left_(clip_left),
+          runs_(columns.runs),
+          run_count_(static_cast<std::uint32_t>(columns.runs.size())),
+          own_mask_(static_cast<std::uint8_t>(colour < 0 ? CELL_COLOUR : 0)),
+          fixed_ink_(static_cast<std::uint8_t>(colour < 0 ? 0 : colour & 15)) {
+        one_pixel_runs_ = runs_.front().first_pixel == runs_.front().last_pixel;
+        for (std::size_t k = 1; k < runs_.size(); ++k) {
+            runs_touch_ = runs_touch_ && runs_[k].first_pixel == runs_[k - 1].last_pixel + 1;
+            one_pixel_runs_ = one_pixel_runs_ && runs_[k].first_pixel == runs_[k].last_pixel;
+        }
+        one_pixel_runs_ = one_pixel_runs_ && runs_touch_;
+        run_highs.clear();
+        for (const Run& run : runs_) {
+            run_highs.push_back(run.high);
+        }
+        first_pixel_ = runs_.front().first_pixel;
+        last_pixel_ = runs_.back().last_pixel;
+        pending.resize(run_count_);
+        waiting_ = pending.data();
+        index_columns();
+    }
+
+    // The pixel rows of `row_run`, composed and written.
+    void draw(const Run& row_run) {
+        const std::uint32_t waiting_count = compose(row_run);
+        if (waiting_count == run_count_) {
+            return;  // nothing drawn on these pixel rows
+        }
+        write(row_run, waiting_count);
+    }
+
+  private:
+    std::uint8_t* at(int pixel) const { return line + (pixel - clip_left_); }
+
+    void paint(const Run& run, std::uint8_t cell) const {
+        std::memset(at(run.first_pixel), (cell & own_mask_) | fixed_ink_,
+                    static_cast<std::size_t>(run.last_pixel - run.first_pixel + 1));
+    }
+
+    // Where few squares are occupied, the rows are read whole instead, eight
+    // cells at a time: each drawn square found (from the right) settles the
+    // runs that cover its column and are not settled yet. Column x is in runs
+    // first_run_of[x - scan_low] .. last_run_of[x - scan_low] (none: -1).
+    void index_columns() {
+        scan_low_ = runs_.front().low;
+        scan_high_ = runs_.back().high;
+        first_run_of.assign(static_cast<std::size_t>(scan_high_ - scan_low_ + 1), -1);
+        last_run_of.assign(first_run_of.size(), -1);
+        for (std::uint32_t k = 0; k < run_count_; ++k) {
+            for (std::int64_t x = runs_[k].low; x <= runs_[k].high; ++x) {
+                const auto at_column = static_cast<std::size_t>(x - scan_low_);
+                if (first_run_of[at_column] < 0) {
+                    first_run_of[at_column] = static_cast<std::int32_t>(k);
+                }
+                last_run_of[at_column] = static_cast<std::int32_t>(k);
+            }
+        }
+        settled.resize(run_count_);
+    }
+
+    // The runs settled by the row's drawn squares, read from the right.
+    std::uint32_t scan_row(const std::uint8_t* cells, std::int64_t low, std::int64_t high) {
+        std::uint32_t newly = 0;
+        for (std::int64_t x = std::min(high, scan_high_); x >= std::max(low, scan_low_); --x) {
+            x = rightmost_drawn(cells, std::max(low, scan_low_), x, test_);
+            if (x < 0) {
+                break;
+            }
+            const auto at_column = static_cast<std::size_t>(x - scan_low_);
+            for (std::int32_t k = first_run_of[at_column]; k >= 0 && k <= last_run_of[at_column];
+                 ++k) {
+                if (settled[k] == 0) {
+                    settled[k] = 1;
+                    paint(runs_[k], cells[x]);
+                    ++newly;
+                }
+            }
+        }
+        return newly;
+    }
+
+    // The highest row of a run: each run of pixel columns whose rightmost
+    // square is drawn takes it; the others wait. Returns how many wait.
+    std::uint32_t paint_top_row(const std::uint8_t* cells, std::int64_t low, std::int64_t high) {
+        const bool whole_row = low == 0 && high == extent_.width - 1;
+        if (whole_row && one_pixel_runs_) {
+            return paint_rightmost_pixels(run_highs.data(), run_count_, cells, test_.flags,
+                                          own_mask_, fixed_ink_, at(first_pixel_), waiting_);
+        }
+        if (whole_row) {
+            return paint_rightmost(runs_.data(), run_count_, cells, test_.flags, own_mask_,
+                                   fixed_ink_, line, clip_left_, waiting_);
+        }
+        for (std::uint32_t k = 0; k < run_count_; ++k) {
+            waiting_[k] = k;
+        }
+        return run_count_;
+    }
+
+    // The waiting runs that find a drawn square in this row take it; returns
+    // how many still wait.
+    std::uint32_t paint_waiting(const std::uint8_t* cells, std::int64_t low, std::int64_t high,
+                                std::uint32_t waiting_count) {
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < waiting_count; ++i) {
+            const Run& run = runs_[waiting_[i]];
+            const std::int64_t x = rightmost_drawn(cells, std::max<std::int64_t>(run.low, low),
+                                                   std::min<std::int64_t>(run.high, high), test_);
+            if (x >= 0) {
+                paint(run, cells[x]);
+            } else {
+                waiting_[kept++] = waiting_[i];
+            }
+        }
+        return kept;
+    }
+
+    // The row of pixels of `row_run` in `line`, UNSET where no square is
+    // drawn; returns how many runs of pixel columns found none.
+    std::uint32_t compose(const Run& row_run) {
+        std::memset(at(first_pixel_), UNSET,
+                    static_cast<std::size_t>(last_pixel_ - first_pixel_ + 1));
+        std::uint32_t waiting_count = 0;
+        bool scanning = false;
+        for (std::int64_t y = row_run.high; y >= row_run.low; --y) {
+            const std::uint8_t* const cells = sheet + y * extent_.width;
+            const std::int64_t low = extent_.row_low(y), high = extent_.row_high(y);
+            if (y == row_run.high) {
+                waiting_count = paint_top_row(cells, low, high);
+                if ((run_count_ - waiting_count) * SCAN_RATIO < run_count_) {
+                    scanning = true;
+                    std::fill(settled.begin(), settled.end(), 1);
+                    for (std::uint32_t i = 0; i < waiting_count; ++i) {
+                        settled[waiting_[i]] = 0;
+                    }
+                }
+            }
+            if (scanning) {
+                waiting_count -= scan_row(cells, low, high);
+            } else {
+                waiting_count = paint_waiting(cells, low, high, waiting_count);
+            }
+            if (waiting_count == 0) {
+                break;
+            }
+        }
+        return waiting_count;
+    }
+
+    // The stretches of drawn pixels, written on every pixel row of `row_run`
+    // alike.
+    void write(const Run& row_run, std::uint32_t waiting_count) {
+        stretches.clear();
+        if (waiting_count == 0 && runs_touch_) {
+            stretches.push_back({first_pixel_, last_pixel_});
+        } else {
+            for (int pixel = first_pixel_; pixel <= last_pixel_;) {
+                if (*at(pixel) == UNSET) {
+                    ++pixel;
+                    continue;
+                }
+                const int start = pixel;
+                while (pixel <= last_pixel_ && *at(pixel) != UNSET) {
+                    ++pixel;
+                }
+                stretches.push_back({start, pixel - 1});
+            }
+        }
+        for (int py = row_run.first_pixel; py <= row_run.last_pixel; ++py) {
+            for (const Span& stretch : stretches) {
+                display_put_row(static_cast<short>(stretch.first), static_cast<short>(py),
+                                static_cast<short>(stretch.last - stretch.first + 1),
+                                at(stretch.first));
+            }
+        }
+    }
+
+    const Extent& extent_;
+    const FlagTest& test_;
+    const int clip_left_;
+    const std::vector<Run>& runs_;
+    const std::uint32_t run_count_;
+    const std::uint8_t own_mask_, fixed_ink_;
+    bool runs_touch_ = true;  // no pixel between the first run and the last is left out
+    bool one_pixel_runs_ = false;
+    int first_pixel_ = 0, last_pixel_ = 0;
+    std::uint32_t* waiting_ = nullptr;
+    std::int64_t scan_low_ = 0, scan_high_ = 0;
+};
+
 }  // namespace
 
 void fill_squares(std::int64_t first, std::int64_t last, std::uint8_t flags, short colour) {
@@ -258,217 +522,32 @@ void fill_squares(std::int64_t first, std::int64_t last, std::uint8_t flags, sho
         return;
     }
     const FlagTest test(flags);
-    const std::int64_t width = AWID;
-    const std::int64_t first_row = first / width, last_row = last / width;
-    const std::int64_t first_column = first % width, last_column = last % width;
-    // The columns of row y that lie between first and last.
-    const auto row_low = [&](std::int64_t y) { return y == first_row ? first_column : 0; };
-    const auto row_high = [&](std::int64_t y) { return y == last_row ? last_column : width - 1; };
-
-    // The rows and columns with squares wholly inside the window.
-    std::int64_t low_row = first_row, high_row = std::min(last_row, LARGEST_SQUARE);
-    std::int64_t low_column = 0, high_column = std::min(width - 1, LARGEST_SQUARE);
-    visible_squares(Wyb, Wyt, low_row, high_row);
-    visible_squares(Wxl, Wxr, low_column, high_column);
-    if (low_row > high_row || low_column > high_column) {
+    Extent extent;
+    if (!visible_extent(first, last, extent)) {
         return;
     }
-
     // A fill mask or the exclusive-or mode makes a square's outline differ
     // from its filling; those pictures are drawn square by square.
     if (display_fill_masked() || display_write_mode() != _GPSET) {
         fill_squares_plainly(first, last, test, colour);
         return;
     }
-
-    // The last square drawn leaves its colour as the current one; with no
-    // square to draw nothing happens at all.
-    short last_colour = -1;
-    for (std::int64_t y = high_row; y >= low_row && last_colour < 0; --y) {
-        const std::uint8_t* cells = sheet + y * width;
-        const std::int64_t x = rightmost_drawn(cells, std::max(low_column, row_low(y)),
-                                               std::min(high_column, row_high(y)), test);
-        if (x >= 0) {
-            last_colour = colour >= 0 ? colour : static_cast<short>(cells[x] & CELL_COLOUR);
-        }
-    }
+    // With no square to draw nothing happens at all.
+    const short last_colour = last_drawn_colour(extent, test, colour);
     if (last_colour < 0) {
         return;
     }
-
-    // Each square's pixel span across and down, as FillRect maps its corners.
-    columns.spans.clear();
-    for (std::int64_t x = low_column; x <= high_column; ++x) {
-        const auto column = static_cast<short>(x);
-        const short left = world_pixel_x(column), right = world_pixel_x(column + 1 - Wxpix);
-        columns.spans.push_back({std::min(left, right), std::max(left, right)});
-    }
-    rows.spans.clear();
-    for (std::int64_t y = low_row; y <= high_row; ++y) {
-        const auto row = static_cast<short>(y);
-        const short bottom = world_pixel_y(row), top = world_pixel_y(row + 1 - Wypix);
-        rows.spans.push_back({std::min(top, bottom), std::max(top, bottom)});
-    }
     short clip_left, clip_top, clip_right, clip_bottom;
     display_clip_region(&clip_left, &clip_top, &clip_right, &clip_bottom);
-    if (!build_runs(columns, low_column, clip_left, clip_right) ||
-        !build_runs(rows, low_row, clip_top, clip_bottom)) {
+    if (!map_squares_to_pixels(extent, clip_left, clip_top, clip_right, clip_bottom)) {
         fill_squares_plainly(first, last, test, colour);
         return;
     }
-
     cursoroff();
-    // The composed row, from the clip region's left edge; UNSET where no
-    // square is drawn.
-    const auto at = [&](int pixel) { return line + (pixel - clip_left); };
-    const std::vector<Run>& runs = columns.runs;
-    if (runs.empty()) {
-        _setcolor(last_colour);
-        return;
-    }
-    bool runs_touch = true;  // no pixel between the first run and the last is left out
-    bool one_pixel_runs = runs.front().first_pixel == runs.front().last_pixel;
-    for (std::size_t k = 1; k < runs.size(); ++k) {
-        runs_touch = runs_touch && runs[k].first_pixel == runs[k - 1].last_pixel + 1;
-        one_pixel_runs = one_pixel_runs && runs[k].first_pixel == runs[k].last_pixel;
-    }
-    one_pixel_runs = one_pixel_runs && runs_touch;
-    run_highs.clear();
-    for (const Run& run : runs) {
-        run_highs.push_back(run.high);
-    }
-    const int row_first_pixel = runs.front().first_pixel, row_last_pixel = runs.back().last_pixel;
-    const Run* const run_data = runs.data();
-    const auto run_count = static_cast<std::uint32_t>(runs.size());
-    const auto own_mask = static_cast<std::uint8_t>(colour < 0 ? CELL_COLOUR : 0);
-    const auto fixed_ink = static_cast<std::uint8_t>(colour < 0 ? 0 : colour & 15);
-    const auto paint = [&](const Run& run, std::uint8_t cell) {
-        std::memset(at(run.first_pixel), (cell & own_mask) | fixed_ink,
-                    static_cast<std::size_t>(run.last_pixel - run.first_pixel + 1));
-    };
-    pending.resize(run_count);
-    std::uint32_t* const waiting = pending.data();
-
-    // Where few squares are occupied, the rows are read whole instead, eight
-    // cells at a time: each drawn square found (from the right) settles the
-    // runs that cover its column and are not settled yet. Column x is in runs
-    // first_run_of[x - scan_low] .. last_run_of[x - scan_low] (none: -1).
-    const std::int64_t scan_low = runs.front().low, scan_high = runs.back().high;
-    first_run_of.assign(static_cast<std::size_t>(scan_high - scan_low + 1), -1);
-    last_run_of.assign(first_run_of.size(), -1);
-    for (std::uint32_t k = 0; k < run_count; ++k) {
-        for (std::int64_t x = runs[k].low; x <= runs[k].high; ++x) {
-            const auto at_column = static_cast<std::size_t>(x - scan_low);
-            if (first_run_of[at_column] < 0) {
-                first_run_of[at_column] = static_cast<std::int32_t>(k);
-            }
-            last_run_of[at_column] = static_cast<std::int32_t>(k);
-        }
-    }
-    settled.resize(run_count);
-    const auto scan_row = [&](const std::uint8_t* cells, std::int64_t low, std::int64_t high) {
-        std::uint32_t newly = 0;
-        for (std::int64_t x = std::min(high, scan_high); x >= std::max(low, scan_low); --x) {
-            x = rightmost_drawn(cells, std::max(low, scan_low), x, test);
-            if (x < 0) {
-                break;
-            }
-            const auto at_column = static_cast<std::size_t>(x - scan_low);
-            for (std::int32_t k = first_run_of[at_column]; k >= 0 && k <= last_run_of[at_column];
-                 ++k) {
-                if (settled[k] == 0) {
-                    settled[k] = 1;
-                    paint(runs[k], cells[x]);
-                    ++newly;
-                }
-            }
-        }
-        return newly;
-    };
-
-    for (const Run& row_run : rows.runs) {
-        // The row of pixels these squares' rows make: for each run of pixel
-        // columns, the rightmost drawn square of the highest row that has one.
-        std::memset(at(row_first_pixel), UNSET,
-                    static_cast<std::size_t>(row_last_pixel - row_first_pixel + 1));
-        std::uint32_t waiting_count = 0;
-        bool scanning = false;
-        for (std::int64_t y = row_run.high; y >= row_run.low; --y) {
-            const std::uint8_t* const cells = sheet + y * width;
-            const std::int64_t low = row_low(y), high = row_high(y);
-            if (y == row_run.high) {
-                if (low == 0 && high == width - 1 && one_pixel_runs) {
-                    waiting_count =
-                        paint_rightmost_pixels(run_highs.data(), run_count, cells, test.flags,
-                                               own_mask, fixed_ink, at(row_first_pixel), waiting);
-                } else if (low == 0 && high == width - 1) {
-                    waiting_count = paint_rightmost(run_data, run_count, cells, test.flags,
-                                                    own_mask, fixed_ink, line, clip_left, waiting);
-                } else {
-                    for (std::uint32_t k = 0; k < run_count; ++k) {
-                        waiting[k] = k;
-                    }
-                    waiting_count = run_count;
-                }
-                if ((run_count - waiting_count) * SCAN_RATIO < run_count) {
-                    scanning = true;
-                    std::fill(settled.begin(), settled.end(), 1);
-                    for (std::uint32_t i = 0; i < waiting_count; ++i) {
-                        settled[waiting[i]] = 0;
-                    }
-                }
-            }
-            if (scanning) {
-                waiting_count -= scan_row(cells, low, high);
-                if (waiting_count == 0) {
-                    break;
-                }
-                continue;
-            }
-            std::uint32_t kept = 0;
-            for (std::uint32_t i = 0; i < waiting_count; ++i) {
-                const Run& run = run_data[waiting[i]];
-                const std::int64_t x =
-                    rightmost_drawn(cells, std::max<std::int64_t>(run.low, low),
-                                    std::min<std::int64_t>(run.high, high), test);
-                if (x >= 0) {
-                    paint(run, cells[x]);
-                } else {
-                    waiting[kept++] = waiting[i];
-                }
-            }
-            waiting_count = kept;
-            if (waiting_count == 0) {
-                break;
-            }
-        }
-        if (waiting_count == run_count) {
-            continue;  // nothing drawn on these pixel rows
-        }
-        // The stretches of drawn pixels, written on every pixel row these
-        // squares' rows cover alike.
-        stretches.clear();
-        if (waiting_count == 0 && runs_touch) {
-            stretches.push_back({row_first_pixel, row_last_pixel});
-        } else {
-            for (int pixel = row_first_pixel; pixel <= row_last_pixel;) {
-                if (*at(pixel) == UNSET) {
-                    ++pixel;
-                    continue;
-                }
-                const int start = pixel;
-                while (pixel <= row_last_pixel && *at(pixel) != UNSET) {
-                    ++pixel;
-                }
-                stretches.push_back({start, pixel - 1});
-            }
-        }
-        for (int py = row_run.first_pixel; py <= row_run.last_pixel; ++py) {
-            for (const Span& stretch : stretches) {
-                display_put_row(static_cast<short>(stretch.first), static_cast<short>(py),
-                                static_cast<short>(stretch.last - stretch.first + 1),
-                                at(stretch.first));
-            }
+    if (!columns.runs.empty()) {
+        RowComposer composer(extent, test, colour, clip_left);
+        for (const Run& row_run : rows.runs) {
+            composer.draw(row_run);
         }
     }
     _setcolor(last_colour);
