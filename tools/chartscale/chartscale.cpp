@@ -360,7 +360,9 @@ bool resolve_factors() {
     return XScale >= 1 && YScale >= 1;
 }
 
-int run(int argc, char** argv) {
+// Reads the command line into the flags above. Returns the exit status when
+// the run ends here (its help, its version or a mistake), -1 to go on.
+int parse_command_line(int argc, char** argv) {
     const StandardOption standard = standard_option(argc, argv, "chartscale", MORVA_VERSION);
     if (standard == StandardOption::version)
         return 0;
@@ -368,9 +370,9 @@ int run(int argc, char** argv) {
     if (standard == StandardOption::help)
         HelpFlag = 1;
     else
-        error = GAGetArgs(argc, argv, kControl, &ScaleFlag, &Scale, &XScaleFlag, &XScale,
-                          &YScaleFlag, &YScale, &UpFlag, &DownFlag, &HelpFlag, &NumFiles,
-                          &FileName);
+        error =
+            GAGetArgs(argc, argv, kControl, &ScaleFlag, &Scale, &XScaleFlag, &XScale, &YScaleFlag,
+                      &YScale, &UpFlag, &DownFlag, &HelpFlag, &NumFiles, &FileName);
     if (error != ga_ok || (NumFiles != 2 && !HelpFlag)) {
         MESSAGE("\nThere is an error in the program arguments:\n");
         PrintHowTo();
@@ -394,204 +396,254 @@ int run(int argc, char** argv) {
         MESSAGE("YScale too big, maximum scale selected instead (%d)\n", kMaxScale);
         YScale = kMaxScale;
     }
+    return -1;
+}
 
-    const char* input_name = FileName[0];
-    const char* output_name = FileName[1];
-    Reader reader;
-    Header header;
-    if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
-        MESSAGE("%s is not a Morvane file!\n", input_name);
-        return 1;
+// The resize of the input drawing into the output drawing, by the factors
+// of the command line.
+class Resize {
+  public:
+    Resize(const char* input_name, const char* output_name)
+        : input_name_(input_name), output_name_(output_name), lines_(writer_) {}
+
+    // The exit status: 0 when the resized drawing is in place.
+    int run() {
+        if (!open_input())
+            return 1;
+        // Enlarging needs the extent before anything is written: for the
+        // header, and because records hold positions up to 32767 only, so a
+        // larger result would wrap round.
+        if (!ScaleDown) {
+            if (!measure())
+                return 1;
+            if (in_width_ * XScale > kMaxSide || in_height_ * YScale > kMaxSide) {
+                MESSAGE("Resized drawing would be larger than %d x %d squares, aborted\n", kMaxSide,
+                        kMaxSide);
+                return 1;
+            }
+        }
+        if (!allocate_lines())
+            return 1;
+        out_header_ = output_header();
+        if (!writer_.open(output_name_)) {
+            MESSAGE("Can't open drawing! ");
+            return 1;
+        }
+        // Shrinking reads the records once: the width only decides whether a
+        // last partial block of columns is dropped, and those squares are
+        // taken out of the written file at the end. A device or a pipe cannot
+        // be rewritten, so there the extent is measured first.
+        if (!measured_ && !writer_.can_rewrite() && !measure())
+            return 1;
+
+        int status = write_drawing();
+        if (status < 0) {
+            // The disk filled up: the drawing is written again with the width
+            // measured first, so the disk is asked for exactly its bytes and
+            // each line that does not fit is reported as it is written. The
+            // progress already shown is not shown twice.
+            writer_.discard();
+            reader_.close();
+            if (!open_input() || !measure())
+                return 1;
+            if (!writer_.open(output_name_)) {
+                MESSAGE("Can't open drawing! ");
+                return 1;
+            }
+            status = write_drawing();
+        }
+        return status;
+    }
+
+  private:
+    // The input opened at its first record; false after the message.
+    bool open_input() {
+        if (!readfileheader(reader_, input_name_, header_) ||
+            !morva::drawing::tag_ok(header_.tag)) {
+            MESSAGE("%s is not a Morvane file!\n", input_name_);
+            return false;
+        }
+        return true;
     }
 
     // The extent of the squares, from a first pass over the records; the
     // input is then opened again for the lines.
-    int in_width = 0, in_height = 0;
-    bool measured = false;
-    auto measure = [&] {
+    bool measure() {
         int max_x = 0, max_y = 0;
-        find_extent(reader, max_x, max_y);
-        in_width = max_x + 1;
-        in_height = max_y + 1;
-        measured = true;
-        reader.close();
-        if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
-            MESSAGE("%s is not a Morvane file!\n", input_name);
+        find_extent(reader_, max_x, max_y);
+        in_width_ = max_x + 1;
+        in_height_ = max_y + 1;
+        measured_ = true;
+        reader_.close();
+        return open_input();
+    }
+
+    // Lines for the widest drawing; an input line has room to fill a last
+    // block of columns out to the factor. One output line: an enlarged line
+    // is written YScale times over.
+    bool allocate_lines() {
+        try {
+            line_in_.assign(ScaleDown ? YScale : 1, Line(kMaxSide + kMaxScale, BackGroundColor));
+            line_out_.assign(kMaxSide, BackGroundColor);
+            lines_.allocate(kMaxSide);
+        } catch (const std::bad_alloc&) {
+            MESSAGE("Failed to allocate memory required, aborted\n");
             return false;
         }
         return true;
-    };
-    // Enlarging needs the extent before anything is written: for the
-    // header, and because records hold positions up to 32767 only, so a
-    // larger result would wrap round.
-    if (!ScaleDown) {
-        if (!measure())
-            return 1;
-        if (in_width * XScale > kMaxSide || in_height * YScale > kMaxSide) {
-            MESSAGE("Resized drawing would be larger than %d x %d squares, aborted\n", kMaxSide,
-                    kMaxSide);
-            return 1;
-        }
-    }
-    std::vector<Line> LineIn, LineOut;
-    Writer writer;
-    LineWriter lines(writer);
-    try {
-        // Lines for the widest drawing; an input line has room to fill a
-        // last block of columns out to the factor.
-        LineIn.assign(ScaleDown ? YScale : 1, Line(kMaxSide + kMaxScale, BackGroundColor));
-        // One output line: an enlarged line is written YScale times over.
-        LineOut.assign(1, Line(kMaxSide, BackGroundColor));
-        lines.allocate(kMaxSide);
-    } catch (const std::bad_alloc&) {
-        MESSAGE("Failed to allocate memory required, aborted\n");
-        return 1;
     }
 
-    Header out_header = header;
-    if (ScaleDown) {
-        out_header.rows = header.rows / YScale;
-        out_header.columns = header.columns / XScale;
-    } else {
-        out_header.rows = in_height * YScale + 1;
-        out_header.columns = in_width * XScale + 1;
+    Header output_header() const {
+        Header out = header_;
+        if (ScaleDown) {
+            out.rows = header_.rows / YScale;
+            out.columns = header_.columns / XScale;
+        } else {
+            out.rows = in_height_ * YScale + 1;
+            out.columns = in_width_ * XScale + 1;
+        }
+        return out;
     }
-    if (!writer.open(output_name)) {
-        MESSAGE("Can't open drawing! ");
-        return 1;
+
+    // A write failed: told at once when the width is known, else the
+    // drawing is to be written again.
+    void failed(const char* text) {
+        again_ = !measured_;
+        if (!again_)
+            MESSAGE("%s", text);
+        write_failed_ = true;
     }
-    // Shrinking reads the records once: the width only decides whether a
-    // last partial block of columns is dropped, and those squares are taken
-    // out of the written file at the end. A device or a pipe cannot be
-    // rewritten, so there the extent is measured first.
-    if (!measured && !writer.can_rewrite() && !measure())
-        return 1;
+
+    void show(int count) {
+        if (count > shown_) {
+            progress(count);
+            shown_ = count;
+        }
+    }
+
+    void put(int width) {
+        if (!lines_.PutLine(line_out_, width))
+            failed("Error outputting file\n");
+    }
+
+    // Each block of YScale rows becomes one line; false when a write failed
+    // before the width was known.
+    bool shrink(RecordStream& records) {
+        // Output squares of a line: as far as its rows have colours, and
+        // within the whole blocks of the width when it is known.
+        const int most_blocks = measured_ ? in_width_ / XScale : kMaxSide;
+        int filled[kMaxScale];
+        for (int consumed = 0;; consumed += YScale) {
+            show(consumed);
+            filled[0] = records.GetGLine(line_in_[0], consumed);
+            if (filled[0] < 0)
+                return true;
+            int extent = filled[0];
+            bool whole = true;
+            for (int j = 1; j < YScale && whole; ++j) {
+                filled[j] = records.GetGLine(line_in_[j], consumed + j);
+                whole = filled[j] >= 0;
+                extent = std::max(extent, filled[j]);
+            }
+            // The data ends inside this block: a last partial block of rows
+            // is dropped, as one of columns is. The header's rows are the
+            // input's divided, the remainder dropped, so a line for these
+            // rows could lie above the last row of the sheet, where the
+            // editor never shows it. Its lines were read for the width.
+            if (!whole)
+                return true;
+            const int blocks = std::min((extent + XScale - 1) / XScale, most_blocks);
+            for (int j = 0; j < YScale; ++j) {
+                if (filled[j] < blocks * XScale) {
+                    std::memset(line_in_[j].data() + filled[j], BackGroundColor,
+                                blocks * XScale - filled[j]);
+                }
+            }
+            Average(line_in_, YScale, line_out_, blocks);
+            put(blocks);
+            if (again_)
+                return false;
+        }
+    }
+
+    // Each row becomes YScale lines, each square XScale squares.
+    void enlarge(RecordStream& records) {
+        for (int row = 0;; ++row) {
+            show(row);
+            const int filled = records.GetGLine(line_in_[0], row);
+            if (filled < 0)
+                return;
+            Widen(line_in_[0], filled, line_out_);
+            for (int j = 0; j < YScale; ++j) put(filled * XScale);
+        }
+    }
+
+    // Read once, a shrunk drawing may hold squares of a last partial block
+    // of columns, which is dropped: they are its widest column. False when
+    // they could not be taken out.
+    bool drop_partial_block(const RecordStream& records) {
+        const int width = records.most_column() + 1;
+        const int partial = width / XScale;
+        return width % XScale == 0 || lines_.widest() != partial ||
+               writer_.remove_records(
+                   lines_.widest_first(),
+                   [partial](const morva::drawing::Record& record) { return record.x == partial; });
+    }
 
     // Writes the resized drawing: 0 when it is in place, 1 when it failed,
     // -1 when a write failed before the width was known. The file may then
     // have held squares of a dropped last block, so which lines the disk
     // would have taken without them is unknown: the caller writes it again.
-    int shown = -1;  // the last progress count shown
-    auto resize = [&]() -> int {
-        bool write_failed = false;
-        bool again = false;
-        auto failed = [&](const char* text) {
-            again = !measured;
-            if (!again)
-                MESSAGE("%s", text);
-            write_failed = true;
-        };
-        auto show = [&](int count) {
-            if (count > shown) {
-                progress(count);
-                shown = count;
-            }
-        };
-        auto put = [&](const Line& line, int width) {
-            if (!lines.PutLine(line, width))
-                failed("Error outputting file\n");
-        };
-        lines.restart();
-        if (!writer.write_header(out_header))
+    int write_drawing() {
+        write_failed_ = again_ = false;
+        lines_.restart();
+        if (!writer_.write_header(out_header_))
             failed("Error writing file!");
-        if (again)
+        if (again_)
             return -1;
-
-        RecordStream records(reader);
+        RecordStream records(reader_);
         if (ScaleDown) {
-            // Output squares of a line: as far as its rows have colours, and
-            // within the whole blocks of the width when it is known.
-            const int most_blocks = measured ? in_width / XScale : kMaxSide;
-            int filled[kMaxScale];
-            for (int consumed = 0;; consumed += YScale) {
-                show(consumed);
-                filled[0] = records.GetGLine(LineIn[0], consumed);
-                if (filled[0] < 0)
-                    break;
-                int extent = filled[0];
-                bool whole = true;
-                for (int j = 1; j < YScale && whole; ++j) {
-                    filled[j] = records.GetGLine(LineIn[j], consumed + j);
-                    whole = filled[j] >= 0;
-                    extent = std::max(extent, filled[j]);
-                }
-                // The data ends inside this block: a last partial block of
-                // rows is dropped, as one of columns is. The header's rows are
-                // the input's divided, the remainder dropped, so a line for
-                // these rows could lie above the last row of the sheet, where
-                // the editor never shows it. Its lines were read for the width.
-                if (!whole)
-                    break;
-                const int blocks = std::min((extent + XScale - 1) / XScale, most_blocks);
-                for (int j = 0; j < YScale; ++j) {
-                    if (filled[j] < blocks * XScale) {
-                        std::memset(LineIn[j].data() + filled[j], BackGroundColor,
-                                    blocks * XScale - filled[j]);
-                    }
-                }
-                Average(LineIn, YScale, LineOut[0], blocks);
-                put(LineOut[0], blocks);
-                if (again)
-                    return -1;
-            }
-        } else {
-            for (int row = 0;; ++row) {
-                show(row);
-                const int filled = records.GetGLine(LineIn[0], row);
-                if (filled < 0)
-                    break;
-                Widen(LineIn[0], filled, LineOut[0]);
-                for (int j = 0; j < YScale; ++j) put(LineOut[0], filled * XScale);
-            }
-        }
-
-        // Read once, a shrunk drawing may hold squares of a last partial
-        // block of columns, which is dropped: they are its widest column.
-        if (!measured) {
-            const int width = records.most_column() + 1;
-            const int partial = width / XScale;
-            if (width % XScale != 0 && lines.widest() == partial &&
-                !writer.remove_records(lines.widest_first(),
-                                       [partial](const morva::drawing::Record& record) {
-                                           return record.x == partial;
-                                       })) {
+            if (!shrink(records))
                 return -1;
-            }
+        } else {
+            enlarge(records);
         }
-        reader.close();
+        if (!measured_ && !drop_partial_block(records))
+            return -1;
+        reader_.close();
         if (records.skipped() > 0) {
             std::fprintf(stderr, "\n%ld records out of order or repeated were skipped\n",
                          records.skipped());
         }
         // A drawing that could not be written completely is not put in place.
-        if (!writer.close() && !write_failed) {
+        if (!writer_.close() && !write_failed_) {
             MESSAGE("Error outputting file\n");
-            write_failed = true;
+            write_failed_ = true;
         }
-        return write_failed ? 1 : 0;
-    };
-
-    int status = resize();
-    if (status < 0) {
-        // The disk filled up: the drawing is written again with the width
-        // measured first, so the disk is asked for exactly its bytes and
-        // each line that does not fit is reported as it is written. The
-        // progress already shown is not shown twice.
-        writer.discard();
-        reader.close();
-        if (!readfileheader(reader, input_name, header) || !morva::drawing::tag_ok(header.tag)) {
-            MESSAGE("%s is not a Morvane file!\n", input_name);
-            return 1;
-        }
-        if (!measure())
-            return 1;
-        if (!writer.open(output_name)) {
-            MESSAGE("Can't open drawing! ");
-            return 1;
-        }
-        status = resize();
+        return write_failed_ ? 1 : 0;
     }
-    return status;
+
+    const char* const input_name_;
+    const char* const output_name_;
+    Reader reader_;
+    Header header_;
+    int in_width_ = 0, in_height_ = 0;  // the input's extent, once measured
+    bool measured_ = false;
+    std::vector<Line> line_in_;
+    Line line_out_;
+    Writer writer_;
+    LineWriter lines_;
+    Header out_header_;
+    bool write_failed_ = false;
+    bool again_ = false;  // a write failed before the width was known
+    int shown_ = -1;      // the last progress count shown
+};
+
+int run(int argc, char** argv) {
+    const int status = parse_command_line(argc, argv);
+    if (status >= 0)
+        return status;
+    return Resize(FileName[0], FileName[1]).run();
 }
 
 }  // namespace
