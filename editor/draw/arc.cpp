@@ -4,16 +4,14 @@
 
 #include "draw/shapes.h"
 
-short Arc(double cx, double cy, double x1, double y1, double x2, double y2) {
+void arc_points(double cx, double cy, double x1, double y1, double x2, double y2,
+                Polyline& points) {
     const double r = Dist_Pts(cx, cy, x1, y1);
-    if (r <= 0) {
-        return 0;
-    }
     // The directions of both end points, measured from east.
     double a1 = getangle(cx, cy, cx + std::fabs(x1), cy, x1, y1);
     const double a2 = getangle(cx, cy, cx + std::fabs(x2), cy, x2, y2);
-    xp[0] = cx + r * std::cos(a1);
-    yp[0] = cy + r * std::sin(a1);
+    points.x[0] = cx + r * std::cos(a1);
+    points.y[0] = cy + r * std::sin(a1);
 
     // A hundredth of a turn, or more on small circles so that no chord strays
     // more than 0.001 squares from the circle.
@@ -27,12 +25,20 @@ short Arc(double cx, double cy, double x1, double y1, double x2, double y2) {
     short i = 1;
     // The last entry is kept for the end point.
     for (double a = a1 + step; a < a2 && i < POLYLINE_POINTS - 1; a += step) {
-        xp[i] = cx + r * std::cos(a);
-        yp[i] = cy + r * std::sin(a);
+        points.x[i] = cx + r * std::cos(a);
+        points.y[i] = cy + r * std::sin(a);
         ++i;
     }
-    xp[i] = cx + r * std::cos(a2);
-    yp[i] = cy + r * std::sin(a2);
-    ptscount = i + 1;
-    return Polyline_Abs(xp, yp, ptscount);
+    points.x[i] = cx + r * std::cos(a2);
+    points.y[i] = cy + r * std::sin(a2);
+    points.count = static_cast<short>(i + 1);
+}
+
+short Arc(double cx, double cy, double x1, double y1, double x2, double y2) {
+    if (Dist_Pts(cx, cy, x1, y1) <= 0) {
+        return 0;
+    }
+    Polyline points;
+    arc_points(cx, cy, x1, y1, x2, y2, points);
+    return draw_polyline(points);
 }

@@ -3,34 +3,35 @@
 
 #include "draw/shapes.h"
 
-void circle_points(double cx, double cy, double r) {
+void circle_points(double cx, double cy, double r, Polyline& points) {
     // Angles 0 to 44 degrees in steps of 4; the eight mirror images run the
     // points counterclockwise from angle 0, point 95 closing on point 0.
     for (short j = 0; j < 12; ++j) {
         const double angle = j * FULL_TURN / 90;
         const double c = r * std::cos(angle);
         const double s = r * std::sin(angle);
-        xp[j] = cx + c;
-        yp[j] = cy + s;
-        xp[23 - j] = cx + s;
-        yp[23 - j] = cy + c;
-        xp[24 + j] = cx - s;
-        yp[24 + j] = cy + c;
-        xp[47 - j] = cx - c;
-        yp[47 - j] = cy + s;
-        xp[48 + j] = cx - c;
-        yp[48 + j] = cy - s;
-        xp[71 - j] = cx - s;
-        yp[71 - j] = cy - c;
-        xp[72 + j] = cx + s;
-        yp[72 + j] = cy - c;
-        xp[95 - j] = cx + c;
-        yp[95 - j] = cy - s;
+        points.x[j] = cx + c;
+        points.y[j] = cy + s;
+        points.x[23 - j] = cx + s;
+        points.y[23 - j] = cy + c;
+        points.x[24 + j] = cx - s;
+        points.y[24 + j] = cy + c;
+        points.x[47 - j] = cx - c;
+        points.y[47 - j] = cy + s;
+        points.x[48 + j] = cx - c;
+        points.y[48 + j] = cy - s;
+        points.x[71 - j] = cx - s;
+        points.y[71 - j] = cy - c;
+        points.x[72 + j] = cx + s;
+        points.y[72 + j] = cy - c;
+        points.x[95 - j] = cx + c;
+        points.y[95 - j] = cy - s;
     }
-    ptscount = CIRCLE_POINTS;
+    points.count = CIRCLE_POINTS;
 }
 
 short Circle(double cx, double cy, double r) {
-    circle_points(cx, cy, r);
-    return Polyline_Abs(xp, yp, CIRCLE_POINTS);
+    Polyline points;
+    circle_points(cx, cy, r, points);
+    return draw_polyline(points);
 }

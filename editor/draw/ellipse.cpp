@@ -19,12 +19,12 @@ short ellipse(double cx, double cy, double a, double b, double theta) {
     tscale(a / b, 1, 0);
     trot(theta, 0);
     ttrans(cx, cy, 0);
-    circle_points(0, 0, b);
-    for (short i = 0; i < CIRCLE_POINTS; ++i) {
-        tform(xp[i], yp[i], &xp[i], &yp[i]);
+    Polyline points;
+    circle_points(0, 0, b, points);
+    for (short i = 0; i < points.count; ++i) {
+        tform(points.x[i], points.y[i], &points.x[i], &points.y[i]);
     }
-    ptscount = CIRCLE_POINTS;
-    const short result = Polyline_Abs(xp, yp, CIRCLE_POINTS);
+    const short result = draw_polyline(points);
     if (saved) {
         tres();
     } else {

@@ -13,14 +13,11 @@ short polygon_sides(double answer) {
     return static_cast<short>(answer);
 }
 
-short PolyCirc(double cx, double cy, double r, short n, double a0) {
-    if (r == 0) {
-        return 0;
-    }
+void polygon_points(double cx, double cy, double r, short n, double a0, Polyline& points) {
     // One side would be a line from the picked point to itself: no polygon.
     if (n < 2) {
-        ptscount = 0;
-        return 0;
+        points.count = 0;
+        return;
     }
     if (n > POLYGON_SIDES_LIMIT) {
         n = POLYGON_SIDES_LIMIT;
@@ -28,11 +25,19 @@ short PolyCirc(double cx, double cy, double r, short n, double a0) {
     // Vertex n - 1 lies a full turn from a0, on the point the user picked.
     for (short k = 1; k <= n; ++k) {
         const double angle = a0 + k * FULL_TURN / n;
-        xp[k - 1] = cx + r * std::cos(angle);
-        yp[k - 1] = cy + r * std::sin(angle);
+        points.x[k - 1] = cx + r * std::cos(angle);
+        points.y[k - 1] = cy + r * std::sin(angle);
     }
-    xp[n] = xp[0];
-    yp[n] = yp[0];
-    ptscount = n + 1;
-    return Polyline_Abs(xp, yp, ptscount);
+    points.x[n] = points.x[0];
+    points.y[n] = points.y[0];
+    points.count = static_cast<short>(n + 1);
+}
+
+short PolyCirc(double cx, double cy, double r, short n, double a0) {
+    if (r == 0) {
+        return 0;
+    }
+    Polyline points;
+    polygon_points(cx, cy, r, n, a0, points);
+    return points.count == 0 ? 0 : draw_polyline(points);
 }

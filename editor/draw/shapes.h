@@ -10,14 +10,17 @@
 // The polyline of the current curve.
 // ---------------------------------------------------------------------------
 
-inline constexpr short POLYLINE_POINTS = 500;                      // room in xp and yp
+inline constexpr short POLYLINE_POINTS = 500;                      // room in a Polyline
 inline constexpr short CIRCLE_POINTS = 96;                         // circles and ellipses
 inline constexpr short BEZIER_POINTS = 50;                         // Bezier curves
 inline constexpr short POLYGON_SIDES_LIMIT = POLYLINE_POINTS - 1;  // n sides need n + 1 points
 
-inline double xp[POLYLINE_POINTS] = {};  // world x of the points
-inline double yp[POLYLINE_POINTS] = {};  // world y of the points
-inline short ptscount = 0;               // points generated last
+// The points of one curve in world squares, built before it is drawn.
+struct Polyline {
+    double x[POLYLINE_POINTS] = {};
+    double y[POLYLINE_POINTS] = {};
+    short count = 0;
+};
 
 // The program's constants for a full and a half turn.
 inline constexpr double FULL_TURN = 6.2831854;
@@ -37,21 +40,29 @@ double getangle(double ox, double oy, double ax, double ay, double bx, double by
 // Curves, drawn in the current drawmode; each returns what Polyline_Abs does.
 // ---------------------------------------------------------------------------
 
+// Each curve's points are built into a Polyline by its *_points function
+// without drawing them.
 short Circle(double cx, double cy, double r);
-// Puts the 96 points of that circle into xp, yp without drawing them.
-void circle_points(double cx, double cy, double r);
+void circle_points(double cx, double cy, double r, Polyline& points);  // 96 points
 // Regular polygon of n sides in the circle of radius r, the last vertex in
-// direction a0; fewer than 2 sides draw nothing, more than POLYGON_SIDES_LIMIT
-// are limited to it.
+// direction a0; fewer than 2 sides draw nothing (no points), more than
+// POLYGON_SIDES_LIMIT are limited to it.
 short PolyCirc(double cx, double cy, double r, short n, double a0);
+void polygon_points(double cx, double cy, double r, short n, double a0, Polyline& points);
 // Arc about (cx, cy) with the radius of (x1, y1), counterclockwise from the
 // direction of (x1, y1) to that of (x2, y2).
 short Arc(double cx, double cy, double x1, double y1, double x2, double y2);
+void arc_points(double cx, double cy, double x1, double y1, double x2, double y2, Polyline& points);
 // Ellipse with semi-axis a along direction theta and semi-axis b across it.
 short ellipse(double cx, double cy, double a, double b, double theta);
 // Cubic curve from (xs[0], ys[0]) to (xs[1], ys[1]); xs[2], ys[2] pulls at the
 // first end, xs[3], ys[3] at the second.
 short Bezier(const double* xs, const double* ys);
+void bezier_points(const double* xs, const double* ys, Polyline& points);  // 50 points
+// Draws the points as a polyline; what Polyline_Abs returns.
+inline short draw_polyline(const Polyline& points) {
+    return Polyline_Abs(points.x, points.y, points.count);
+}
 // Coefficients of one coordinate of that curve: k[i] multiplies t to the i.
 void beziercoef(double p0, double p1, double p2, double p3, double k[4]);
 

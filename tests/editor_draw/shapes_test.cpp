@@ -148,7 +148,9 @@ TEST_F(SheetTest, PolygonWithMoreSidesThanThePointsHoldIsLimited) {
     double xs[] = {20.5, 30.5};
     double ys[] = {20.5, 20.5};
     EXPECT_EQ(drawobj(SHAPE_POLYGON, xs, ys), POLYLINE_POINTS);
-    EXPECT_EQ(ptscount, POLYLINE_POINTS);
+    Polyline points;
+    polygon_points(20.5, 20.5, 10, POLYGON_SIDES_LIMIT + 100, 0, points);
+    EXPECT_EQ(points.count, POLYLINE_POINTS);
     // As many sides as that make a ring of radius 10 through the compass points.
     const Squares polygon = occupied();
     for (const Square& square : polygon) {
@@ -215,12 +217,14 @@ TEST_F(SheetTest, BezierCurveRunsFromItsFirstEndToItsSecond) {
     const double xs[] = {2.5, 30.5, 2.5, 30.5};
     const double ys[] = {2.5, 2.5, 30.5, 30.5};
     Bezier(xs, ys);
-    EXPECT_EQ(ptscount, BEZIER_POINTS);
-    EXPECT_DOUBLE_EQ(xp[0], 2.5);
-    EXPECT_NEAR(xp[BEZIER_POINTS - 1], 30.5, 1e-9);
-    EXPECT_NEAR(yp[BEZIER_POINTS - 1], 2.5, 1e-9);
+    Polyline points;
+    bezier_points(xs, ys, points);
+    EXPECT_EQ(points.count, BEZIER_POINTS);
+    EXPECT_DOUBLE_EQ(points.x[0], 2.5);
+    EXPECT_NEAR(points.x[BEZIER_POINTS - 1], 30.5, 1e-9);
+    EXPECT_NEAR(points.y[BEZIER_POINTS - 1], 2.5, 1e-9);
     // The control points pull the middle of the curve upwards.
-    EXPECT_NEAR(yp[BEZIER_POINTS / 2], 2.5 + 28 * 0.75, 0.5);
+    EXPECT_NEAR(points.y[BEZIER_POINTS / 2], 2.5 + 28 * 0.75, 0.5);
     const Squares shape = occupied();
     EXPECT_TRUE(shape.count({2, 2}));
     EXPECT_TRUE(shape.count({30, 2}));
