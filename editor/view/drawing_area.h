@@ -2,6 +2,8 @@
 // the base and full views, the small window and the printed square's shape.
 #pragma once
 
+#include <cstdint>
+
 #include "world/window.h"
 
 // Aspect ratio and scale of a printed square.
@@ -30,6 +32,9 @@ short full();
 // The extent of the occupied squares (0, ALEN, 0, ALEN when there are none).
 void MaxMinDrawing(short* xmin, short* ymin, short* xmax, short* ymax);
 
+// The small window shows the rows of the sheet at most this many rows from
+// the window's, one pixel a square.
+inline constexpr std::int64_t SMALL_ROW_REACH = 124;
 void set_small_win(short x, short y, short colour);
 void update_small_win();
 void move_small_win();

@@ -15,8 +15,6 @@ namespace {
 // The picture inside the well, bounds exclusive.
 constexpr int SMALL_LEFT = 8, SMALL_RIGHT = 92, SMALL_TOP = 248, SMALL_BOTTOM = 471;
 constexpr int SMALL_CENTRE_X = 50, SMALL_CENTRE_Y = 341;
-// Rows further than this from the window are not drawn.
-constexpr std::int64_t SMALL_ROW_REACH = 124;
 
 // The square whose pixel lies at the centre of the small window.
 void small_centre(std::int64_t& cx, std::int64_t& cy) {

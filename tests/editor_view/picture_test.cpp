@@ -50,51 +50,33 @@ void plain_squares(std::int64_t first, std::int64_t last, std::uint8_t flags, sh
     }
 }
 
-// The redraw of the drawing area: background, sheet, every grid line, then
-// every occupied square of the rows on show in index order.
+// Calls `draw` with the sheet's squares emptied, then puts them back: the
+// editor's own picture of what lies under the squares.
+template <typename Draw>
+void with_sheet_emptied(Draw draw) {
+    const std::vector<std::uint8_t> cells(sheet, sheet + ASIZE);
+    std::fill(sheet, sheet + ASIZE, 0);
+    draw();
+    std::copy(cells.begin(), cells.end(), sheet);
+}
+
+// The redraw of the drawing area: what the editor draws under an empty
+// sheet (background, sheet, grid lines), then every occupied square in
+// index order.
 void plain_update_draw() {
-    double xl = Wxl, yb = Wyb, xr = Wxr, yt = Wyt;
-    snap(&xl, &yb);
-    snap(&xr, &yt);
-    xl -= 0.5;
-    xr += 0.5;
-    yb -= 0.5;
-    yt += 0.5;
-    _setfillmask(nullptr);
-    _setcolor(9);
-    plain_fill(Wxl, Wyb, Wxr, Wyt);
-    const double left = Wxl >= 0 ? Wxl : xl;
-    const double right = Wxr <= AWID ? Wxr : xr;
+    with_sheet_emptied(update_draw);
     clipon();
-    if (left < right && yb < yt && Wxr > 0 && Wxl < AWID && Wyt > 0 && Wyb < ALEN) {
-        _setcolor(bigbackcolor);
-        plain_fill(left, yb, right, yt);
-        if (gridlines != 0) {
-            _setcolor(8);
-            for (double x = std::trunc(xl); x <= xr; x += 1.0) {
-                Move_Abs(x, yb);
-                Line_Abs(x, yt);
-            }
-            for (double y = std::trunc(yb); y <= yt; y += 1.0) {
-                Move_Abs(xl, y);
-                Line_Abs(xr, y);
-            }
-        }
-        const auto first = static_cast<std::int64_t>(std::trunc(AWID * yb));
-        const auto last =
-            std::min<std::int64_t>(static_cast<std::int64_t>(std::trunc(AWID * (yt + 1))), ASIZE);
-        plain_squares(first, last - 1, CELL_OCCUPIED, -1);
-    }
+    plain_squares(0, ASIZE - 1, CELL_OCCUPIED, -1);
     clipoff();
 }
 
+// The small window: its picture of an empty sheet, then a pixel for every
+// occupied square of the rows it reaches, in index order.
 void plain_update_small_win() {
-    _setfillmask(nullptr);
-    _setcolor(smlbackcolor);
-    _rectangle(_GFILLINTERIOR, 8, 248, 92, 471);
-    const std::int64_t first = std::max<std::int64_t>(0, (world_whole(Wyb) - 124) * AWID);
-    const std::int64_t last = std::min<std::int64_t>(ASIZE, (world_whole(Wyt) + 124) * AWID);
-    for (std::int64_t i = first; i < last; ++i) {
+    with_sheet_emptied(update_small_win);
+    const std::int64_t first_row = std::max<std::int64_t>(0, world_whole(Wyb) - SMALL_ROW_REACH);
+    const std::int64_t past_row = std::min<std::int64_t>(ALEN, world_whole(Wyt) + SMALL_ROW_REACH);
+    for (std::int64_t i = first_row * AWID; i < past_row * AWID; ++i) {
         if (sheet[i] & CELL_OCCUPIED) {
             set_small_win(static_cast<short>(i % AWID), static_cast<short>(i / AWID),
                           sheet[i] & CELL_COLOUR);

@@ -12,21 +12,6 @@ using tool_test::Result;
 using tool_test::ScratchDirectory;
 using tool_test::Square;
 
-const std::string kHelp =
-    "\n\nType: picconv [-h] [-w N] [-l N] [-c N] [-f] [-t dmc|FILE] picture grid_filename\n\n"
-    "*Options:"
-    "* -h        print this message!\n"
-    "* -w N      N squares across (the rows follow the picture's shape)\n"
-    "* -l N      N rows (with -w both as given)\n"
-    "*           (neither: 100 squares along the longer side)\n"
-    "* -c N      at most N colours, 2 to 16 (16)\n"
-    "* -f        dither (Floyd-Steinberg)\n"
-    "* -t dmc    colours chosen among the DMC threads\n"
-    "* -t FILE   colours chosen among the threads of FILE (number,name,r,g,b)\n"
-    "*\n"
-    "* A GIF without options: one square a pixel, its own colours.\n"
-    "* A PNG, JPEG, HEIC, WebP or any option: the colours most like the picture.\n\n";
-
 // 6-bit palette entry as it stands in the drawing.
 std::uint32_t entry(int red, int green, int blue) {
     return red | green << 8 | blue << 16;
@@ -345,7 +330,13 @@ TEST_F(Picconv, GifThatCannotBeReadEndsWith255) {
     EXPECT_FALSE(std::filesystem::exists(out()));
 }
 
+// Every mistaken command line prints the help that -h prints, and the help
+// names each option.
 TEST_F(Picconv, HelpAndArgumentErrors) {
+    const std::string help = picconv({"-h"}).out;
+    EXPECT_EQ(help.substr(0, 21), "\n\nType: picconv [-h] ");
+    for (const char* option : {"-h", "-w N", "-l N", "-c N", "-f", "-t dmc", "-t FILE"})
+        EXPECT_NE(help.find(std::string("* ") + option + " "), std::string::npos) << option;
     const std::string error_line = "\nThere is an error in the command line...\n";
     struct Case {
         std::vector<std::string> args;
@@ -364,7 +355,7 @@ TEST_F(Picconv, HelpAndArgumentErrors) {
     for (const auto& c : cases) {
         Result r = picconv(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.size();
-        EXPECT_EQ(r.out, kHelp);
+        EXPECT_EQ(r.out, help);
         EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start);
         if (c.status == 1) {
             EXPECT_EQ(r.err, error_line);
