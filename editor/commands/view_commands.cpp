@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -112,6 +113,32 @@ short pan(const RubberBand& line) {
     const double dx = xs[1] - xs[0];
     const double dy = ys[1] - ys[0];
     Set_Window(Wxl + dx, Wxr + dx, Wyb + dy, Wyt + dy);
+    redisplay();
+    return 1;
+}
+
+short scroll_window(int across, int up) {
+    if (across == 0 && up == 0) {
+        return 0;
+    }
+    const double dx = (Wxr - Wxl) / 8 * across;
+    const double dy = (Wyt - Wyb) / 8 * up;
+    Set_Window(Wxl + dx, Wxr + dx, Wyb + dy, Wyt + dy);
+    redisplay();
+    return 1;
+}
+
+short zoom_window_about(int notches, double x, double y) {
+    constexpr double NOTCH_FACTOR = 1.25;
+    constexpr double NARROWEST = 2;      // squares across
+    constexpr double WIDEST_SHEETS = 32;  // the sheet's larger side, times
+    const double f = std::pow(NOTCH_FACTOR, -notches);  // the window's new size, relative
+    const double width = (Wxr - Wxl) * f;
+    const double widest = WIDEST_SHEETS * std::max({AWID, ALEN, std::int32_t{1}});
+    if (notches == 0 || !(width >= NARROWEST && width <= widest)) {
+        return 0;
+    }
+    Set_Window(x + (Wxl - x) * f, x + (Wxr - x) * f, y + (Wyb - y) * f, y + (Wyt - y) * f);
     redisplay();
     return 1;
 }

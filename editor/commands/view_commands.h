@@ -14,3 +14,12 @@ short zoom();
 short pan(const RubberBand& line);
 // Scales the window about its centre by a typed factor.
 short factorwindow();
+
+// The mouse wheel. Scrolls the window by an eighth of its width for each
+// notch across (to the right when positive) and of its height for each notch
+// up (upwards when positive).
+short scroll_window(int across, int up);
+// Zooms in (notches > 0) or out by 1.25 a notch, keeping the world point
+// (x, y) where it is on the screen; 0 when the window would grow wider than
+// 32 sheets or narrower than 2 squares, and is left alone.
+short zoom_window_about(int notches, double x, double y);

@@ -54,6 +54,11 @@ void deliver_key(std::uint16_t code);
 // the high byte (0 when the character has no key of its own).
 std::uint16_t key_code_for_character(unsigned char character);
 
+// Desktop events not yet taken by the editor; the oldest go when too many wait.
+inline constexpr std::size_t DESKTOP_EVENTS_KEPT = 16;
+inline std::deque<DesktopEvent> desktop_events;
+void deliver_desktop_event(DesktopEvent event);
+
 // Closing the window: the first close asks the quit question, a second one
 // ends the program at the next input read.
 inline bool close_pending = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -54,6 +55,22 @@ void deliver_key(std::uint16_t code) {
     }
 }
 
+void deliver_desktop_event(DesktopEvent event) {
+    if (desktop_events.size() >= DESKTOP_EVENTS_KEPT) {
+        desktop_events.pop_front();
+    }
+    desktop_events.push_back(std::move(event));
+}
+
+bool platform_desktop_event(DesktopEvent& event) {
+    if (desktop_events.empty()) {
+        return false;
+    }
+    event = std::move(desktop_events.front());
+    desktop_events.pop_front();
+    return true;
+}
+
 void reset_input_state() {
     pointer_x = SCREEN_WIDTH / 2;
     pointer_y = SCREEN_HEIGHT / 2;
@@ -61,6 +78,7 @@ void reset_input_state() {
     pointer_show_count = -1;
     pointer_shape_set = false;
     waiting_keys.clear();
+    desktop_events.clear();
     pushed_back = pending_scan = -1;
     close_pending = end_requested = false;
 }

@@ -186,6 +186,18 @@ bool platform_start(const PlatformOptions& options, std::string& reason);
 void platform_stop();
 void platform_set_title(const std::string& drawing_name);
 
+// Input of today's desktop beside the DOS machine's: a notch of the mouse
+// wheel and a file dropped on the window. The main loop takes them.
+struct DesktopEvent {
+    enum class Kind { wheel, drop };
+    Kind kind = Kind::wheel;
+    int across = 0, up = 0;  // wheel notches: to the right, upwards (away from the user)
+    bool shift = false, control = false;  // keys held with the wheel
+    std::string path;                     // the dropped file
+};
+// The oldest desktop event not yet taken; false when there is none.
+bool platform_desktop_event(DesktopEvent& event);
+
 // The user closed the window once: the main loop asks the quit question.
 bool platform_close_pending();
 void platform_clear_close();

@@ -13,6 +13,9 @@
 //   dump FILE           the sheet, written by script_dump_handler
 //   title FILE          the window title as it stands, and a line feed
 //   wait SECONDS        time passes without input (a fraction allowed)
+//   wheel up|down|left|right [shift|ctrl]   one notch of the mouse wheel,
+//                       with Shift or Ctrl held
+//   drop FILE           the file dropped on the window, as its whole path
 //
 // Blank lines and lines starting with '#' are skipped; any other line stops
 // the run with its line number on the standard error stream and status 2.
@@ -53,7 +56,7 @@
 
 namespace {
 
-enum class StepKind { move, buttons, key, screenshot, dump, title, wait };
+enum class StepKind { move, buttons, key, screenshot, dump, title, wait, desktop };
 
 struct Step {
     StepKind kind;
@@ -61,6 +64,7 @@ struct Step {
     std::uint16_t key = 0;
     std::string path;                    // screenshot, dump, title
     std::chrono::milliseconds pause{0};  // wait
+    DesktopEvent desktop;                // wheel, drop
 
     explicit Step(StepKind what, short first = 0) : kind(what), x(first) {}
 };
@@ -239,7 +243,23 @@ bool parse_line(const std::string& line, std::deque<Step>& out) {
         out.back().pause = std::chrono::milliseconds(std::llround(seconds * 1000));
         return true;
     }
-    if (command == "screenshot" || command == "dump" || command == "title") {
+    if (command == "wheel") {
+        std::string direction, held;
+        words >> direction >> held;
+        Step wheel(StepKind::desktop);
+        DesktopEvent& notch = wheel.desktop;
+        notch.up = direction == "up" ? 1 : direction == "down" ? -1 : 0;
+        notch.across = direction == "right" ? 1 : direction == "left" ? -1 : 0;
+        notch.shift = held == "shift";
+        notch.control = held == "ctrl";
+        if ((notch.up == 0 && notch.across == 0) || !(held.empty() || notch.shift || notch.control) ||
+            !at_end(words)) {
+            return false;
+        }
+        out.push_back(wheel);
+        return true;
+    }
+    if (command == "screenshot" || command == "dump" || command == "title" || command == "drop") {
         std::string path;
         std::getline(words >> std::ws, path);
         while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) {
@@ -247,6 +267,12 @@ bool parse_line(const std::string& line, std::deque<Step>& out) {
         }
         if (path.empty()) {
             return false;
+        }
+        if (command == "drop") {
+            out.emplace_back(StepKind::desktop);
+            out.back().desktop.kind = DesktopEvent::Kind::drop;
+            out.back().desktop.path = output_path(path);
+            return true;
         }
         out.emplace_back(command == "dump"    ? StepKind::dump
                          : command == "title" ? StepKind::title
@@ -363,6 +389,9 @@ LineRead carry_out_step(InputRead kind) {
         case StepKind::key:
             deliver_key(step.key);
             break;
+        case StepKind::desktop:
+            deliver_desktop_event(step.desktop);
+            break;
         case StepKind::screenshot:
             if (!write_screenshot(step.path, error)) {
                 fail(step_line, "cannot write the screenshot " + step.path + ": " + error);
@@ -410,7 +439,7 @@ void script_read(InputRead kind) {
     if (waiting()) {
         return;
     }
-    bool may_advance = !pointer_unseen && waiting_keys.empty();
+    bool may_advance = !pointer_unseen && waiting_keys.empty() && desktop_events.empty();
     if (kind != InputRead::key_test) {
         pointer_unseen = false;  // this read sees the pointer
     }

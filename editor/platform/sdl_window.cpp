@@ -10,7 +10,15 @@
 // a reading at its own place with the buttons as they were.
 //
 // Keys: characters come from text input, so keyboard layouts work, and get a
-// PC scan code; keys without a character get their BIOS scan codes.
+// PC scan code; keys without a character get their BIOS scan codes. F11
+// switches full screen on and off (the page letterboxed at a whole factor).
+//
+// Size: the window opens at the largest whole factor of the page that fits
+// the desktop's usable area; on a high-DPI desktop the page is scaled to the
+// drawable's real pixels, still by whole factors.
+//
+// Desktop events: wheel notches (with Shift or Ctrl) and dropped files are
+// handed to the editor as DesktopEvents.
 //
 // Pacing: the page is presented at input reads when it changed, at most about
 // 60 times a second. A read sleeps until the next event (or until a held-back
@@ -27,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -267,6 +276,14 @@ std::uint16_t special_key(const SDL_Keysym& key) {
     return 0;
 }
 
+// Full screen on the desktop's own mode, or back to the window it was.
+void toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    layout();
+    update_cursor();
+}
+
 void close_requested() {
     if (close_pending) {
         end_requested = true;
@@ -320,11 +337,44 @@ bool handle(const SDL_Event& event) {
             return true;
         }
         case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11) {
+                if (event.key.repeat == 0) {
+                    toggle_full_screen();
+                }
+                return true;
+            }
             if (std::uint16_t code = special_key(event.key.keysym); code != 0) {
                 deliver_key(code);
                 return true;
             }
             return false;
+        case SDL_MOUSEWHEEL: {
+            const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            DesktopEvent notch;
+            notch.across = event.wheel.x * flip;
+            notch.up = event.wheel.y * flip;
+            const SDL_Keymod held = SDL_GetModState();
+            notch.shift = (held & KMOD_SHIFT) != 0;
+            notch.control = (held & KMOD_CTRL) != 0;
+            if (notch.across == 0 && notch.up == 0) {
+                return false;
+            }
+            deliver_desktop_event(std::move(notch));
+            return true;
+        }
+        case SDL_DROPFILE: {
+            DesktopEvent drop;
+            drop.kind = DesktopEvent::Kind::drop;
+            if (event.drop.file != nullptr) {
+                drop.path = event.drop.file;
+                SDL_free(event.drop.file);
+            }
+            if (drop.path.empty()) {
+                return false;
+            }
+            deliver_desktop_event(std::move(drop));
+            return true;
+        }
         case SDL_TEXTINPUT:
             for (const char* c = event.text.text; *c != '\0'; ++c) {
                 auto byte = static_cast<unsigned char>(*c);
@@ -451,14 +501,32 @@ void window_stop() {
 const BackEnd WINDOW_BACK_END = {window_read, window_pointer_moved, update_cursor, window_set_title,
                                  window_stop};
 
-// The largest whole factor that fits the desktop, at most 2, to start with.
-int initial_scale() {
+// The largest whole factor of the page that fits the desktop's usable area
+// with a frame of the given size around it (in the desktop's units, which a
+// high-DPI desktop makes larger than pixels).
+int fitting_scale(int frame_width, int frame_height) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         return 1;
     }
-    int fits = std::min(usable.w / SCREEN_WIDTH, (usable.h - 60) / SCREEN_HEIGHT);
-    return std::clamp(fits, 1, 2);
+    return std::max(1, std::min((usable.w - frame_width) / SCREEN_WIDTH,
+                                (usable.h - frame_height) / SCREEN_HEIGHT));
+}
+
+// Once the window is shown with its frame: a smaller factor when the frame
+// does not fit beside the page, in the middle of the desktop again.
+void fit_frame() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const int factor = fitting_scale(left + right, top + bottom);
+    if (factor < width / SCREEN_WIDTH) {
+        SDL_SetWindowSize(window, SCREEN_WIDTH * factor, SCREEN_HEIGHT * factor);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
 }
 
 }  // namespace
@@ -496,9 +564,13 @@ bool window_back_end_start(std::string& reason) {
                                         SDL_getenv("DISPLAY") + " does not answer";
         return false;
     }
-    int factor = initial_scale();
+    const int factor = fitting_scale(0, 0);
     window = SDL_CreateWindow("morva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              SCREEN_WIDTH * factor, SCREEN_HEIGHT * factor, SDL_WINDOW_RESIZABLE);
+                              SCREEN_WIDTH * factor, SCREEN_HEIGHT * factor,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window != nullptr) {
+        fit_frame();
+    }
     if (window != nullptr) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (renderer == nullptr) {

@@ -4,6 +4,7 @@
 #include "draw/draw.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
+#include "shell/desktop.h"
 #include "shell/menus.h"
 #include "shell/recovery.h"
 #include "shell/status_clicks.h"
@@ -125,6 +126,7 @@ short get_event(short* menu, short* item) {
         }
 
         const short b = get_coords(&wx, &wy, &state);
+        take_desktop_input();
         // A message that waits for the next input goes with a press or a move.
         if (b != 0 || mx != read_x || my != read_y)
             clear_waiting_message();

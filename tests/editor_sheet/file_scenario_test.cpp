@@ -938,3 +938,58 @@ TEST(Files, AChartMergesAndAnSvgPictureIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing dropped on the window comes as its whole path: loaded as "Load
+// draw" loads it, after its question only when the work on show is not
+// saved (Cancel keeps the work); a dropped chart of another chart program
+// opens as the chart it is. The name shown is the file's alone.
+TEST(Files, ADroppedDrawingOrChartIsLoadedAsLoadDrawLoadsIt) {
+    const std::string rose =
+        drawing_bytes(standard_colours(), 30, 40, {{5, 6, 4}, {7, 8, 2}});
+    const Squares rose_squares = {{5, 6, 4}, {7, 8, 2}};
+    const auto files = [&] {
+        return with_files({{"my charts/rose.pat", rose}, {"my charts/two.oxs", TWO_COLOUR_CHART}});
+    };
+    const struct {
+        const char* what;
+        std::string before;  // the work on show before the drop
+        std::string answer;  // keys after the drop
+        bool asked, loaded;
+    } cases[] = {
+        {"nothing unsaved", "", "", false, true},
+        {"unsaved, Ok", click_square(40, 40), keys({"Enter"}), true, true},
+        {"unsaved, Cancel", click_square(40, 40), keys({"Escape"}), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = run_script(START + c.before + "drop my charts/rose.pat\n" +
+                                             shot("dropped.png") + c.answer + shot("after.png") +
+                                             "dump sheet.dump\n",
+                                         files());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Image dropped = read_png(run.file("dropped.png"));
+        const std::string question = "This will erase any current work...";
+        if (c.asked)
+            expect_alert(dropped, question, "Ok", "Cancel");
+        else
+            EXPECT_EQ(count_colour(dropped, 124, 200, 516, 225, 15), 0) << "no question";
+        const Dump sheet = read_dump(run.file("sheet.dump"));
+        if (c.loaded) {
+            EXPECT_EQ(occupied(sheet), rose_squares);
+            expect_name(read_png(run.file("after.png")), "rose.pat (30 * 40)");
+        } else {
+            EXPECT_EQ(sheet.awid, 100);
+            EXPECT_EQ(occupied(sheet), (Squares{{40, 40, 1}}));
+        }
+    }
+
+    const RunResult chart =
+        run_script(START + "drop my charts/two.oxs\n" + keys({"Enter"}) + "dump sheet.dump\n",
+                   files());
+    ASSERT_EQ(chart.status, 0) << chart.err;
+    EXPECT_EQ(occupied(read_dump(chart.file("sheet.dump"))), TWO_COLOUR_SQUARES);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "morva_test.h"
 
@@ -192,6 +193,48 @@ TEST(ChartScenario, AspectRatioSetsTheHeightOfTheBaseView) {
     ASSERT_FALSE(tall_picture.empty() || back_picture.empty());
     expect_colours(tall_picture, {{300, 40, 9, "above the sheet"}, {300, 80, 0, "row 190"}});
     expect_colours(back_picture, {{300, 40, 0, "row 104 of the sheet"}});
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse wheel moves the window by an eighth of its size a notch (Shift
+// sideways), Ctrl zooms by 1.25 a notch about the pointer; a click after it
+// picks the square the screen now shows there. Square (34, 42) is painted at
+// pixel (300, 300) first; the base view is 124 squares wide, 109.375 high.
+TEST(ChartScenario, TheWheelScrollsAndZoomsAsTheViewCommandsDo) {
+    const struct {
+        const char* wheel;
+        int click_x;            // the second click, on row 300
+        double square_x, square_y;  // where it paints, about
+    } cases[] = {
+        {"wheel up", 300, 34, 42 + 109.375 / 8},
+        {"wheel down", 300, 34, 42 - 109.375 / 8},
+        {"wheel down shift", 300, 34 + 124.0 / 8, 42},
+        {"wheel right", 300, 34 + 124.0 / 8, 42},
+        {"wheel up ctrl", 400, 34.5 + (57.1 - 34.5) / 1.25, 42},
+        {"wheel down ctrl", 400, 34.5 + (57.1 - 34.5) * 1.25, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wheel);
+        const std::string second = std::to_string(c.click_x) + " 300";
+        const auto run = run_morva(settle(300, 300) + "click 300 300\n" + settle(300, 300) +
+                                   c.wheel + "\n" + settle(c.click_x, 300) + "click " + second +
+                                   "\n" + settle(50, 200) + "dump sheet.dump\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto sheet = read_dump(run.file("sheet.dump"));
+        ASSERT_TRUE(sheet.valid);
+        EXPECT_EQ(sheet.cell(34, 42), 0x21) << "the first square";
+        std::vector<std::pair<int, int>> others;
+        for (int y = 0; y < sheet.alen; ++y)
+            for (int x = 0; x < sheet.awid; ++x)
+                if ((sheet.cell(x, y) & 0x20) && !(x == 34 && y == 42))
+                    others.emplace_back(x, y);
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_NEAR(others[0].first, c.square_x, 1);
+        EXPECT_NEAR(others[0].second, c.square_y, 1);
+    }
 }
 
 }  // namespace

@@ -54,15 +54,6 @@ key Escape
 expect_pixel 7 150 "$BLUE" "the menu panel after Escape in the palette box"
 
 # The square painted above is a change not saved: a "*" after the name.
-expect_title() {  # title what
-    local seen=""
-    for _ in $(seq 40); do
-        seen=$(xdotool getwindowname "$window")
-        [ "$seen" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2: the title is \"$seen\", not \"$1\""
-}
 expect_title "morva - untitled.pat*" "after painting a square"
 # Ctrl+Z takes the square back (and the mark with it), Ctrl+Y paints it again.
 point 400 300

@@ -20,15 +20,31 @@ work=$(mktemp -d)
 program_pid=""
 cleanup() {
     [ -n "$program_pid" ] && { kill -9 "$program_pid"; wait "$program_pid"; } 2>/dev/null
+    [ -n "$manager_pid" ] && { kill "$manager_pid"; wait "$manager_pid"; } 2>/dev/null
     stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-if ! start_xvfb 1400x1100 "$work/xvfb.log"; then
+# The screen's size: XVFB_SCREEN (WIDTHxHEIGHT), by default 1400 x 1100.
+if ! start_xvfb "${XVFB_SCREEN:-1400x1100}" "$work/xvfb.log"; then
     echo "SKIP: Xvfb cannot start here"
     cat "$work/xvfb.log"
     exit 77
+fi
+
+# A window manager first when XVFB_WINDOW_MANAGER names one (full screen is
+# the window manager's to give).
+manager_pid=""
+if [ -n "${XVFB_WINDOW_MANAGER:-}" ]; then
+    command -v "$XVFB_WINDOW_MANAGER" >/dev/null ||
+        { echo "FAIL: $XVFB_WINDOW_MANAGER is not installed (scripts/install-deps)"; exit 1; }
+    "$XVFB_WINDOW_MANAGER" >"$work/manager.log" 2>&1 &
+    manager_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
 fi
 
 failures=0
@@ -167,6 +183,17 @@ expect_spider_over_panel_only() {
     sleep 0.2
     cursor=$(python3 "$here/x_cursor_image.py")
     [ "$(echo "$cursor" | cut -d' ' -f5)" = 0 ] || fail "the pointer over the picture is \"$cursor\", not hidden"
+}
+
+# Waits (a few seconds at most) for the window's title.
+expect_title() {  # title what
+    local seen=""
+    for _ in $(seq 40); do
+        seen=$(xdotool getwindowname "$window")
+        [ "$seen" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2: the title is \"$seen\", not \"$1\""
 }
 
 # Sends the window manager's close request (WM_DELETE_WINDOW), as a title
