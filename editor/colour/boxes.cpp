@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "ui/io.h"
 #include "ui/keys.h"
-#include "view/graphout.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "ui/io.h"
 #include "ui/keys.h"
 #include "ui/status.h"
-#include "view/graphout.h"
 
 namespace {
 

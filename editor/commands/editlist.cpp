@@ -7,7 +7,6 @@
 
 #include "colour/color.h"
 #include "draw/tools.h"
-#include "modify/modify.h"
 #include "sheet/dbase.h"
 #include "ui/io.h"
 #include "ui/keys.h"

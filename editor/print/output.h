@@ -25,7 +25,7 @@ struct PrinterFamily {
 
 extern const PrinterFamily DOT_MATRIX_PRINTER;  // eight-pin bit images
 extern const PrinterFamily LASER_PRINTER;       // PCL raster graphics
-extern const PrinterFamily PDF_PRINTER;         // PDF documents (pdf_printer.cpp)
+extern const PrinterFamily PDF_PRINTER;         // PDF documents (in band.cpp)
 
 // The family of the printer set up (print_type).
 const PrinterFamily& printer_family();
