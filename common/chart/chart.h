@@ -23,11 +23,16 @@ inline constexpr std::uint8_t kCellOccupied = 0x20;  // the square holds a colou
 
 enum class Kind {
     symbol,   // each coloured square shows its colour's symbol, black on white
-    colour,   // the symbol over the square filled with its colour
+    colour,   // the symbol, black or white, over the square filled with its colour
     block,    // squares filled with their colour
     header,   // one small square per occupied square, on one page
     listing,  // the row/column listing text
 };
+
+// True for the charts whose squares show symbols.
+constexpr bool kind_has_symbols(Kind kind) {
+    return kind == Kind::symbol || kind == Kind::colour;
+}
 
 enum class Paper { a4, letter };
 
@@ -45,7 +50,8 @@ struct Drawing {
     std::array<bool, kColourCount> shown{};  // the colour filter: false leaves a colour out
     bool columns_from_left = true;           // column numbers count from the left edge
     std::string name;                        // the drawing's name
-    std::string date;                        // MM/DD/YY
+    std::string date;                        // MM/DD/YY, as the listing's text gives it
+    std::string iso_date;                    // YYYY-MM-DD, as the pages give it
     std::string time;                        // HH:MM:SS
 };
 
@@ -69,6 +75,9 @@ struct Options {
     // `colour_names_only` (--threads none) the key shows no threads.
     const threads::Table* threads = nullptr;
     bool colour_names_only = false;
+    // The drawing's own 8 × 8 dot patterns on the squares and in the key
+    // instead of the characters of the symbol set (symbol_set.h).
+    bool patterns = false;
     bool png = false;            // a PNG picture instead of PDF pages
     bool png_pages = false;      // with png: one picture per page
     int png_square_pixels = 12;  // square size of a one-picture PNG
@@ -96,8 +105,11 @@ struct Used {
 };
 Used used_rectangle(const Drawing& drawing, Kind kind);
 
+// The strands of a cross stitch, as the key gives them and the skeins count.
+inline constexpr int kStrands = 2;
+
 // The thread a full cross takes on fabric of `fabric` stitches per inch, with
-// two strands, in millimetres; and the skeins that `crosses` crosses take,
+// kStrands strands, in millimetres; and the skeins that `crosses` crosses take,
 // counting kUsableSkein of each skein (the rest goes in ends and mistakes),
 // rounded up.
 inline constexpr double kUsableSkein = 0.85;

@@ -93,7 +93,7 @@ std::vector<std::string> info_lines(const Chart& chart) {
                     std::to_string(std::min(a, b)) + " to " + std::to_string(std::max(a, b)) +
                     " of the sheet's " + std::to_string(d.columns) + " x " +
                     std::to_string(d.rows));
-    lines.push_back("Created on " + d.date + " at " + d.time);
+    lines.push_back("Created on " + (d.iso_date.empty() ? d.date : d.iso_date) + " at " + d.time);
     return lines;
 }
 
@@ -326,7 +326,8 @@ class Pages {
         count_ = 1 + static_cast<int>((rest + lines_per_page_ - 1) / lines_per_page_);
     }
 
-    // The top line of every page: the drawing and the chart, "page N of M".
+    // The top line of every page: the drawing and the chart, the date,
+    // "page N of M".
     void draw_band(cairo_t* cr, int index) const {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
@@ -334,6 +335,9 @@ class Pages {
         set_font(cr, kBandText);
         const double baseline = kMargin + kBandText;
         show_text(cr, chart_.drawing.name + " - " + chart_title(chart_.kind), kMargin, baseline);
+        const Drawing& d = chart_.drawing;
+        show_text(cr, d.iso_date.empty() ? d.date : d.iso_date, size_.width / 2, baseline,
+                  Align::centre);
         show_text(cr, "page " + std::to_string(index + 1) + " of " + std::to_string(count_),
                   size_.width - kMargin, baseline, Align::right);
     }
@@ -666,7 +670,30 @@ bool kind_has_key(Kind kind) {
     return kind != Kind::header && kind != Kind::listing;
 }
 
-Prepared prepare(const Drawing& drawing, const Options& options, cairo_font_face_t* symbols) {
+// The symbol of each colour: the set's symbol of its print symbol. With the
+// set's characters, a colour used in the chart whose print symbol an earlier
+// one already shows takes the next symbol no colour shows, so that no two
+// threads of the key share a character; the dot patterns are only 16.
+std::array<int, kColourCount> colour_symbols(const Drawing& drawing,
+                                             const std::array<std::int64_t, kColourCount>& counts,
+                                             bool patterns) {
+    std::array<int, kColourCount> symbol{};
+    std::array<bool, kSymbolSetSize> taken{};
+    int next = kPrintSymbols;
+    for (int colour = 0; colour < kColourCount; ++colour) {
+        symbol[colour] = print_symbol(drawing.patno[colour]);
+        if (patterns || counts[colour] <= 0) {
+            continue;
+        }
+        if (taken[symbol[colour]]) {
+            symbol[colour] = next++;
+        }
+        taken[symbol[colour]] = true;
+    }
+    return symbol;
+}
+
+Prepared prepare(const Drawing& drawing, const Options& options, const SymbolFace* symbols) {
     Options clamped = options;
     clamped.square_mm = std::clamp(options.square_mm, kMinSquareMm, kMaxSquareMm);
     clamped.overlap = std::clamp(options.overlap, 0, kMaxOverlap);
@@ -686,9 +713,12 @@ Prepared prepare(const Drawing& drawing, const Options& options, cairo_font_face
     Prepared prepared{clamped,
                       Chart{drawing, options.kind, clamped.first_row, clamped.last_row, symbols,
                             clamped.first_column, clamped.last_column, clamped.fabric}};
+    Chart& chart = prepared.chart;
     if (kind_has_key(options.kind)) {
-        prepared.chart.threads = thread_labels(drawing, options.threads, options.colour_names_only);
-        prepared.chart.counts = count_colours(prepared.chart);
+        chart.counts = count_colours(chart);
+        chart.symbol = colour_symbols(drawing, chart.counts, options.patterns);
+        chart.key = key_rows(drawing, options.threads, options.colour_names_only, chart.symbol,
+                             chart.counts);
     }
     return prepared;
 }
@@ -706,8 +736,19 @@ int page_count(const Drawing& drawing, const Options& options) {
 Result write_chart(const Drawing& drawing, const Options& options, const Sink& sink,
                    const StopCheck& stop, Progress* progress) {
     release_font_caches_at_exit();
-    FontFace symbols = symbol_font(drawing.symbols);
-    Prepared prepared = prepare(drawing, options, symbols.get());
+    // The characters of the symbol set, unless the dot patterns are asked
+    // for or the font found lacks some of the characters.
+    Options chosen = options;
+    SymbolFace symbols;
+    if (!options.patterns) {
+        symbols = text_symbols();
+        chosen.patterns = std::any_of(symbols.glyphs.begin(), symbols.glyphs.end(),
+                                      [](const SymbolGlyph& glyph) { return glyph.text.empty(); });
+    }
+    if (chosen.patterns) {
+        symbols = pattern_symbols(drawing.symbols);
+    }
+    Prepared prepared = prepare(drawing, chosen, &symbols);
     Progress own_progress;
     prepared.chart.progress = progress != nullptr ? progress : &own_progress;
     const Chart& chart = prepared.chart;

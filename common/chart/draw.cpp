@@ -18,22 +18,48 @@ struct Rectangle {
     double x, y, width, height;
 };
 
-// Glyphs of one ink colour, shown in one go; each glyph stands for a blank
-// in the page's text, so that copying text from a chart gives no symbols.
+// Glyphs of one symbol in one ink, shown in one go; each glyph stands for
+// the symbol's character in the page's text, so that a reader of the PDF
+// finds one character on every square that shows a symbol.
 struct GlyphRun {
     std::vector<cairo_glyph_t> glyphs;
 
-    void show(cairo_t* cr) const {
-        if (glyphs.empty()) {
+    void add(const SymbolGlyph& glyph, double centre_x, double centre_y, double square) {
+        glyphs.push_back({glyph.index, centre_x + glyph.dx * square, centre_y + glyph.dy * square});
+    }
+
+    void show(cairo_t* cr, const SymbolGlyph& glyph, double square) const {
+        if (glyphs.empty() || glyph.text.empty()) {
             return;
         }
-        const std::string blanks(glyphs.size(), ' ');
-        std::vector<cairo_text_cluster_t> clusters(glyphs.size(), cairo_text_cluster_t{1, 1});
-        cairo_show_text_glyphs(cr, blanks.data(), static_cast<int>(blanks.size()), glyphs.data(),
+        std::string text;
+        text.reserve(glyph.text.size() * glyphs.size());
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            text += glyph.text;
+        }
+        const cairo_text_cluster_t one{static_cast<int>(glyph.text.size()), 1};
+        const std::vector<cairo_text_cluster_t> clusters(glyphs.size(), one);
+        cairo_set_font_size(cr, glyph.size * square);
+        cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
                                static_cast<int>(glyphs.size()), clusters.data(),
                                static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
     }
 };
+
+// The ink of a symbol over `colour`: black, or on the colour chart the one of
+// black and white that shows better over the colour.
+bool white_ink(const Chart& chart, int colour) {
+    return chart.kind == Kind::colour && dark(palette_colour(chart.drawing, colour));
+}
+
+// The glyph of symbol `symbol`, or null when the face has none for it.
+const SymbolGlyph* glyph_of(const Chart& chart, int symbol) {
+    if (chart.symbols == nullptr || symbol < 0 ||
+        static_cast<std::size_t>(symbol) >= chart.symbols->glyphs.size()) {
+        return nullptr;
+    }
+    return &chart.symbols->glyphs[symbol];
+}
 
 // Each rectangle is a fill of its own: a PDF says a lone rectangle in a few
 // bytes ("re"), but a path of many as lines from corner to corner.
@@ -56,7 +82,7 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
     const bool fill = chart.kind == Kind::colour || chart.kind == Kind::block;
     const bool symbols = chart.kind == Kind::symbol || chart.kind == Kind::colour;
     std::array<std::vector<Rectangle>, kColourCount> fills;
-    GlyphRun black, white;
+    std::array<GlyphRun, kColourCount> runs;  // the symbols of each colour
     const double s = style.square;
     std::int32_t t = 0;
     for (; t < area.rows.count; ++t) {
@@ -88,11 +114,9 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
             if (colour < 0 || !symbols) {
                 continue;
             }
-            const bool on_dark =
-                chart.kind == Kind::colour && dark(palette_colour(chart.drawing, colour));
-            const int symbol = chart.drawing.patno[colour] & (symbols::kSymbolCount - 1);
-            (on_dark ? white : black)
-                .glyphs.push_back({static_cast<unsigned long>(symbol), area.left + i * s, top + s});
+            if (const SymbolGlyph* glyph = glyph_of(chart, chart.symbol[colour])) {
+                runs[colour].add(*glyph, area.left + (i + 0.5) * s, top + 0.5 * s, s);
+            }
         }
         end_run(area.columns.count);
     }
@@ -102,13 +126,15 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
             fill_rectangles(cr, fills[colour]);
         }
     }
-    if (symbols) {
-        cairo_set_font_face(cr, chart.symbols);
-        cairo_set_font_size(cr, s);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        black.show(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        white.show(cr);
+    if (symbols && chart.symbols != nullptr) {
+        cairo_set_font_face(cr, chart.symbols->face.get());
+        for (int colour = 0; colour < kColourCount; ++colour) {
+            if (const SymbolGlyph* glyph = glyph_of(chart, chart.symbol[colour])) {
+                const double ink = white_ink(chart, colour) ? 1 : 0;
+                cairo_set_source_rgb(cr, ink, ink, ink);
+                runs[colour].show(cr, *glyph, s);
+            }
+        }
     }
     if (chart.progress != nullptr && t == area.rows.count && t > 0) {
         ++chart.progress->done;  // the last row
@@ -309,12 +335,14 @@ bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& 
 }
 
 void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y, double size) {
-    cairo_set_font_face(cr, chart.symbols);
-    cairo_set_font_size(cr, size);
+    const SymbolGlyph* glyph = glyph_of(chart, symbol);
+    if (glyph == nullptr) {
+        return;
+    }
+    cairo_set_font_face(cr, chart.symbols->face.get());
     GlyphRun run;
-    run.glyphs.push_back(
-        {static_cast<unsigned long>(symbol & (symbols::kSymbolCount - 1)), x, y + size});
-    run.show(cr);
+    run.add(*glyph, x + size / 2, y + size / 2, size);
+    run.show(cr, *glyph, size);
 }
 
 std::array<std::int64_t, kColourCount> count_colours(const Chart& chart) {
@@ -332,109 +360,158 @@ std::array<std::int64_t, kColourCount> count_colours(const Chart& chart) {
 
 namespace {
 
-// The columns of the key, their headings and where each stands.
-struct KeyColumns {
-    double swatch, name, thread;  // left edges
-    double squares, skeins;       // right edges of the numbers
-    bool threads = false;         // some colour shows a thread
+// The key's columns: each one's heading, its cells and where it stands.
+struct KeyColumn {
+    const char* heading;
+    bool numbers = false;  // right-aligned
+    double left = 0, width = 0;
 };
 
-KeyColumns key_columns(cairo_t* cr, const Chart& chart,
-                       const std::array<std::int64_t, kColourCount>& counts, double left,
-                       double line) {
-    set_font(cr, line * 0.45, true);
-    const double space = line * 0.6;
-    KeyColumns c;
-    c.swatch = left + std::max(1.7 * line, text_width(cr, "Symbol") + space);
-    c.name = c.swatch + std::max(1.7 * line, text_width(cr, "Colour") + space);
-    double name = text_width(cr, "Name");
-    double thread = text_width(cr, "Thread");
-    double squares = text_width(cr, "Squares");
-    double skeins = text_width(cr, "Skeins");
-    set_font(cr, line * 0.45);
-    for (int colour = 0; colour < kColourCount; ++colour) {
-        if (counts[colour] > 0) {
-            name = std::max(name, text_width(cr, chart.drawing.names[colour]));
-            thread = std::max(thread, text_width(cr, chart.threads[colour]));
-            c.threads = c.threads || !chart.threads[colour].empty();
-            squares = std::max(squares, text_width(cr, std::to_string(counts[colour])));
-        }
+struct KeyTable {
+    std::vector<KeyColumn> columns;
+    std::vector<std::vector<std::string>> cells;  // one per row, one per column but the first
+    bool nearest = false;                         // some row shows a nearest thread
+    double width() const {
+        return columns.empty() ? 0 : columns.back().left + columns.back().width;
     }
-    c.thread = c.name + name + space;
-    c.squares = (c.threads ? c.thread + thread + space : c.thread) + squares;
-    c.skeins = c.squares + space + skeins;
-    return c;
+};
+
+constexpr double kKeyText = 0.45;  // the text's size as a share of a row's height
+constexpr double kSwatch = 0.75;   // the swatch's side
+
+KeyTable key_table(cairo_t* cr, const Chart& chart, double line) {
+    KeyTable table;
+    bool threads = false;
+    for (const KeyRow& row : chart.key) {
+        threads = threads || !row.number.empty();
+        table.nearest = table.nearest || row.nearest;
+    }
+    table.columns.push_back({"Symbol"});
+    table.columns.push_back({"Colour"});
+    if (threads) {
+        table.columns.push_back({"Brand"});
+        table.columns.push_back({"Number"});
+        table.columns.push_back({table.nearest ? "Name (\u2248 nearest)" : "Name"});
+    }
+    table.columns.push_back({"Strands", true});
+    table.columns.push_back({"Stitches", true});
+    table.columns.push_back({"Skeins", true});
+    for (const KeyRow& row : chart.key) {
+        std::vector<std::string> cells = {row.colour_name};
+        if (threads) {
+            cells.push_back(row.brand);
+            cells.push_back(row.number);
+            cells.push_back(row.nearest ? "\u2248 " + row.name : row.name);
+        }
+        cells.push_back(std::to_string(kStrands));
+        cells.push_back(std::to_string(row.stitches));
+        cells.push_back(std::to_string(skeins_for(row.stitches, chart.fabric)));
+        table.cells.push_back(std::move(cells));
+    }
+    const double pad = line * 0.3;
+    double left = 0;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        KeyColumn& column = table.columns[c];
+        set_font(cr, line * kKeyText, true);
+        double width = text_width(cr, column.heading);
+        set_font(cr, line * kKeyText);
+        if (c == 0) {
+            width = std::max(width, line * kSwatch);
+        } else {
+            for (const auto& cells : table.cells) {
+                width = std::max(width, text_width(cr, cells[c - 1]));
+            }
+        }
+        column.left = left;
+        column.width = width + 2 * pad;
+        left += column.width;
+    }
+    return table;
+}
+
+// The key's table measured on a scratch surface.
+KeyTable measured_key(const Chart& chart, double line) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    KeyTable table = key_table(cr, chart, line);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return table;
 }
 
 }  // namespace
 
 double key_width(const Chart& chart, double line) {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
-    const double width = key_columns(cr, chart, chart.counts, 0, line).skeins;
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
-    return width;
+    return measured_key(chart, line).width();
 }
 
 double key_height(const Chart& chart, double line) {
-    const auto& counts = chart.counts;
-    const auto used = std::count_if(counts.begin(), counts.end(), [](auto n) { return n > 0; });
-    return (used + 1) * line;
+    return (static_cast<double>(chart.key.size()) + 1) * line;
 }
 
 double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line) {
-    const auto& counts = chart.counts;
-    const double box = line * 0.75;
-    const KeyColumns columns = key_columns(cr, chart, counts, left, line);
-    double y = top;
-    set_font(cr, line * 0.45, true);
+    const KeyTable table = key_table(cr, chart, line);
+    const double pad = line * 0.3;
+    const double rows = static_cast<double>(chart.key.size()) + 1;
+    const double right = left + table.width();
+    // The heading's row shaded, then the rules.
+    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo_rectangle(cr, left, top, table.width(), line);
+    cairo_fill(cr);
+    const double baseline = line * 0.65;
     cairo_set_source_rgb(cr, 0, 0, 0);
-    show_text(cr, "Symbol", left, y + line * 0.6);
-    show_text(cr, "Colour", columns.swatch, y + line * 0.6);
-    show_text(cr, "Name", columns.name, y + line * 0.6);
-    if (columns.threads) {
-        show_text(cr, "Thread", columns.thread, y + line * 0.6);
+    set_font(cr, line * kKeyText, true);
+    for (const KeyColumn& column : table.columns) {
+        show_text(
+            cr, column.heading,
+            column.numbers ? left + column.left + column.width - pad : left + column.left + pad,
+            top + baseline, column.numbers ? Align::right : Align::left);
     }
-    show_text(cr, "Squares", columns.squares, y + line * 0.6, Align::right);
-    show_text(cr, "Skeins", columns.skeins, y + line * 0.6, Align::right);
-    y += line;
-    for (int colour = 0; colour < kColourCount; ++colour) {
-        if (counts[colour] == 0) {
-            continue;
-        }
-        const Rgb rgb = palette_colour(chart.drawing, colour);
+    set_font(cr, line * kKeyText);
+    const double box = line * kSwatch;
+    for (std::size_t r = 0; r < chart.key.size(); ++r) {
+        const KeyRow& row = chart.key[r];
+        const double y = top + (static_cast<double>(r) + 1) * line;
+        const double box_left = left + (table.columns[0].width - box) / 2;
         const double box_top = y + (line - box) / 2;
-        // The symbol as the chart shows it: on its colour in the colour chart.
-        if (chart.kind == Kind::colour) {
-            set_rgb(cr, rgb);
-            cairo_rectangle(cr, left, box_top, box, box);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, dark(rgb) ? 1 : 0, dark(rgb) ? 1 : 0, dark(rgb) ? 1 : 0);
-        } else {
-            cairo_set_source_rgb(cr, 0, 0, 0);
-        }
-        if (chart.kind != Kind::block) {
-            draw_symbol(cr, chart, chart.drawing.patno[colour], left, box_top, box);
-        }
-        set_rgb(cr, rgb);
-        cairo_rectangle(cr, columns.swatch, box_top, box, box);
+        set_rgb(cr, row.rgb);
+        cairo_rectangle(cr, box_left, box_top, box, box);
         cairo_fill(cr);
+        // The symbol as the squares show it, over the swatch in the ink that
+        // shows on it (the block chart's squares show none).
+        if (chart.kind != Kind::block) {
+            const double ink = dark(row.rgb) ? 1 : 0;
+            cairo_set_source_rgb(cr, ink, ink, ink);
+            draw_symbol(cr, chart, row.symbol, box_left, box_top, box);
+            set_font(cr, line * kKeyText);
+        }
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, std::max(0.5, line / 40));
-        cairo_rectangle(cr, left, box_top, box, box);
-        cairo_rectangle(cr, columns.swatch, box_top, box, box);
+        cairo_rectangle(cr, box_left, box_top, box, box);
         cairo_stroke(cr);
-        set_font(cr, line * 0.45);
-        const double baseline = y + line * 0.65;
-        show_text(cr, chart.drawing.names[colour], columns.name, baseline);
-        show_text(cr, chart.threads[colour], columns.thread, baseline);
-        show_text(cr, std::to_string(counts[colour]), columns.squares, baseline, Align::right);
-        show_text(cr, std::to_string(skeins_for(counts[colour], chart.fabric)), columns.skeins,
-                  baseline, Align::right);
-        y += line;
+        for (std::size_t c = 1; c < table.columns.size(); ++c) {
+            const KeyColumn& column = table.columns[c];
+            show_text(
+                cr, table.cells[r][c - 1],
+                column.numbers ? left + column.left + column.width - pad : left + column.left + pad,
+                y + baseline, column.numbers ? Align::right : Align::left);
+        }
     }
-    return y - top;
+    // Rules around every cell.
+    const double bottom = top + rows * line;
+    for (double r = 0; r <= rows; ++r) {
+        cairo_move_to(cr, left, top + r * line);
+        cairo_line_to(cr, right, top + r * line);
+    }
+    for (const KeyColumn& column : table.columns) {
+        cairo_move_to(cr, left + column.left, top);
+        cairo_line_to(cr, left + column.left, bottom);
+    }
+    cairo_move_to(cr, right, top);
+    cairo_line_to(cr, right, bottom);
+    cairo_set_line_width(cr, std::max(0.4, line / 50));
+    cairo_stroke(cr);
+    return bottom - top;
 }
 
 Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, double width,
@@ -499,24 +576,40 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
     return placed;
 }
 
-std::array<std::string, kColourCount> thread_labels(const Drawing& drawing,
-                                                    const threads::Table* table, bool names_only) {
-    std::array<std::string, kColourCount> labels;
-    if (names_only)
-        return labels;
+std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table, bool names_only,
+                             const std::array<int, kColourCount>& symbol,
+                             const std::array<std::int64_t, kColourCount>& counts) {
+    std::vector<KeyRow> rows;
     const threads::Table& named_from = table != nullptr ? *table : threads::dmc();
     for (int colour = 0; colour < kColourCount; ++colour) {
-        if (const threads::Thread* thread =
-                threads::named_thread(named_from, printable(drawing.names[colour]))) {
-            labels[colour] = threads::label(named_from, *thread);
-        } else if (!named_from.threads.empty()) {
+        if (counts[colour] <= 0) {
+            continue;
+        }
+        KeyRow row;
+        row.colour = colour;
+        row.symbol = symbol[colour];
+        row.rgb = palette_colour(drawing, colour);
+        row.stitches = counts[colour];
+        row.colour_name = printable(drawing.names[colour]);
+        if (names_only) {
+            rows.push_back(std::move(row));
+            continue;
+        }
+        const threads::Thread* thread = threads::named_thread(named_from, row.colour_name);
+        if (thread == nullptr && !named_from.threads.empty()) {
             const colour::Lab lab =
                 colour::lab_from_rgb8(colour::rgb8_from_palette_entry(drawing.palette[colour]));
-            labels[colour] =
-                "\u2248 " + threads::label(named_from, threads::nearest(named_from, lab));
+            thread = &threads::nearest(named_from, lab);
+            row.nearest = true;
         }
+        if (thread != nullptr) {
+            row.brand = named_from.brand;
+            row.number = thread->number;
+            row.name = thread->name;
+        }
+        rows.push_back(std::move(row));
     }
-    return labels;
+    return rows;
 }
 
 std::string finished_size(const Chart& chart) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/chart/chart.h"
+#include "common/chart/symbol_font.h"
 #include "common/chart/tiles.h"
 
 namespace morva::chart::detail {
@@ -45,21 +46,35 @@ struct Style {
 Style page_style(double square_mm, std::int32_t widest_number);
 Style picture_style(int pixels, std::int32_t widest_number);
 
+// A row of the key: a colour used, its symbol, and the thread it is stitched
+// in. More threads than colours are more rows.
+struct KeyRow {
+    int colour = 0;  // the drawing's colour
+    int symbol = 0;  // its symbol in the symbol set
+    Rgb rgb{};
+    std::string colour_name;          // the drawing's name of the colour
+    std::string brand, number, name;  // the thread's, empty without a thread
+    bool nearest = false;             // the nearest thread to the colour, not one it is named after
+    std::int64_t stitches = 0;        // squares in the printed range
+};
+
 // The chart being drawn: the drawing, its kind, the printed rows, and the
-// symbol font.
+// symbols' font.
 struct Chart {
     const Drawing& drawing;
     Kind kind;
     std::int32_t first_row;  // 0-based, inclusive
     std::int32_t last_row;
-    cairo_font_face_t* symbols;
+    const SymbolFace* symbols;      // null while only laid out
     std::int32_t first_column = 0;  // 0-based, inclusive
     std::int32_t last_column = -1;
     int fabric = 14;  // stitches per inch
-    // The thread of each colour for the key, "" for none.
-    std::array<std::string, kColourCount> threads{};
-    // The squares of each colour in the printed range, for the key.
+    // The symbol of each colour in the symbol set.
+    std::array<int, kColourCount> symbol{};
+    // The squares of each colour in the printed range.
     std::array<std::int64_t, kColourCount> counts{};
+    // The key: a row for each colour used, in the colours' order.
+    std::vector<KeyRow> key{};
     Progress* progress = nullptr;  // how far the drawing has come, when followed
 
     std::int32_t printed_rows() const { return last_row - first_row + 1; }
@@ -99,16 +114,18 @@ struct Area {
 bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
                const StopCheck& stop);
 
-// Symbol `symbol` in a square of side `size` whose top-left corner is (x, y).
+// Symbol `symbol` of the set in a square of side `size` whose top-left corner
+// is (x, y), in the source colour.
 void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y, double size);
 
 // The squares of each colour in the printed range (colours the filter lets
 // through).
 std::array<std::int64_t, kColourCount> count_colours(const Chart& chart);
 
-// The key from (left, top), `line` high a colour: the symbol, a swatch, the
-// name, the count of squares and the skeins of each colour used. Returns the
-// height drawn.
+// The key as a ruled table from (left, top), `line` high a row: the symbol on
+// its colour's swatch, the colour's name, the thread's brand, number and name,
+// the strands, the stitches and the skeins of each row of chart.key. Returns the height
+// drawn.
 double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double line);
 double key_height(const Chart& chart, double line);
 double key_width(const Chart& chart, double line);
@@ -123,11 +140,13 @@ struct Placed {
 Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, double width,
                    double height);
 
-// The thread the key shows for each colour: "DMC 321 Red" for a colour
-// named after it, "≈ DMC 321 Red" for the nearest of `table` (DMC's without
-// one); none with `names_only`.
-std::array<std::string, kColourCount> thread_labels(const Drawing& drawing,
-                                                    const threads::Table* table, bool names_only);
+// The key's rows of the colours that `counts` finds in the chart: the thread
+// of a colour named after one of `table` (DMC's without a table: "DMC 321",
+// "321 Red") and the nearest of its threads to any other colour; no threads
+// with `names_only`.
+std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table, bool names_only,
+                             const std::array<int, kColourCount>& symbol,
+                             const std::array<std::int64_t, kColourCount>& counts);
 
 // "5.1 × 3.6 cm (2.0 × 1.4 in) on 14-count" for the printed squares.
 std::string finished_size(const Chart& chart);

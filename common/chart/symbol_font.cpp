@@ -1,6 +1,9 @@
 #include "common/chart/symbol_font.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "common/chart/symbol_set.h"
 
 namespace morva::chart::detail {
 
@@ -37,16 +40,67 @@ cairo_status_t render_symbol(cairo_scaled_font_t* font, unsigned long glyph, cai
 
 }  // namespace
 
-FontFace symbol_font(const symbols::Table& table) {
-    FontFace face(cairo_user_font_face_create());
+SymbolFace pattern_symbols(const symbols::Table& table) {
+    SymbolFace symbols;
+    symbols.face.reset(cairo_user_font_face_create());
     auto* copy = new symbols::Table(table);
-    if (cairo_font_face_set_user_data(face.get(), &table_key, copy, [](void* data) {
+    if (cairo_font_face_set_user_data(symbols.face.get(), &table_key, copy, [](void* data) {
             delete static_cast<symbols::Table*>(data);
         }) != CAIRO_STATUS_SUCCESS) {
         delete copy;  // the glyphs then stay empty; cairo reports the failure when drawing
     }
-    cairo_user_font_face_set_render_glyph_func(face.get(), render_symbol);
-    return face;
+    cairo_user_font_face_set_render_glyph_func(symbols.face.get(), render_symbol);
+    // A pattern fills its square from the bottom-left corner, its origin.
+    for (int symbol = 0; symbol < kPrintSymbols; ++symbol) {
+        symbols.glyphs.push_back(
+            {static_cast<unsigned long>(symbol), 1, -0.5, 0.5, symbol_utf8(symbol)});
+    }
+    return symbols;
+}
+
+SymbolFace text_symbols() {
+    // The larger side of a symbol's ink, as a share of the square: room is
+    // left around it for the grid lines and for the eye.
+    constexpr double kInk = 0.68;
+    // Font sizes, in squares, that a small or a large glyph keeps to.
+    constexpr double kSmallest = 0.6, kLargest = 1.1;
+    constexpr double kMeasured = 100;  // font size the glyphs are measured at
+    SymbolFace symbols;
+    symbols.face.reset(cairo_toy_font_face_create(kSymbolFamily, CAIRO_FONT_SLANT_NORMAL,
+                                                  CAIRO_FONT_WEIGHT_NORMAL));
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, kMeasured, kMeasured);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_scaled_font_t* font =
+        cairo_scaled_font_create(symbols.face.get(), &size, &identity, options);
+    cairo_font_options_destroy(options);
+    symbols.glyphs.resize(kSymbolSetSize);
+    for (int symbol = 0; symbol < kSymbolSetSize; ++symbol) {
+        SymbolGlyph& glyph = symbols.glyphs[symbol];
+        glyph.text = symbol_utf8(symbol);
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        if (cairo_scaled_font_text_to_glyphs(font, 0, 0, glyph.text.data(),
+                                             static_cast<int>(glyph.text.size()), &glyphs, &count,
+                                             nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+            count == 1 && glyphs[0].index != 0) {
+            cairo_text_extents_t ink;
+            cairo_scaled_font_glyph_extents(font, glyphs, 1, &ink);
+            const double larger = std::max(ink.width, ink.height) / kMeasured;
+            glyph.index = glyphs[0].index;
+            glyph.size = larger > 0 ? std::clamp(kInk / larger, kSmallest, kLargest) : 1;
+            glyph.dx = -(ink.x_bearing + ink.width / 2) / kMeasured * glyph.size;
+            glyph.dy = -(ink.y_bearing + ink.height / 2) / kMeasured * glyph.size;
+        } else {
+            glyph.text.clear();  // nothing to draw: the font found lacks it
+        }
+        cairo_glyph_free(glyphs);
+    }
+    cairo_scaled_font_destroy(font);
+    return symbols;
 }
 
 }  // namespace morva::chart::detail

@@ -1,11 +1,15 @@
-// The print symbols as a font: glyph n is symbol n of a table, 8 × 8 round
-// dots in a square one unit wide. In a PDF each symbol is then defined once
+// The fonts the squares' symbols are drawn in. As text of the symbol set's
+// outline font, each symbol is a character that a PDF reader can read back;
+// as the drawing's own 8 × 8 dot patterns, glyph n of a font made of them is
+// symbol n of the drawing's table. Either way a PDF defines each symbol once
 // and every square that shows it is one glyph of a line of text.
 #pragma once
 
 #include <cairo.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/symbols.h"
 
@@ -16,7 +20,29 @@ struct FontFaceRelease {
 };
 using FontFace = std::unique_ptr<cairo_font_face_t, FontFaceRelease>;
 
-// A font of the symbols of `table`; the table is copied.
-FontFace symbol_font(const symbols::Table& table);
+// How one symbol stands in a square: its glyph in the face, its font size
+// and where its origin lies from the square's centre (both in squares), and
+// the character it stands for in the page's text.
+struct SymbolGlyph {
+    unsigned long index = 0;
+    double size = 1;
+    double dx = 0, dy = 0;
+    std::string text;
+};
+
+// A face and the glyph of each symbol of the symbol set (symbol_set.h).
+struct SymbolFace {
+    FontFace face;
+    std::vector<SymbolGlyph> glyphs;
+};
+
+// The symbol set as characters of its outline font, each centred on its ink
+// and about the same size. Symbols that the font found lacks are left out
+// (their glyphs are empty).
+SymbolFace text_symbols();
+
+// The drawing's 16 dot patterns of `table` (copied): symbol n of the set
+// (n < 16) is pattern n, its text still the symbol's character.
+SymbolFace pattern_symbols(const symbols::Table& table);
 
 }  // namespace morva::chart::detail

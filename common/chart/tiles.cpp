@@ -10,13 +10,17 @@ std::vector<Span> plan_spans(std::int32_t total, std::int32_t per_tile, int over
         return spans;
     }
     overlap = std::clamp(overlap, 0, std::max(0, per_tile - 1));
-    const std::int32_t stride = per_tile - overlap;
-    for (std::int32_t start = 0;; start += stride) {
-        const std::int32_t count = std::min(per_tile, total - start);
+    // The fewest tiles that hold the squares with their repeated bands, then
+    // the squares shared out evenly: tiles differ by one square at most, and
+    // none is a sliver of a few new squares.
+    const std::int64_t stride = per_tile - overlap;
+    const std::int64_t tiles = total <= per_tile ? 1 : 1 + (total - per_tile + stride - 1) / stride;
+    const std::int64_t squares = total + (tiles - 1) * overlap;  // with the repeats
+    std::int32_t start = 0;
+    for (std::int64_t k = 0; k < tiles; ++k) {
+        const auto count = static_cast<std::int32_t>(squares / tiles + (k < squares % tiles));
         spans.push_back({start, count});
-        if (start + count >= total) {
-            break;
-        }
+        start += count - overlap;
     }
     return spans;
 }

@@ -15,9 +15,10 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
-// The spans that cover `total` squares with at most `per_tile` squares each,
-// every span after the first starting `overlap` squares before the end of the
-// one before it. An overlap that would leave no progress is made smaller.
+// The fewest spans that cover `total` squares with at most `per_tile` squares
+// each, every span after the first starting `overlap` squares before the end
+// of the one before it, and all of them as long as each other to a square. An
+// overlap that would leave no progress is made smaller.
 std::vector<Span> plan_spans(std::int32_t total, std::int32_t per_tile, int overlap);
 
 // Squares of span `index` that also stand on the span before it (at its start)

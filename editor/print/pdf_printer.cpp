@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "colour/color.h"
 #include "colour/patterns.h"
 #include "common/chart/chart.h"
+#include "common/environment.h"
 #include "platform/platform.h"
 #include "print/channel.h"
 #include "print/printer.h"
@@ -50,6 +52,11 @@ chart::Drawing sheet_drawing() {
     char date[9], time[9];
     drawing.date = _strdate(date);
     drawing.time = _strtime(time);
+    // The pages give the date in ISO 8601, whatever the listing's text says.
+    const std::tm parts = morva::print_time();
+    char iso[16];
+    if (std::strftime(iso, sizeof iso, "%Y-%m-%d", &parts) > 0)
+        drawing.iso_date = iso;
     return drawing;
 }
 
@@ -72,9 +79,13 @@ chart::Kind kind_of(PdfChart which) {
 
 // The page settings: MORVA_PAPER (a4 or letter; else the locale's paper),
 // MORVA_SQUARE (millimetres a square, 2 to 10), MORVA_OVERLAP (squares
-// repeated on neighbouring pages, 0 to 5) and MORVA_FABRIC (stitches per inch
-// of the fabric, 1 to 60). A value out of range is not used.
+// repeated on neighbouring pages, 0 to 5), MORVA_FABRIC (stitches per inch
+// of the fabric, 1 to 60) and MORVA_SYMBOLS (patterns: the symbol patterns'
+// dots on the squares instead of the symbol font's characters). A value out
+// of range is not used.
 void page_settings(chart::Options& options) {
+    if (const char* symbols = std::getenv("MORVA_SYMBOLS"))
+        options.patterns = strcasecmp(symbols, "patterns") == 0;
     options.paper = chart::locale_paper();
     if (const char* paper = std::getenv("MORVA_PAPER")) {
         if (strcasecmp(paper, "a4") == 0)

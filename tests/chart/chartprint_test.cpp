@@ -205,14 +205,20 @@ TEST_F(Chartprint, ChartOfTwoByThreeTilesHasCoverAndTiles) {
     EXPECT_NE(cover.find("Size: 80 x 200 squares"), std::string::npos);
     EXPECT_NE(cover.find("Rows printed: 1 to 200"), std::string::npos);
     EXPECT_NE(cover.find("6 pages of squares (2 across, 3 down)"), std::string::npos);
-    EXPECT_TRUE(
-        std::regex_search(cover, std::regex("Symbol +Colour +Name +Thread +Squares +Skeins")))
+    EXPECT_TRUE(std::regex_search(
+        cover,
+        std::regex(
+            "Symbol +Colour +Brand +Number +Name \\(\u2248 nearest\\) +Strands +Stitches +Skeins")))
         << cover;
-    EXPECT_TRUE(std::regex_search(cover, std::regex("Created on [0-9]{2}/[0-9]{2}/[0-9]{2} at ")));
+    EXPECT_TRUE(std::regex_search(cover, std::regex("Created on [0-9]{4}-[0-9]{2}-[0-9]{2} at ")));
     // The page map: pages 2 and 3 side by side at the top, 6 and 7 at the bottom.
     std::map<std::string, Word> map;
+    double key_top = 1e9;  // the key's numbers are not the map's
     for (const Word& w : words(1))
-        if (w.top > 150 && std::regex_match(w.text, std::regex("[2-7]")))
+        if (w.text == "Symbol")
+            key_top = w.top;
+    for (const Word& w : words(1))
+        if (w.top > 150 && w.top < key_top && std::regex_match(w.text, std::regex("[2-7]")))
             map[w.text] = w;
     ASSERT_EQ(map.size(), 6u);
     EXPECT_LT(map["2"].left, map["3"].left);
@@ -260,7 +266,8 @@ TEST_F(Chartprint, TheChartIsThePartOfTheSheetThatHoldsSquares) {
         EXPECT_EQ(numbers.count(number), 1u) << number;
     EXPECT_EQ(numbers.count("10"), 0u);
     EXPECT_NEAR(grid(1).square, 3 * kMm, 0.05);
-    EXPECT_TRUE(std::regex_search(text(1), std::regex("c15 +\u2248 DMC .* [0-9]+ +1\\s*\n")))
+    EXPECT_TRUE(std::regex_search(
+        text(1), std::regex("c15 +DMC +[0-9A-Za-z]+ +\u2248 .* +2 +[0-9]+ +1\\s*\n")))
         << text(1);
 }
 
@@ -309,19 +316,24 @@ TEST_F(Chartprint, TheKeyNamesTheThreads) {
     tool_test::write_file(in(), bytes + record_bytes({{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}}));
     tool_test::write_file(dir / "mine.csv",
                           "number,name,r,g,b\n9001,Night,0,0,0\n9002,Rose,170,0,0\n");
+    // The colour's name, then the thread's brand and number as words of their
+    // own and its name, marked when it is the nearest thread.
     const std::string near = "\u2248 ";
     const struct {
         std::vector<std::string> options;
-        std::array<std::string, 4> threads;  // a pattern for the thread of colours 0 to 3
+        std::array<std::string, 4> rows;  // a pattern for the row of colours 0 to 3
     } cases[] = {
-        {{}, {near + "DMC 310 Black", "DMC 321 Red", "DMC 310 Black", near + "DMC [0-9]+ [A-Z]"}},
-        {{"--threads", "none"}, {"", "", "", ""}},
+        {{},
+         {"c0 +DMC +310 +" + near + "Black", "DMC 321 +DMC +321 +Red", "310 black +DMC +310 +Black",
+          "9002 Rose +DMC +[0-9]+ +" + near + "[A-Z][^\\n]*"}},
+        {{"--threads", "none"}, {"c0", "DMC 321", "310 black", "9002 Rose"}},
         {{"--threads", "DMC"},
-         {near + "DMC 310 Black", "DMC 321 Red", "DMC 310 Black", near + "DMC [0-9]+ [A-Z]"}},
+         {"c0 +DMC +310 +" + near + "Black", "DMC 321 +DMC +321 +Red", "310 black +DMC +310 +Black",
+          "9002 Rose +DMC +[0-9]+ +" + near + "[A-Z][^\\n]*"}},
         {{"--threads", dir / "mine.csv"},
-         {near + "9001 Night", near + "9001 Night", near + "9001 Night", "9002 Rose"}},
+         {"c0 +9001 +" + near + "Night", "DMC 321 +9001 +" + near + "Night",
+          "310 black +9001 +" + near + "Night", "9002 Rose +9002 +Rose"}},
     };
-    const std::array<std::string, 4> names = {"c0", "DMC 321", "310 black", "9002 Rose"};
     for (const auto& c : cases) {
         std::vector<std::string> args = c.options;
         args.push_back(in());
@@ -329,10 +341,8 @@ TEST_F(Chartprint, TheKeyNamesTheThreads) {
         ASSERT_EQ(chartprint(args).status, 0);
         const std::string key = text(1);
         for (int colour = 0; colour < 4; ++colour) {
-            const std::string thread =
-                c.threads[colour].empty() ? "" : " +" + c.threads[colour] + ".*";
             EXPECT_TRUE(
-                std::regex_search(key, std::regex("\n *" + names[colour] + thread + " +1 +1\n")))
+                std::regex_search(key, std::regex("\n[^\n]* " + c.rows[colour] + " +2 +1 +1\n")))
                 << (c.options.empty() ? "" : c.options[1]) << " colour " << colour << "\n"
                 << key;
         }
@@ -436,7 +446,7 @@ TEST_F(Chartprint, NeighbouringPagesRepeatTheOverlapShaded) {
     // starts two columns before the end of the first.
     const double left_edge = left.column_centre(1) - s / 2;
     const int first = static_cast<int>(std::lround((left_edge - right.column_x0) / s + 0.5));
-    ASSERT_GT(first, 40);
+    ASSERT_GT(first, 30);
     ASSERT_LT(first, 70);
     const int a_shared = first, b_shared = first + 1;
     for (int row = 1; row <= 15; ++row) {
@@ -495,12 +505,12 @@ TEST_F(Chartprint, EveryTenthGridLineIsBoldAndMarksPointAtTheCentre) {
     EXPECT_EQ(mark(left - 4, g.row_centre(5)), 0);
 }
 
-TEST_F(Chartprint, SymbolDotsStandInTheirSquares) {
+TEST_F(Chartprint, PatternDotsStandInTheirSquares) {
     // In the test header colour c prints symbol 15 - c: colour 1 the small
     // central dot, colour 12 the block at the bottom left, colour 15 the
     // diagonal from the top left.
     const std::vector<Square> squares = {{1, 1, 1}, {4, 3, 12}, {7, 2, 15}};
-    print(25, 12, squares, {"--whole"});
+    print(25, 12, squares, {"--whole", "--patterns"});
     ASSERT_EQ(pages(), 1);
     const Grid g = grid(1);
     const Gray page = render(1);
@@ -532,7 +542,7 @@ TEST_F(Chartprint, SymbolDotsStandInTheirSquares) {
 
     // A symbol file of solid squares replaces the built-in symbols.
     tool_test::write_file(dir / "solid.cfg", std::string(128, '\xFF'));
-    print(25, 12, squares, {"--whole", "--symbols", dir / "solid.cfg"});
+    print(25, 12, squares, {"--whole", "--patterns", "--symbols", dir / "solid.cfg"});
     const Gray solid = render(1);
     const double x = g.column_centre(2), y = g.row_centre(2);
     EXPECT_GT(solid.dark(x - 0.3 * s, y - 0.3 * s, x + 0.3 * s, y + 0.3 * s),
@@ -836,7 +846,8 @@ TEST_F(Chartprint, SymbolFileIsFoundAlongThePathThenInTheSettingsDirectory) {
         options.environment = {std::string(c.variable) + "=" + (dir / c.value).string()};
         if (std::string(c.variable) != "PATH")
             options.environment.push_back("PATH=/nonexistent");
-        ASSERT_EQ(chartprint({"--whole", in(), pdf()}, options).status, 0) << c.variable;
+        ASSERT_EQ(chartprint({"--whole", "--patterns", in(), pdf()}, options).status, 0)
+            << c.variable;
         const Grid g = grid(1);
         const Gray page = render(1);
         const double x = g.column_centre(2), y = g.row_centre(2), s = g.square;

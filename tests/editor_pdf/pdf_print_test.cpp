@@ -89,7 +89,7 @@ TEST_F(PdfPrinter, ChartsAreWrittenAsPdfIntoThePrintFile) {
         EXPECT_TRUE(has(document, c.title)) << document.text;
         EXPECT_TRUE(has(document, "Drawing: chart.pat")) << c.title;
         EXPECT_TRUE(has(document, "Size: 20 x 12 squares")) << c.title;
-        EXPECT_TRUE(has(document, "Created on 11/14/23 at 22:13:20")) << c.title;
+        EXPECT_TRUE(has(document, "Created on 2023-11-14 at 22:13:20")) << c.title;
         EXPECT_TRUE(has(document, "page 1 of " + std::to_string(c.pages))) << c.title;
     }
 }
@@ -113,9 +113,9 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
         read(print([] { return printpattern(0); }, number("0") + number("4"), "", &result));
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(has(document, "Rows printed: 1 to 4"));
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +\u2248 .*? +2\\b")))
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +DMC .*? +2 +2\\b")))
         << document.text;
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("GREEN +\u2248 .*? +1\\b")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("GREEN +DMC .*? +2 +1\\b")));
     EXPECT_FALSE(has(document, "YELLOW"));
 
     pcolors[4] = 0;  // "Ok" to the filter's warning, then the rows of the whole sheet
@@ -123,8 +123,8 @@ TEST_F(PdfPrinter, KeyCountsTheRowsAskedAndLeavesFilteredColoursOut) {
         read(print([] { return printpattern(0); }, number("1") + number("9999"), "key Enter\n"));
     EXPECT_TRUE(has(document, "Rows printed: 1 to 12"));
     EXPECT_FALSE(has(document, "RED"));
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("YELLOW +\u2248 .*? +1\\b")));
-    EXPECT_TRUE(std::regex_search(document.text, std::regex("BLUE +\u2248 .*? +1\\b")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("YELLOW +DMC .*? +2 +1\\b")));
+    EXPECT_TRUE(std::regex_search(document.text, std::regex("BLUE +DMC .*? +2 +1\\b")));
 }
 
 TEST_F(PdfPrinter, PaperSquareAndOverlapAreSettings) {
@@ -178,10 +178,25 @@ TEST_F(PdfPrinter, TheFabricSetsTheFinishedSizeAndTheSkeins) {
         const Document document =
             read(print([] { return printpattern(0); }, number("1") + number("12")));
         EXPECT_TRUE(has(document, c.size)) << document.text;
-        EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +\u2248 .*? +2 +1\\b")))
+        EXPECT_TRUE(std::regex_search(document.text, std::regex("RED +DMC .*? +2 +2 +1\\b")))
             << document.text;
         ::unsetenv("MORVA_FABRIC");
     }
+}
+
+TEST_F(PdfPrinter, TheSymbolsSettingPrintsTheDotPatterns) {
+    // The symbols are characters of an embedded outline font, or with
+    // MORVA_SYMBOLS=patterns the symbol patterns' dots, a font of their own.
+    const auto type3 = [](const std::string& bytes) {
+        return bytes.find("/Subtype /Type3") != std::string::npos;
+    };
+    const std::string pdf = print([] { return printpattern(0); }, number("1") + number("12"));
+    EXPECT_FALSE(type3(pdf));
+    EXPECT_TRUE(has(read(pdf), "RED")) << read(pdf).text;
+    EXPECT_TRUE(has(read(pdf), "\u25B2"));  // red's symbol, a black triangle
+    ::setenv("MORVA_SYMBOLS", "patterns", 1);
+    EXPECT_TRUE(type3(print([] { return printpattern(0); }, number("1") + number("12"))));
+    ::unsetenv("MORVA_SYMBOLS");
 }
 
 TEST_F(PdfPrinter, TheThreadsSettingNamesTheKeysThreads) {
@@ -193,10 +208,10 @@ TEST_F(PdfPrinter, TheThreadsSettingNamesTheKeysThreads) {
         const char* red;
         const char* green;
     } cases[] = {
-        {nullptr, "DMC 321 +DMC 321 Red +2", "GREEN +\u2248 DMC [0-9]+ [A-Z][a-z].* +1"},
-        {"none", "DMC 321 +2", "GREEN +1"},
-        {"dmc", "DMC 321 +DMC 321 Red +2", "GREEN +\u2248 DMC [0-9]+ [A-Z][a-z].* +1"},
-        {"mine.csv", "DMC 321 +\u2248 9001 Moss +2", "GREEN +\u2248 9001 Moss +1"},
+        {nullptr, "DMC 321 +DMC +321 +Red +2 +2", "GREEN +DMC +[0-9]+ +\u2248 [A-Z][a-z].* +2 +1"},
+        {"none", "DMC 321 +2 +2", "GREEN +2 +1"},
+        {"dmc", "DMC 321 +DMC +321 +Red +2 +2", "GREEN +DMC +[0-9]+ +\u2248 [A-Z][a-z].* +2 +1"},
+        {"mine.csv", "DMC 321 +9001 +\u2248 Moss +2 +2", "GREEN +9001 +\u2248 Moss +2 +1"},
     };
     for (const auto& c : cases) {
         if (c.setting != nullptr)

@@ -55,7 +55,7 @@ TEST(PdfScenario, APdfPrinterInTheSetUpFileMakesEveryPrintItemAPdf) {
         const auto text = tool_test::run(PDFTOTEXT_PATH, {"-layout", path, "-"}, scratch.path());
         EXPECT_NE(text.out.find(chart.title), std::string::npos) << chart.file;
         EXPECT_NE(text.out.find("Drawing: untitled.pat"), std::string::npos) << chart.file;
-        EXPECT_NE(text.out.find("Created on 11/14/23 at 22:13:20"), std::string::npos)
+        EXPECT_NE(text.out.find("Created on 2023-11-14 at 22:13:20"), std::string::npos)
             << chart.file;
     }
 }

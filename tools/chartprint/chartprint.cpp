@@ -16,6 +16,7 @@
 
 #include "common/atomic_file.h"
 #include "common/chart/chart.h"
+#include "common/chart/symbol_set.h"
 #include "common/drawing_file.h"
 #include "common/environment.h"
 #include "common/symbols.h"
@@ -47,12 +48,16 @@ constexpr char kUsage[] =
     "  --pages          with --png: one picture per page, OUTPUT-1.png, OUTPUT-2.png, ...\n"
     "  --pixels N       with --png: square size of the picture, 2 to 64 pixels (default 12)\n"
     "  --dpi N          with --pages: resolution of the pictures, 36 to 600 (default 150)\n"
-    "  --symbols FILE   the print symbols from FILE (128 bytes, as morvpat.cfg)\n"
+    "  --patterns       the drawing's 8 x 8 dot patterns on the squares instead of\n"
+    "                   characters of the symbol font\n"
+    "  --symbols FILE   the dot patterns from FILE (128 bytes, as morvpat.cfg)\n"
     "  --from-right     number the columns from the right edge\n"
     "  --quiet          no word about a chart of more than 200 pages\n"
     "  -h, --help       this text\n"
     "  --version        the version\n"
     "\n"
+    "Each square's symbol is a character of the DejaVu Sans font, embedded in the\n"
+    "PDF, so that apps that follow a chart can read the squares and the key.\n"
     "Without --symbols, morvpat.cfg is looked for in the current directory and then\n"
     "along PATH; without one the built-in symbols are used. Without --rows and\n"
     "--whole the chart is the smallest part of the sheet that holds every square.\n";
@@ -199,13 +204,16 @@ bool read_drawing(const std::string& path, chart::Drawing& chart_drawing,
     return true;
 }
 
-// Date and time as the prints show them; SOURCE_DATE_EPOCH, when set, fixes
-// them (in UTC) so that outputs can be compared.
+// Date and time as the prints show them (the pages in ISO 8601, the
+// listing's text as the editor's); SOURCE_DATE_EPOCH, when set, fixes them
+// (in UTC) so that outputs can be compared.
 void set_date(chart::Drawing& chart_drawing) {
     const std::tm parts = morva::print_time();
     char text[16];
     std::strftime(text, sizeof text, "%m/%d/%y", &parts);
     chart_drawing.date = text;
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    chart_drawing.iso_date = text;
     std::strftime(text, sizeof text, "%H:%M:%S", &parts);
     chart_drawing.time = text;
 }
@@ -314,6 +322,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         kPixels,
         kDpi,
         kSymbols,
+        kPatterns,
         kFromRight,
         kWhole,
         kFabric,
@@ -333,6 +342,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         {"pixels", required_argument, nullptr, kPixels},
         {"dpi", required_argument, nullptr, kDpi},
         {"symbols", required_argument, nullptr, kSymbols},
+        {"patterns", no_argument, nullptr, kPatterns},
         {"from-right", no_argument, nullptr, kFromRight},
         {"whole", no_argument, nullptr, kWhole},
         {"fabric", required_argument, nullptr, kFabric},
@@ -417,6 +427,9 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                 break;
             case kSymbols:
                 arguments.symbols = optarg;
+                break;
+            case kPatterns:
+                options.patterns = true;
                 break;
             case kFromRight:
                 arguments.from_right = true;
@@ -535,9 +548,19 @@ int main(int argc, char** argv) {
     if (const int pages = arguments.quiet ? 0 : chart::page_count(chart_drawing, options);
         pages > kManyPages) {
         std::fprintf(stderr,
-                     "chartprint: the chart has %d pages (--rows, a larger --square or --png "
+                     "chartprint: the chart has %d pages (--rows, a smaller --square or --png "
                      "make fewer; --quiet says nothing)\n",
                      pages);
+    }
+
+    // Without the font's characters the squares show the dot patterns.
+    if (!options.patterns && chart::kind_has_symbols(options.kind)) {
+        if (const chart::SymbolFont font = chart::find_symbol_font(); !font.missing.empty()) {
+            std::fprintf(stderr,
+                         "chartprint: the font %s lacks %zu of the symbols (install "
+                         "fonts-dejavu-core); the squares show the dot patterns\n",
+                         chart::kSymbolFamily, font.missing.size());
+        }
     }
 
     std::signal(SIGINT, on_signal);
