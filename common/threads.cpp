@@ -7,7 +7,8 @@
 
 namespace morva::threads {
 
-extern const char kDmcTable[];  // data/dmc-threads.csv, built in
+extern const char kDmcTable[];     // data/dmc-threads.csv, built in
+extern const char kAnchorTable[];  // data/anchor-threads.csv, built in
 
 namespace {
 
@@ -54,8 +55,9 @@ bool channel(std::string_view text, std::uint8_t& value) {
     return true;
 }
 
-// One line `number,name,r,g,b`; the name may not hold a comma.
-bool thread_line(std::string_view line, Thread& thread) {
+// One line `number,name,r,g,b` (`brand,number,name,r,g,b` when `branded`);
+// the name may not hold a comma.
+bool thread_line(std::string_view line, bool branded, Thread& thread) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     for (;;) {
@@ -66,6 +68,10 @@ bool thread_line(std::string_view line, Thread& thread) {
             break;
         }
         start = comma + 1;
+    }
+    if (branded && fields.size() == 6) {
+        thread.brand = std::string(trimmed(fields[0]));
+        fields.erase(fields.begin());
     }
     if (fields.size() != 5) {
         return false;
@@ -91,6 +97,8 @@ bool parse_table(std::string_view text, const std::string& file_name, Table& tab
     Table read;
     std::size_t line_number = 0;
     std::size_t start = 0;
+    // A header line beginning "brand," gives each thread its brand.
+    const bool branded = same_letters(trimmed(text.substr(0, 6)), "brand,");
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
@@ -103,9 +111,9 @@ bool parse_table(std::string_view text, const std::string& file_name, Table& tab
             continue;  // the header line, and blank lines
         }
         Thread thread;
-        if (!thread_line(line, thread)) {
-            error =
-                file_name + " line " + std::to_string(line_number) + ": expected number,name,r,g,b";
+        if (!thread_line(line, branded, thread)) {
+            error = file_name + " line " + std::to_string(line_number) + ": expected " +
+                    (branded ? "brand," : "") + "number,name,r,g,b";
             return false;
         }
         read.threads.push_back(std::move(thread));
@@ -129,9 +137,24 @@ const Table& dmc() {
     return table;
 }
 
+const Table& anchor() {
+    static const Table table = [] {
+        Table built;
+        std::string error;
+        parse_table(kAnchorTable, "anchor-threads.csv", built, error);
+        built.brand = "Anchor";
+        return built;
+    }();
+    return table;
+}
+
 bool table_from_option(const std::string& option, Table& table, std::string& error) {
     if (same_letters(option, "dmc")) {
         table = dmc();
+        return true;
+    }
+    if (same_letters(option, "anchor")) {
+        table = anchor();
         return true;
     }
     std::ifstream file(option, std::ios::binary);
@@ -148,8 +171,13 @@ bool table_from_option(const std::string& option, Table& table, std::string& err
     return parse_table(text.str(), option, table, error);
 }
 
+const std::string& brand_of(const Table& table, const Thread& thread) {
+    return thread.brand.empty() ? table.brand : thread.brand;
+}
+
 std::string label(const Table& table, const Thread& thread) {
-    std::string text = table.brand.empty() ? thread.number : table.brand + " " + thread.number;
+    const std::string& brand = brand_of(table, thread);
+    std::string text = brand.empty() ? thread.number : brand + " " + thread.number;
     if (!thread.name.empty() && !same_letters(thread.name, thread.number)) {
         text += " " + thread.name;
     }
@@ -157,26 +185,34 @@ std::string label(const Table& table, const Thread& thread) {
 }
 
 const Thread* named_thread(const Table& table, std::string_view colour_name) {
-    std::string_view rest = trimmed(colour_name);
+    // "ANC" is how charts write Anchor's threads.
+    const auto names_brand = [](std::string_view word, const std::string& brand) {
+        return !brand.empty() &&
+               (same_letters(word, brand) || (same_letters(brand, "Anchor") && same_letters(word, "ANC")));
+    };
+    const std::string_view rest = trimmed(colour_name);
+    const std::string_view first = rest.substr(0, rest.find(' '));
+    const std::string_view after =
+        first.size() < rest.size() ? trimmed(rest.substr(first.size())) : std::string_view();
+    const std::string_view second = after.substr(0, after.find(' '));
+    bool any_brand = !table.brand.empty();
     bool branded = false;
-    if (!table.brand.empty() && rest.size() > table.brand.size() &&
-        same_letters(rest.substr(0, table.brand.size()), table.brand) &&
-        rest[table.brand.size()] == ' ') {
-        rest = trimmed(rest.substr(table.brand.size()));
-        branded = true;
-    }
-    const std::string_view number = rest.substr(0, rest.find(' '));
-    if (number.empty()) {
-        return nullptr;
+    for (const Thread& thread : table.threads) {
+        any_brand = any_brand || !thread.brand.empty();
+        if (!second.empty() && names_brand(first, brand_of(table, thread)) &&
+            same_letters(thread.number, second)) {
+            return &thread;
+        }
+        branded = branded || (!second.empty() && names_brand(first, brand_of(table, thread)));
     }
     // Without the brand only a number with a digit counts, so that a colour
     // called "White" is not taken for the thread of that name.
-    if (!branded && !table.brand.empty() &&
-        number.find_first_of("0123456789") == std::string_view::npos) {
+    if (branded || first.empty() ||
+        (any_brand && first.find_first_of("0123456789") == std::string_view::npos)) {
         return nullptr;
     }
     for (const Thread& thread : table.threads) {
-        if (same_letters(thread.number, number)) {
+        if (same_letters(thread.number, first)) {
             return &thread;
         }
     }

@@ -173,6 +173,9 @@ TEST(Threads, TheOptionNamesTheBuiltInTableOrAFile) {
     std::string error;
     ASSERT_TRUE(morva::threads::table_from_option("DMC", table, error));
     EXPECT_EQ(table.brand, "DMC");
+    ASSERT_TRUE(morva::threads::table_from_option("anchor", table, error));
+    EXPECT_EQ(table.brand, "Anchor");
+    EXPECT_EQ(table.threads.size(), 444u);
     EXPECT_FALSE(morva::threads::table_from_option("no-such-table.csv", table, error));
     EXPECT_EQ(error, "no-such-table.csv: No such file or directory");
     const std::string path = testing::TempDir() + "threads_option.csv";
@@ -181,6 +184,35 @@ TEST(Threads, TheOptionNamesTheBuiltInTableOrAFile) {
     EXPECT_EQ(table.brand, "");
     EXPECT_EQ(table.threads.at(0).number, "7");
     std::remove(path.c_str());
+}
+
+// Anchor's threads by the words charts use for them, and a table whose
+// brand column gives each thread its brand.
+TEST(Threads, AnchorAndTablesOfSeveralBrands) {
+    const morva::threads::Table& anchor = morva::threads::anchor();
+    for (const char* name : {"Anchor 403", "ANC 403 Black", "anc  403", "403"}) {
+        const morva::threads::Thread* thread = morva::threads::named_thread(anchor, name);
+        ASSERT_NE(thread, nullptr) << name;
+        EXPECT_EQ(morva::threads::label(anchor, *thread), "Anchor 403") << name;
+    }
+    EXPECT_EQ(morva::threads::named_thread(anchor, "DMC 403"), nullptr);
+    EXPECT_EQ(morva::threads::named_thread(morva::threads::dmc(), "ANC 310"), nullptr);
+
+    morva::threads::Table table;
+    std::string error;
+    ASSERT_TRUE(morva::threads::parse_table(
+        "brand,number,name,r,g,b\nDMC,310,Black,0,0,0\nAnchor,403,,1,1,1\n,X1,Mine,2,2,2\n",
+        "mixed.csv", table, error))
+        << error;
+    std::vector<std::string> labels;
+    for (const morva::threads::Thread& thread : table.threads)
+        labels.push_back(morva::threads::label(table, thread));
+    EXPECT_EQ(labels, (std::vector<std::string>{"DMC 310 Black", "Anchor 403", "X1 Mine"}));
+    EXPECT_EQ(morva::threads::named_thread(table, "ANC 403"), &table.threads[1]);
+    EXPECT_EQ(morva::threads::named_thread(table, "DMC 403"), nullptr);
+    EXPECT_FALSE(morva::threads::parse_table("brand,number,name,r,g,b\n310,Black,0,0,0,0,0\n",
+                                             "mixed.csv", table, error));
+    EXPECT_EQ(error, "mixed.csv line 2: expected brand,number,name,r,g,b");
 }
 
 }  // namespace
