@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "average.h"
+#include "chart_out.h"
 #include "common/colour.h"
 #include "common/drawing_file.h"
+#include "common/oxs.h"
 #include "common/stop_request.h"
 #include "common/threads.h"
 #include "picture.h"
@@ -193,6 +195,19 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
     colours = {};
     if (stopped())
         return kStatusInterrupted;
+
+    // A chart of another chart program holds every colour chosen.
+    if (morva::oxs::is_oxs_name(out)) {
+        const std::vector<int> colour =
+            colour_squares(squares, size.columns, size.rows, chosen, options.dither);
+        squares = {};
+        if (stopped())
+            return kStatusInterrupted;
+        if (!write_chart(in, out, chosen, options.threads.empty() ? nullptr : &table, colour,
+                         size.columns, size.rows))
+            return stopped() ? kStatusInterrupted : 1;
+        return 0;
+    }
 
     std::vector<Lab> chosen_lab;
     for (const Chosen& c : chosen) chosen_lab.push_back(c.lab);

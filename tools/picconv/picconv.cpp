@@ -17,7 +17,9 @@
 #include <new>
 #include <vector>
 
+#include "chart_out.h"
 #include "common/drawing_file.h"
+#include "common/oxs.h"
 #include "getarg.h"
 #include "photo.h"
 #include "picture.h"
@@ -60,7 +62,8 @@ Header header = morva::drawing::tool_default_header();  // palette starts as the
 
 void PrintHowTo() {
     std::fputs(
-        "\n\nType: picconv [-h] [-w N] [-l N] [-c N] [-f] [-t dmc|FILE] picture grid_filename\n\n",
+        "\n\nType: picconv [-h] [-w N] [-l N] [-c N] [-f] [-t dmc|anchor|FILE] picture "
+        "grid_filename\n\n",
         stdout);
     std::fputs("*Options:", stdout);
     std::fputs(
@@ -68,9 +71,9 @@ void PrintHowTo() {
         "* -w N      N squares across (the rows follow the picture's shape)\n"
         "* -l N      N rows (with -w both as given)\n"
         "*           (neither: 100 squares along the longer side)\n"
-        "* -c N      at most N colours, 2 to 16 (16)\n"
+        "* -c N      at most N colours, 2 to 16 (16); 2 to 100 for a chart (.oxs)\n"
         "* -f        dither (Floyd-Steinberg)\n"
-        "* -t dmc    colours chosen among the DMC threads\n"
+        "* -t dmc    colours chosen among the DMC threads (anchor: Anchor's)\n"
         "* -t FILE   colours chosen among the threads of FILE (number,name,r,g,b)\n"
         "*\n"
         "* A GIF without options: one square a pixel, its own colours.\n"
@@ -285,10 +288,15 @@ int convert_photo_from_options() {
         return refuse("-w", "1 to 32767 squares", Width);
     if (RowsFlag && !whole_number(Rows, 1, kMaxSide - 1, options.rows))
         return refuse("-l", "1 to 32767 rows", Rows);
-    if (ColoursFlag && !whole_number(Colours, 2, kColourCount, options.colours))
-        return refuse("-c", "2 to 16 colours", Colours);
+    // A chart (.oxs) holds up to 100 threads, a drawing 16 colours.
+    const bool chart = morva::oxs::is_oxs_name(FileName[1]);
+    if (ColoursFlag && !whole_number(Colours, 2, chart ? picconv::kMostChartColours : kColourCount,
+                                     options.colours))
+        return refuse("-c", chart ? "2 to 100 colours for a chart (.oxs)" : "2 to 16 colours",
+                      Colours);
     if (ThreadsFlag && (Threads == nullptr || *Threads == '\0'))
-        return refuse("-t", "dmc or a thread table's file", Threads != nullptr ? Threads : "");
+        return refuse("-t", "dmc, anchor or a thread table's file",
+                      Threads != nullptr ? Threads : "");
     options.dither = DitherFlag != 0;
     options.threads = ThreadsFlag ? Threads : "";
     return picconv::convert_photo(FileName[0], FileName[1], options);
@@ -318,7 +326,7 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (WidthFlag || RowsFlag || ColoursFlag || DitherFlag || ThreadsFlag ||
-        !takes_gif_conversion(FileName[0])) {
+        morva::oxs::is_oxs_name(FileName[1]) || !takes_gif_conversion(FileName[0])) {
         return convert_photo_from_options();
     }
 
