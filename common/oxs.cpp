@@ -139,6 +139,17 @@ bool parse_real(const char* text, double& value) {
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
+// True when an attribute of the same name comes before `attribute` in its
+// element: the first of them counts, as a lookup by name finds it.
+bool repeated(const pugi::xml_attribute& attribute) {
+    for (pugi::xml_attribute before = attribute.previous_attribute(); before;
+         before = before.previous_attribute()) {
+        if (std::strcmp(before.name(), attribute.name()) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool is_named(const pugi::xml_node& node, const char* name) {
     return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
@@ -210,6 +221,8 @@ struct Palette {
 void read_cloth(const pugi::xml_node& node, model::Fabric& fabric) {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
+        if (repeated(attribute))
+            continue;
         const char* name = attribute.name();
         const std::string value = attribute.value();
         if (std::strcmp(name, "index") == 0)
@@ -248,6 +261,8 @@ bool read_thread(const pugi::xml_node& node, const std::string& chart_font, mode
         thread.blend = model::Blend{"", "", "", blend_rgb};
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
+        if (repeated(attribute))
+            continue;
         const char* key = attribute.name();
         const char* value = attribute.value();
         std::int64_t whole = 0;
@@ -363,6 +378,8 @@ void read_old_drawing_colours(const pugi::xml_node& properties, const Palette& p
 void read_properties(const pugi::xml_node& properties, model::Chart& chart) {
     for (pugi::xml_attribute attribute = properties.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
+        if (repeated(attribute))
+            continue;
         const char* key = attribute.name();
         const char* value = attribute.value();
         double real = 0;
@@ -403,6 +420,8 @@ void read_crosses(const pugi::xml_node& stitches, const Palette& palette, model:
         bool readable = true;
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
+            if (repeated(attribute))
+                continue;
             const char* name = attribute.name();
             if (std::strcmp(name, "palindex") == 0) {
                 index = attribute.value();
@@ -555,6 +574,8 @@ void read_objects(const pugi::xml_node& section, const Palette& palette, model::
                                                                : model::ObjectKind::other;
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
+            if (repeated(attribute))
+                continue;
             const char* key = attribute.name();
             if (std::strcmp(key, "x1") != 0 && std::strcmp(key, "y1") != 0 &&
                 std::strcmp(key, "palindex") != 0 && std::strcmp(key, "objecttype") != 0)
