@@ -14,27 +14,6 @@ namespace morva::model {
 
 namespace {
 
-// The code point each print symbol of a drawing is written as, symbol 0
-// first: a character that looks like its dot pattern.
-constexpr char32_t kDrawingCodePoints[drawing::kColourCount] = {
-    0x2572,  // diagonal, top left to bottom right
-    0x2573,  // diagonal cross
-    0x2571,  // broad band, bottom left to top right
-    0x2596,  // block at the bottom left
-    0x25E3,  // lower left triangle
-    0x25C6,  // filled diamond
-    0x25C7,  // diamond outline
-    0x2298,  // ring crossed by a diagonal
-    U'H',    // H-shaped block
-    U'+',    // plus sign
-    0x231F,  // corner, stroke up on the right
-    U'V',    // V shape
-    0x25BC,  // filled downward triangle
-    U'E',    // letter E
-    0x00B7,  // small central dot
-    0x2016,  // two short vertical bars
-};
-
 bool same_letters(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -190,12 +169,12 @@ int compare_naturally(const std::string& a, const std::string& b) {
 }  // namespace
 
 char32_t drawing_symbol_code_point(int symbol) {
-    return symbol >= 0 && symbol < drawing::kColourCount ? kDrawingCodePoints[symbol] : 0;
+    return symbol >= 0 && symbol < chart::kSymbolSetSize ? chart::symbol_code(symbol) : 0;
 }
 
 int drawing_symbol_of(char32_t code_point) {
-    for (int symbol = 0; symbol < drawing::kColourCount; ++symbol) {
-        if (code_point != 0 && kDrawingCodePoints[symbol] == code_point)
+    for (int symbol = 0; symbol < chart::kPrintSymbols; ++symbol) {
+        if (code_point != 0 && chart::symbol_code(symbol) == code_point)
             return symbol;
     }
     return -1;

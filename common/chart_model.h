@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/chart/symbol_set.h"
 #include "common/colour.h"
 #include "common/drawing_file.h"
 
@@ -162,12 +163,13 @@ struct Chart {
     bool operator==(const Chart&) const = default;
 };
 
-// The name a drawing's symbol fonts give the 16 print symbols, and the code
-// point each symbol is written as (a character that looks like it, so that a
-// program without the font still shows something close).
-inline constexpr char kDrawingSymbolFont[] = "Morva Symbols";
-char32_t drawing_symbol_code_point(int symbol);  // symbol 0-15
-int drawing_symbol_of(char32_t code_point);      // -1 when none of the 16
+// The symbols of a chart's threads are those the printed charts show
+// (common/chart/symbol_set.h): the drawing's print symbol n is the code point
+// of symbol n of that set, in its font; a chart of more threads goes on
+// through the set's next symbols (symbol 16, 17, ... up to its size).
+inline constexpr const char* kDrawingSymbolFont = chart::kSymbolFamily;
+char32_t drawing_symbol_code_point(int symbol);  // symbol 0 to the set's size; 0 beyond
+int drawing_symbol_of(char32_t code_point);      // the print symbol 0-15, -1 when none
 
 // Brands. "DMC", "ANC" / "Anchor" (any case), "Madeira" are known by name;
 // other brands are any leading word of letters followed by a number with a

@@ -123,16 +123,16 @@ TEST_F(Chartconv, DrawingThroughOxsComesBackTheSame) {
         chart.rfind(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart>\n<properties oxsversion=\"1.0\" "
             "software=\"morva\" chartwidth=\"40\" chartheight=\"30\" charttitle=\"in\" "
-            "stitchesperinch=\"14\" fontname=\"Morva Symbols\" palettecount=\"16\"/>\n",
+            "stitchesperinch=\"14\" fontname=\"DejaVu Sans\" palettecount=\"16\"/>\n",
             0),
         0u);
     EXPECT_NE(
         chart.find("<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" color=\"FFFFFF\"/>"),
         std::string::npos);
     // Colour 5 of the header is 5/10/15 in 6 bits, named "c5" (a name, no
-    // thread's number), its print symbol 10 the corner U+231F.
+    // thread's number), its print symbol 10 the heart U+2665 of the charts.
     EXPECT_NE(chart.find("<palette_item index=\"6\" number=\"\" name=\"c5\" color=\"14283D\" "
-                         "symbol=\"8991\" fontname=\"Morva Symbols\" blendcolor=\"nil\" "
+                         "symbol=\"9829\" fontname=\"DejaVu Sans\" blendcolor=\"nil\" "
                          "drawingcolour=\"5\"/>"),
         std::string::npos)
         << chart.substr(0, 1500);

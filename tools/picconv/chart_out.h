@@ -15,8 +15,8 @@ inline constexpr int kMostChartColours = 100;  // -c for a chart (.oxs), at most
 // Writes the OXS chart `out` of a picture `in`: `colour` holds, for each
 // square from the top row down, the chosen colour (-1: empty). Each colour
 // is a thread: the table's (brand, number, name) when one was chosen among
-// its threads, else "color1", "color2", ...; the first 16 take the drawing's
-// print symbols. False, after saying why, when the file cannot be written.
+// its threads, else "color1", "color2", ...; each takes the next symbol of
+// the printed charts' set, as a drawing's colours do. False, after saying why, when the file cannot be written.
 bool write_chart(const std::string& in, const std::string& out, const std::vector<Chosen>& chosen,
                  const morva::threads::Table* table, const std::vector<int>& colour, int columns,
                  int rows);
