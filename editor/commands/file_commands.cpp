@@ -404,9 +404,8 @@ bool refused_as_write_protected(const std::string& name) {
 // The alert for a drawing that cannot be created: the folder it goes in and
 // the system's reason, the folder shortened from its start to fit the box.
 void tell_not_created(const std::string& name, int error) {
-    std::string folder = std::filesystem::path(name).parent_path().string();
-    if (folder.empty())
-        folder = ".";
+    const std::filesystem::path parent = std::filesystem::path(name).parent_path();
+    std::string folder = parent.empty() ? std::string(".") : parent.string();
     const std::string reason = std::strerror(error);
     const std::string before = "Can't open drawing! (";
     const std::size_t used = before.size() + reason.size() + 3;
