@@ -3,9 +3,13 @@
 //     rows from its shape), as picconv averages it, written as a PNG with
 //     empty squares transparent;
 // photo_measure score AVERAGED.png RESULT
-//     the mean CIEDE2000 between the averaged picture and RESULT, a PNG of
-//     the same size or a drawing (each square's palette colour; the rows
-//     from the bottom), over the squares the averaged picture holds.
+//     how RESULT, a PNG of the same size or a drawing (each square's palette
+//     colour; the rows from the bottom), stands against the averaged picture,
+//     over the squares the averaged picture holds, as four figures on a line:
+//     the mean CIEDE2000; the lone stitches (squares unlike each of their
+//     neighbours across and down) in percent of the squares; the mean
+//     CIEDE2000 seen from a step back (both blurred over 3 x 3 squares in
+//     linear light); and the squares more than 25 CIEDE2000 off.
 #include <png.h>
 
 #include <cmath>
@@ -98,19 +102,60 @@ int score(const std::string& averaged_path, const std::string& result_path) {
             held[i] = true;
         }
     }
-    double total = 0;
-    long count = 0;
-    for (std::size_t i = 0; i < result.size(); ++i) {
+    const int width = averaged.width, height = averaged.height;
+    auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               averaged.rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] >= 128;
+    };
+    auto original = [&](std::size_t i) {
         const std::uint8_t* p = averaged.rgba.get() + 4 * i;
-        if (p[3] < 128)
-            continue;
-        ++count;
-        // A square the result left out counts as black.
-        total += morva::colour::ciede2000(
-            morva::colour::lab_from_rgb8(Rgb8{p[0], p[1], p[2]}),
-            morva::colour::lab_from_rgb8(held[i] ? result[i] : Rgb8{0, 0, 0}));
+        return Rgb8{p[0], p[1], p[2]};
+    };
+    // A square the result left out counts as black.
+    auto made = [&](std::size_t i) { return held[i] ? result[i] : Rgb8{0, 0, 0}; };
+    auto same = [](Rgb8 x, Rgb8 y) { return x.r == y.r && x.g == y.g && x.b == y.b; };
+    // The mean of the squares around (x, y), in linear light, as CIELAB.
+    auto blurred = [&](int x, int y, auto colour_of) {
+        double sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!inside(x + dx, y + dy))
+                    continue;
+                const Rgb8 c = colour_of(static_cast<std::size_t>(y + dy) * width + x + dx);
+                sum[0] += morva::colour::linear_from_srgb(c.r / 255.0);
+                sum[1] += morva::colour::linear_from_srgb(c.g / 255.0);
+                sum[2] += morva::colour::linear_from_srgb(c.b / 255.0);
+                ++n;
+            }
+        }
+        return morva::colour::lab_from_linear(sum[0] / n, sum[1] / n, sum[2] / n);
+    };
+    double total = 0, total_blurred = 0;
+    long count = 0, lone = 0, far = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!inside(x, y))
+                continue;
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            ++count;
+            const double difference = morva::colour::ciede2000(
+                morva::colour::lab_from_rgb8(original(i)), morva::colour::lab_from_rgb8(made(i)));
+            total += difference;
+            far += difference > 25;
+            total_blurred += morva::colour::ciede2000(blurred(x, y, original), blurred(x, y, made));
+            int neighbours = 0, unlike = 0;
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                if (!inside(x + dx, y + dy))
+                    continue;
+                ++neighbours;
+                unlike += !same(made(i), made(static_cast<std::size_t>(y + dy) * width + x + dx));
+            }
+            lone += neighbours > 0 && unlike == neighbours;
+        }
     }
-    std::printf("%.4f\n", count > 0 ? total / count : 0.0);
+    const double n = count > 0 ? static_cast<double>(count) : 1.0;
+    std::printf("%.4f %.3f %.4f %ld\n", total / n, 100.0 * lone / n, total_blurred / n, far);
     return 0;
 }
 

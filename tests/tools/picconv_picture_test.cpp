@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/colour.h"
 #include "picture_files.h"
 #include "tool_run.h"
 
@@ -352,6 +353,107 @@ TEST_F(PicturePicconv, ThreadsAreChosenAmongTheTable) {
     EXPECT_EQ(r.err, "picconv: " + file("bad.csv") + " line 2: expected number,name,r,g,b\n");
 }
 
+// Squares unlike each of their neighbours across and down: lone stitches.
+int lone_squares(const Chart& chart) {
+    int lone = 0;
+    for (int y = 0; y < chart.rows; ++y) {
+        for (int x = 0; x < chart.columns; ++x) {
+            int neighbours = 0, unlike = 0;
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                if (x + dx < 0 || y + dy < 0 || x + dx >= chart.columns || y + dy >= chart.rows)
+                    continue;
+                ++neighbours;
+                unlike += chart.colour(x, y) != chart.colour(x + dx, y + dy);
+            }
+            lone += neighbours > 0 && unlike == neighbours;
+        }
+    }
+    return lone;
+}
+
+// The clean-up, on by default, against --clean 0: noise loses most of its
+// lone stitches (and more at a higher level), a smooth gradient is left as
+// it is, a square a little off its flat surroundings takes their colour and
+// one far off keeps its own.
+TEST_F(PicturePicconv, TheCleanUpTakesLoneStitchesWhereTheyCostLittle) {
+    Image noise(30, 20);
+    unsigned seed = 7;
+    for (Rgba& pixel : noise.pixels) {
+        seed = seed * 1103515245 + 12345;
+        const int grey = 100 + static_cast<int>(seed >> 16) % 51 - 25;
+        pixel = {static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey),
+                 static_cast<std::uint8_t>(grey + 10)};
+    }
+    Image gradient(40, 10);
+    for (int x = 0; x < 40; ++x)
+        gradient.fill(x, 0, x + 1, 10, {static_cast<std::uint8_t>(x * 6), 90, 120});
+    Image flat(20, 10, {200, 40, 40});
+    flat.fill(10, 0, 20, 10, {40, 60, 200});
+    flat.at(3, 3) = {206, 44, 44};
+    flat.at(6, 7) = {194, 36, 38};
+    flat.at(15, 4) = {250, 250, 250};
+    const struct {
+        const char* name;
+        const Image& image;
+        const char* colours;
+    } cases[] = {{"noise", noise, "6"}, {"gradient", gradient, "8"}, {"flat", flat, "5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture_files::write_png(file("in.png"), c.image, PNG_COLOR_TYPE_RGB, 8, false);
+        const std::string width = std::to_string(c.image.width);
+        const Chart raw = convert(file("in.png"), {"-w", width, "-c", c.colours, "--clean", "0"});
+        const Chart cleaned = convert(file("in.png"), {"-w", width, "-c", c.colours});
+        const std::string name = c.name;
+        if (name == "noise") {
+            EXPECT_GT(lone_squares(raw), 200);
+            EXPECT_LT(lone_squares(cleaned), lone_squares(raw) / 2);
+            const Chart most =
+                convert(file("in.png"), {"-w", width, "-c", c.colours, "--clean", "5"});
+            EXPECT_LT(lone_squares(most), lone_squares(cleaned) / 2);
+        } else if (name == "gradient") {
+            EXPECT_EQ(lone_squares(raw), 0);
+            EXPECT_EQ(cleaned.squares, raw.squares);
+        } else {
+            EXPECT_EQ(lone_squares(raw), 3);
+            EXPECT_EQ(lone_squares(cleaned), 1);
+            EXPECT_EQ(cleaned.colour(6, 7), cleaned.colour(0, 0));
+            EXPECT_EQ(cleaned.colour(3, 3), cleaned.colour(0, 0));
+            EXPECT_TRUE(near(cleaned.colour(15, 4), {250, 250, 250}));
+        }
+    }
+}
+
+// A smooth sky above a black band, dithered into few colours: no square is
+// given a colour far off its own (unchecked error diffusion scattered
+// near-black specks over the sky).
+TEST_F(PicturePicconv, DitheringLeavesNoSquareFarOff) {
+    Image image(64, 16, kBlack);
+    for (int x = 0; x < 64; ++x) {
+        const double t = x / 63.0;
+        image.fill(
+            x, 0, x + 1, 13,
+            {static_cast<std::uint8_t>(40 + 215 * t), static_cast<std::uint8_t>(80 + 175 * t),
+             static_cast<std::uint8_t>(200 + 55 * t)});
+    }
+    picture_files::write_png(file("in.png"), image, PNG_COLOR_TYPE_RGB, 8, false);
+    for (const char* colours : {"3", "4", "6"}) {
+        SCOPED_TRACE(colours);
+        const Chart chart = convert(file("in.png"), {"-f", "-c", colours});
+        double farthest = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const Rgba& own = image.at(x, y);
+                const auto lab = morva::colour::lab_from_rgb8({own.r, own.g, own.b});
+                const auto made =
+                    morva::colour::lab_from_rgb8(morva::colour::rgb8_from_palette_entry(
+                        static_cast<std::int32_t>(chart.colour(x, y))));
+                farthest = std::max(farthest, morva::colour::ciede2000(lab, made));
+            }
+        }
+        EXPECT_LT(farthest, 25);
+    }
+}
+
 // Without dithering a mid grey between black and white threads is one of
 // them throughout; with -f about half its squares are each.
 TEST_F(PicturePicconv, DitheringMixesTheColours) {
@@ -417,6 +519,7 @@ TEST_F(PicturePicconv, RefusalsLeaveTheDrawingAsItWas) {
          1,
          "picconv: -w takes 1 to 32767 squares, not \"40000\"\n"},
         {{"-l", "-3", file("in.png")}, 1, "picconv: -l takes 1 to 32767 rows, not \"-3\"\n"},
+        {{"--clean", "9", file("in.png")}, 1, "picconv: --clean takes 0 to 5, not \"9\"\n"},
         {{"-w", "2", file("missing.png")},
          1,
          "picconv: " + file("missing.png") + ": No such file or directory\n"},

@@ -335,7 +335,8 @@ TEST_F(Picconv, GifThatCannotBeReadEndsWith255) {
 TEST_F(Picconv, HelpAndArgumentErrors) {
     const std::string help = picconv({"-h"}).out;
     EXPECT_EQ(help.substr(0, 21), "\n\nType: picconv [-h] ");
-    for (const char* option : {"-h", "-w N", "-l N", "-c N", "-f", "-t dmc", "-t FILE"})
+    for (const char* option :
+         {"-h", "-w N", "-l N", "-c N", "-f", "--clean N", "-t dmc", "-t FILE"})
         EXPECT_NE(help.find(std::string("* ") + option + " "), std::string::npos) << option;
     const std::string error_line = "\nThere is an error in the command line...\n";
     struct Case {

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "average.h"
 #include "chart_out.h"
+#include "clean.h"
 #include "common/colour.h"
 #include "common/drawing_file.h"
 #include "common/oxs.h"
@@ -34,27 +36,26 @@ Lab lab_of(const Square& square) {
     return morva::colour::lab_from_linear(square.red, square.green, square.blue);
 }
 
-// The chosen colour of each square (-1 for an empty one): the nearest, or
-// with dithering the nearest to the square's colour and the error its
-// neighbours before it left, in linear light (Floyd and Steinberg's shares
-// to the right and the row below).
-std::vector<int> colour_squares(const std::vector<Square>& squares, int columns, int rows,
-                                const std::vector<Chosen>& chosen, bool dither) {
+// Dithering: each square takes the chosen colour nearest to its own colour
+// and the error its neighbours before it left (Floyd and Steinberg's shares
+// to the right and the row below, in linear light). Three things keep it
+// from scattering specks: only part of the error is passed on, and no more
+// than a little of it in any channel; a colour that looks far more unlike
+// the square itself than its nearest colour is never taken (unless no colour
+// comes near it); and a colour unlike both the square to the left and the
+// one above is weighed as worse, since it would stand alone.
+constexpr double kDiffused = 0.75;     // share of the error passed on
+constexpr double kMostCarried = 0.08;  // error a square may carry in a channel, linear light
+constexpr double kMostFarther = 8;     // CIEDE2000 a colour may lie beyond the nearest
+constexpr double kLoneWeight = 1.5;    // CIEDE2000 added for a colour that would stand alone
+// A square whose nearest colour lies farther than this (CIEDE2000), as a
+// grey between a black and a white thread, is a mixture: it carries the
+// whole error and may take any colour.
+constexpr double kPoorMatch = 12;
+
+std::vector<int> dither_squares(const std::vector<Square>& squares, int columns, int rows,
+                                const std::vector<Chosen>& chosen) {
     std::vector<int> result(squares.size(), -1);
-    if (!dither) {
-        std::vector<Lab> colours;
-        for (const Square& square : squares) {
-            if (!square.empty)
-                colours.push_back(lab_of(square));
-        }
-        const std::vector<int> nearest = nearest_chosen(chosen, colours);
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < squares.size(); ++i) {
-            if (!squares[i].empty)
-                result[i] = nearest[next++];
-        }
-        return result;
-    }
     std::vector<std::array<double, 3>> linear;
     for (const Chosen& c : chosen) {
         linear.push_back({morva::colour::linear_from_srgb(c.rgb.r / 255.0),
@@ -71,25 +72,69 @@ std::vector<int> colour_squares(const std::vector<Square>& squares, int columns,
             const std::size_t i = static_cast<std::size_t>(y) * columns + x;
             if (squares[i].empty)
                 continue;
+            const Lab own_lab = lab_of(squares[i]);
+            std::vector<double> from_own(chosen.size());
+            double nearest = std::numeric_limits<double>::max();
+            for (std::size_t j = 0; j < chosen.size(); ++j) {
+                from_own[j] = morva::colour::ciede2000(own_lab, chosen[j].lab);
+                nearest = std::min(nearest, from_own[j]);
+            }
+            // Where no colour comes near the square, only a mixture shows it.
+            const bool mixture = nearest > kPoorMatch;
+            const double most_carried = mixture ? 1.0 : kMostCarried;
+            const double diffused = mixture ? 1.0 : kDiffused;
             const std::array<double, 3>& carried = here[static_cast<std::size_t>(x) + 1];
-            const double wanted[3] = {std::clamp(squares[i].red + carried[0], 0.0, 1.0),
-                                      std::clamp(squares[i].green + carried[1], 0.0, 1.0),
-                                      std::clamp(squares[i].blue + carried[2], 0.0, 1.0)};
-            const int j = nearest_chosen(
-                chosen, morva::colour::lab_from_linear(wanted[0], wanted[1], wanted[2]));
-            result[i] = j;
-            for (int c = 0; c < 3; ++c) {
+            const double own[3] = {squares[i].red, squares[i].green, squares[i].blue};
+            double wanted[3];
+            for (std::size_t c = 0; c < 3; ++c)
+                wanted[c] = std::clamp(own[c] + std::clamp(carried[c], -most_carried, most_carried),
+                                       0.0, 1.0);
+            const Lab wanted_lab = morva::colour::lab_from_linear(wanted[0], wanted[1], wanted[2]);
+            const int left = x > 0 ? result[i - 1] : -1;
+            const int above = y > 0 ? result[i - static_cast<std::size_t>(columns)] : -1;
+            int best = 0;
+            double best_cost = std::numeric_limits<double>::max();
+            for (std::size_t j = 0; j < chosen.size(); ++j) {
+                if (!mixture && from_own[j] > nearest + kMostFarther)
+                    continue;
+                const int c = static_cast<int>(j);
+                const bool alone = (left >= 0 || above >= 0) && c != left && c != above;
+                const double cost =
+                    morva::colour::ciede2000(wanted_lab, chosen[j].lab) + (alone ? kLoneWeight : 0);
+                if (cost < best_cost)
+                    best_cost = cost, best = c;
+            }
+            result[i] = best;
+            for (std::size_t c = 0; c < 3; ++c) {
                 const double error =
-                    wanted[c] - linear[static_cast<std::size_t>(j)][static_cast<std::size_t>(c)];
-                here[static_cast<std::size_t>(x) + 2][static_cast<std::size_t>(c)] +=
-                    error * 7 / 16;
-                below[static_cast<std::size_t>(x)][static_cast<std::size_t>(c)] += error * 3 / 16;
-                below[static_cast<std::size_t>(x) + 1][static_cast<std::size_t>(c)] +=
-                    error * 5 / 16;
-                below[static_cast<std::size_t>(x) + 2][static_cast<std::size_t>(c)] +=
-                    error * 1 / 16;
+                    (wanted[c] - linear[static_cast<std::size_t>(best)][c]) * diffused;
+                here[static_cast<std::size_t>(x) + 2][c] += error * 7 / 16;
+                below[static_cast<std::size_t>(x)][c] += error * 3 / 16;
+                below[static_cast<std::size_t>(x) + 1][c] += error * 5 / 16;
+                below[static_cast<std::size_t>(x) + 2][c] += error * 1 / 16;
             }
         }
+    }
+    return result;
+}
+
+// The chosen colour of each square (-1 for an empty one): the nearest, or
+// dithered.
+std::vector<int> colour_squares(const std::vector<Square>& squares, int columns, int rows,
+                                const std::vector<Chosen>& chosen, bool dither) {
+    if (dither)
+        return dither_squares(squares, columns, rows, chosen);
+    std::vector<int> result(squares.size(), -1);
+    std::vector<Lab> colours;
+    for (const Square& square : squares) {
+        if (!square.empty)
+            colours.push_back(lab_of(square));
+    }
+    const std::vector<int> nearest = nearest_chosen(chosen, colours);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        if (!squares[i].empty)
+            result[i] = nearest[next++];
     }
     return result;
 }
@@ -190,19 +235,28 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
         if (!square.empty)
             colours.push_back(lab_of(square));
     }
-    const std::vector<Chosen> chosen =
-        choose_colours(colours, options.colours, options.threads.empty() ? nullptr : &table);
+    const morva::threads::Table* thread_table = options.threads.empty() ? nullptr : &table;
+
+    std::vector<Chosen> chosen = choose_colours(colours, options.colours, thread_table);
     colours = {};
+    if (stopped())
+        return kStatusInterrupted;
+    std::vector<int> colour =
+        colour_squares(squares, size.columns, size.rows, chosen, options.dither);
+    if (options.clean > 0) {
+        std::vector<Lab> lab(squares.size(), Lab{0, 0, 0});
+        for (std::size_t i = 0; i < squares.size(); ++i) {
+            if (!squares[i].empty)
+                lab[i] = lab_of(squares[i]);
+        }
+        clean_up(lab, size.columns, size.rows, options.clean, chosen, colour);
+    }
+    squares = {};
     if (stopped())
         return kStatusInterrupted;
 
     // A chart of another chart program holds every colour chosen.
     if (morva::oxs::is_oxs_name(out)) {
-        const std::vector<int> colour =
-            colour_squares(squares, size.columns, size.rows, chosen, options.dither);
-        squares = {};
-        if (stopped())
-            return kStatusInterrupted;
         if (!write_chart(in, out, chosen, options.threads.empty() ? nullptr : &table, colour,
                          size.columns, size.rows))
             return stopped() ? kStatusInterrupted : 1;
@@ -227,10 +281,6 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
     }
     header.columns = size.columns;
     header.rows = size.rows;
-
-    std::vector<int> colour =
-        colour_squares(squares, size.columns, size.rows, chosen, options.dither);
-    squares = {};
     for (int& c : colour) {
         if (c >= 0)
             c = numbers[static_cast<std::size_t>(c)];

@@ -16,6 +16,7 @@ struct PhotoOptions {
     int rows = 0;         // -l; 0 when not given (with -w also 0: kDefaultLongerSide)
     int colours = 16;     // -c
     bool dither = false;  // -f
+    int clean = 1;        // --clean: how hard lone stitches are cleaned up, 0 not at all
     std::string threads;  // -t; empty when not given
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "chart_out.h"
+#include "clean.h"
 #include "common/drawing_file.h"
 #include "common/oxs.h"
 #include "getarg.h"
@@ -58,12 +59,14 @@ int WidthFlag = 0, RowsFlag = 0, ColoursFlag = 0, DitherFlag = 0, ThreadsFlag = 
 // The numbers as typed; they are checked whole, so "80x" is refused.
 char *Width = nullptr, *Rows = nullptr, *Colours = nullptr;
 char* Threads = nullptr;
+bool CleanGiven = false;  // --clean, taken out before the option parser
+const char* Clean = nullptr;
 Header header = morva::drawing::tool_default_header();  // palette starts as the grey ramp
 
 void PrintHowTo() {
     std::fputs(
-        "\n\nType: picconv [-h] [-w N] [-l N] [-c N] [-f] [-t dmc|anchor|FILE] picture "
-        "grid_filename\n\n",
+        "\n\nType: picconv [-h] [-w N] [-l N] [-c N] [-f] [--clean N] [-t dmc|anchor|FILE]\n"
+        "      picture grid_filename\n\n",
         stdout);
     std::fputs("*Options:", stdout);
     std::fputs(
@@ -72,7 +75,8 @@ void PrintHowTo() {
         "* -l N      N rows (with -w both as given)\n"
         "*           (neither: 100 squares along the longer side)\n"
         "* -c N      at most N colours, 2 to 16 (16); 2 to 100 for a chart (.oxs)\n"
-        "* -f        dither (Floyd-Steinberg)\n"
+        "* -f        dither (error diffusion, without specks)\n"
+        "* --clean N lone stitches cleaned up, 0 (not) to 5 (most): 1, with -f 0\n"
         "* -t dmc    colours chosen among the DMC threads (anchor: Anchor's)\n"
         "* -t FILE   colours chosen among the threads of FILE (number,name,r,g,b)\n"
         "*\n"
@@ -277,6 +281,25 @@ bool whole_number(const char* text, long least, long most, int& value) {
     return true;
 }
 
+// --clean N, which the option parser cannot hold, taken out of the words;
+// `given` tells whether it was there, `clean` its value (null when missing).
+void take_clean_option(int& argc, char** argv, bool& given, const char*& clean) {
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--clean") == 0) {
+            given = true;
+            clean = i + 1 < argc ? argv[++i] : nullptr;
+        } else if (i > 0 && std::strncmp(argv[i], "--clean=", 8) == 0) {
+            given = true;
+            clean = argv[i] + 8;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+
 // The picture mode with the options given; their values are checked here.
 int convert_photo_from_options() {
     picconv::PhotoOptions options;
@@ -297,6 +320,10 @@ int convert_photo_from_options() {
     if (ThreadsFlag && (Threads == nullptr || *Threads == '\0'))
         return refuse("-t", "dmc, anchor or a thread table's file",
                       Threads != nullptr ? Threads : "");
+    // Dithering mixes colours on purpose: it is cleaned up only when asked.
+    options.clean = DitherFlag ? 0 : picconv::kDefaultClean;
+    if (CleanGiven && !whole_number(Clean, 0, picconv::kMostClean, options.clean))
+        return refuse("--clean", "0 to 5", Clean != nullptr ? Clean : "");
     options.dither = DitherFlag != 0;
     options.threads = ThreadsFlag ? Threads : "";
     return picconv::convert_photo(FileName[0], FileName[1], options);
@@ -306,6 +333,7 @@ int run(int argc, char** argv) {
     const StandardOption standard = standard_option(argc, argv, "picconv", MORVA_VERSION);
     if (standard == StandardOption::version)
         return 0;
+    take_clean_option(argc, argv, CleanGiven, Clean);
     int error = ga_ok;
     if (standard == StandardOption::help)
         HelpFlag = 1;
@@ -325,7 +353,7 @@ int run(int argc, char** argv) {
         PrintHowTo();
         return 0;
     }
-    if (WidthFlag || RowsFlag || ColoursFlag || DitherFlag || ThreadsFlag ||
+    if (WidthFlag || RowsFlag || ColoursFlag || DitherFlag || ThreadsFlag || CleanGiven ||
         morva::oxs::is_oxs_name(FileName[1]) || !takes_gif_conversion(FileName[0])) {
         return convert_photo_from_options();
     }
