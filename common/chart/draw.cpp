@@ -18,28 +18,28 @@ struct Rectangle {
     double x, y, width, height;
 };
 
-// Glyphs of one symbol in one ink, shown in one go; each glyph stands for
-// the symbol's character in the page's text, so that a reader of the PDF
-// finds one character on every square that shows a symbol.
+// Glyphs of one ink, shown in one go in the order of reading (so that the
+// page's text needs few moves between them); each glyph stands for its
+// symbol's character, so that a reader of the PDF finds one character on
+// every square that shows a symbol.
 struct GlyphRun {
     std::vector<cairo_glyph_t> glyphs;
+    std::string text;
+    std::vector<cairo_text_cluster_t> clusters;
 
     void add(const SymbolGlyph& glyph, double centre_x, double centre_y, double square) {
-        glyphs.push_back({glyph.index, centre_x + glyph.dx * square, centre_y + glyph.dy * square});
-    }
-
-    void show(cairo_t* cr, const SymbolGlyph& glyph, double square) const {
-        if (glyphs.empty() || glyph.text.empty()) {
+        if (glyph.text.empty()) {
             return;
         }
-        std::string text;
-        text.reserve(glyph.text.size() * glyphs.size());
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            text += glyph.text;
+        glyphs.push_back({glyph.index, centre_x + glyph.dx * square, centre_y + glyph.dy * square});
+        text += glyph.text;
+        clusters.push_back({static_cast<int>(glyph.text.size()), 1});
+    }
+
+    void show(cairo_t* cr) const {
+        if (glyphs.empty()) {
+            return;
         }
-        const cairo_text_cluster_t one{static_cast<int>(glyph.text.size()), 1};
-        const std::vector<cairo_text_cluster_t> clusters(glyphs.size(), one);
-        cairo_set_font_size(cr, glyph.size * square);
         cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
                                static_cast<int>(glyphs.size()), clusters.data(),
                                static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
@@ -82,7 +82,7 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
     const bool fill = chart.kind == Kind::colour || chart.kind == Kind::block;
     const bool symbols = chart.kind == Kind::symbol || chart.kind == Kind::colour;
     std::array<std::vector<Rectangle>, kColourCount> fills;
-    std::array<GlyphRun, kColourCount> runs;  // the symbols of each colour
+    GlyphRun black, white;
     const double s = style.square;
     std::int32_t t = 0;
     for (; t < area.rows.count; ++t) {
@@ -115,7 +115,8 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
                 continue;
             }
             if (const SymbolGlyph* glyph = glyph_of(chart, chart.symbol[colour])) {
-                runs[colour].add(*glyph, area.left + (i + 0.5) * s, top + 0.5 * s, s);
+                (white_ink(chart, colour) ? white : black)
+                    .add(*glyph, area.left + (i + 0.5) * s, top + 0.5 * s, s);
             }
         }
         end_run(area.columns.count);
@@ -128,13 +129,11 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
     }
     if (symbols && chart.symbols != nullptr) {
         cairo_set_font_face(cr, chart.symbols->face.get());
-        for (int colour = 0; colour < kColourCount; ++colour) {
-            if (const SymbolGlyph* glyph = glyph_of(chart, chart.symbol[colour])) {
-                const double ink = white_ink(chart, colour) ? 1 : 0;
-                cairo_set_source_rgb(cr, ink, ink, ink);
-                runs[colour].show(cr, *glyph, s);
-            }
-        }
+        cairo_set_font_size(cr, chart.symbols->size * s);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        black.show(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        white.show(cr);
     }
     if (chart.progress != nullptr && t == area.rows.count && t > 0) {
         ++chart.progress->done;  // the last row
@@ -340,9 +339,10 @@ void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y
         return;
     }
     cairo_set_font_face(cr, chart.symbols->face.get());
+    cairo_set_font_size(cr, chart.symbols->size * size);
     GlyphRun run;
     run.add(*glyph, x + size / 2, y + size / 2, size);
-    run.show(cr, *glyph, size);
+    run.show(cr);
 }
 
 std::array<std::int64_t, kColourCount> count_colours(const Chart& chart) {

@@ -53,17 +53,16 @@ SymbolFace pattern_symbols(const symbols::Table& table) {
     // A pattern fills its square from the bottom-left corner, its origin.
     for (int symbol = 0; symbol < kPrintSymbols; ++symbol) {
         symbols.glyphs.push_back(
-            {static_cast<unsigned long>(symbol), 1, -0.5, 0.5, symbol_utf8(symbol)});
+            {static_cast<unsigned long>(symbol), -0.5, 0.5, symbol_utf8(symbol)});
     }
     return symbols;
 }
 
 SymbolFace text_symbols() {
-    // The larger side of a symbol's ink, as a share of the square: room is
-    // left around it for the grid lines and for the eye.
-    constexpr double kInk = 0.68;
-    // Font sizes, in squares, that a small or a large glyph keeps to.
-    constexpr double kSmallest = 0.6, kLargest = 1.1;
+    // The larger side of the largest symbol's ink, as a share of the square:
+    // room is left around it for the grid lines and for the eye.
+    constexpr double kInk = 0.8;
+    constexpr double kLargest = 1.2;   // the font size at most, in squares
     constexpr double kMeasured = 100;  // font size the glyphs are measured at
     SymbolFace symbols;
     symbols.face.reset(cairo_toy_font_face_create(kSymbolFamily, CAIRO_FONT_SLANT_NORMAL,
@@ -77,6 +76,9 @@ SymbolFace text_symbols() {
     cairo_scaled_font_t* font =
         cairo_scaled_font_create(symbols.face.get(), &size, &identity, options);
     cairo_font_options_destroy(options);
+    // Each glyph's ink, at the measured size.
+    std::vector<cairo_text_extents_t> inks(kSymbolSetSize);
+    double largest = 0;
     symbols.glyphs.resize(kSymbolSetSize);
     for (int symbol = 0; symbol < kSymbolSetSize; ++symbol) {
         SymbolGlyph& glyph = symbols.glyphs[symbol];
@@ -87,19 +89,36 @@ SymbolFace text_symbols() {
                                              static_cast<int>(glyph.text.size()), &glyphs, &count,
                                              nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
             count == 1 && glyphs[0].index != 0) {
-            cairo_text_extents_t ink;
-            cairo_scaled_font_glyph_extents(font, glyphs, 1, &ink);
-            const double larger = std::max(ink.width, ink.height) / kMeasured;
             glyph.index = glyphs[0].index;
-            glyph.size = larger > 0 ? std::clamp(kInk / larger, kSmallest, kLargest) : 1;
-            glyph.dx = -(ink.x_bearing + ink.width / 2) / kMeasured * glyph.size;
-            glyph.dy = -(ink.y_bearing + ink.height / 2) / kMeasured * glyph.size;
+            cairo_scaled_font_glyph_extents(font, glyphs, 1, &inks[symbol]);
+            largest = std::max({largest, inks[symbol].width, inks[symbol].height});
         } else {
             glyph.text.clear();  // nothing to draw: the font found lacks it
         }
         cairo_glyph_free(glyphs);
     }
     cairo_scaled_font_destroy(font);
+    symbols.size = largest > 0 ? std::min(kInk * kMeasured / largest, kLargest) : 1;
+    const double scale = symbols.size / kMeasured;
+    // Each glyph centred across its square on its own ink; all on one
+    // baseline, a square's middle at the middle of the ink of most glyphs
+    // (a glyph apart would need a move of its own in the page's text).
+    std::vector<double> middles;
+    for (int symbol = 0; symbol < kSymbolSetSize; ++symbol) {
+        const cairo_text_extents_t& ink = inks[symbol];
+        symbols.glyphs[symbol].dx = -(ink.x_bearing + ink.width / 2) * scale;
+        if (!symbols.glyphs[symbol].text.empty()) {
+            middles.push_back(ink.y_bearing + ink.height / 2);
+        }
+    }
+    double middle = 0;
+    if (!middles.empty()) {
+        std::nth_element(middles.begin(), middles.begin() + middles.size() / 2, middles.end());
+        middle = middles[middles.size() / 2];
+    }
+    for (SymbolGlyph& glyph : symbols.glyphs) {
+        glyph.dy = -middle * scale;
+    }
     return symbols;
 }
 

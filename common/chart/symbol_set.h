@@ -4,8 +4,11 @@
 // drawing's 16 print symbols (a colour whose symbol number is n shows symbol
 // n); a chart of more threads gives thread 16 symbol 16, and so on up to
 // kSymbolSetSize. Every symbol can be told from every other at 2 mm: filled
-// and open shapes, letters and digits of distinct outline, arrows, stars,
-// crosses; none is blank or thin as a grid line.
+// and open shapes, Greek and Cyrillic letters of distinct outline, arrows,
+// stars, crosses, signs; none is blank or thin as a grid line, none is much
+// larger than the others (all are drawn at one size), and none is a
+// character of the Latin code page (a PDF gives those a font of their own,
+// and the rulers' digits are not mistaken for symbols).
 #pragma once
 
 #include <cstddef>
@@ -29,12 +32,12 @@ inline constexpr char32_t kSymbolSet[] = {
     0x25C6,  //   5 black diamond
     0x25C7,  //   6 white diamond
     0x2298,  //   7 circled division slash
-    0x0048,  //   8 latin capital letter h
+    0x03A0,  //   8 greek capital letter pi
     0x271A,  //   9 heavy greek cross
     0x2665,  //  10 black heart suit
-    0x0056,  //  11 latin capital letter v
+    0x2663,  //  11 black club suit
     0x25BC,  //  12 black down-pointing triangle
-    0x0045,  //  13 latin capital letter e
+    0x039E,  //  13 greek capital letter xi
     0x25CB,  //  14 white circle
     0x2605,  //  15 black star
     // The next ones, for charts of more threads than a drawing's 16 colours.
@@ -82,57 +85,51 @@ inline constexpr char32_t kSymbolSet[] = {
     0x2197,  //  57 north east arrow
     0x2198,  //  58 south east arrow
     0x2199,  //  59 south west arrow
-    0x0041,  //  60 latin capital letter a
-    0x0042,  //  61 latin capital letter b
-    0x0043,  //  62 latin capital letter c
-    0x0044,  //  63 latin capital letter d
-    0x004A,  //  64 latin capital letter j
-    0x004B,  //  65 latin capital letter k
-    0x004D,  //  66 latin capital letter m
-    0x004E,  //  67 latin capital letter n
-    0x0050,  //  68 latin capital letter p
-    0x0053,  //  69 latin capital letter s
-    0x0054,  //  70 latin capital letter t
-    0x0055,  //  71 latin capital letter u
-    0x0057,  //  72 latin capital letter w
-    0x0059,  //  73 latin capital letter y
-    0x005A,  //  74 latin capital letter z
-    0x0033,  //  75 digit three
-    0x0034,  //  76 digit four
-    0x0037,  //  77 digit seven
-    0x0039,  //  78 digit nine
-    0x0061,  //  79 latin small letter a
-    0x0068,  //  80 latin small letter h
-    0x0072,  //  81 latin small letter r
-    0x03A9,  //  82 greek capital letter omega
-    0x03A8,  //  83 greek capital letter psi
-    0x03BB,  //  84 greek small letter lamda
-    0x0023,  //  85 number sign
-    0x0025,  //  86 percent sign
-    0x0026,  //  87 ampersand
-    0x0040,  //  88 commercial at
-    0x00A7,  //  89 section sign
-    0x00B6,  //  90 pilcrow sign
-    0x2660,  //  91 black spade suit
-    0x2663,  //  92 black club suit
-    0x2664,  //  93 white spade suit
-    0x2667,  //  94 white club suit
-    0x2661,  //  95 white heart suit
-    0x266A,  //  96 eighth note
-    0x266B,  //  97 beamed eighth notes
-    0x2600,  //  98 black sun with rays
-    0x2602,  //  99 umbrella
-    0x2691,  // 100 black flag
-    0x2318,  // 101 place of interest sign
-    0x221E,  // 102 infinity
-    0x003D,  // 103 equals sign
-    0x2708,  // 104 airplane
-    0x260E,  // 105 black telephone
-    0x2693,  // 106 anchor
-    0x262F,  // 107 yin yang
-    0x2640,  // 108 female sign
-    0x2642,  // 109 male sign
-    0x26A1,  // 110 high voltage sign
+    0x03A9,  //  60 greek capital letter omega
+    0x03A8,  //  61 greek capital letter psi
+    0x03BB,  //  62 greek small letter lamda
+    0x2660,  //  63 black spade suit
+    0x2664,  //  64 white spade suit
+    0x2667,  //  65 white club suit
+    0x2661,  //  66 white heart suit
+    0x266A,  //  67 eighth note
+    0x266B,  //  68 beamed eighth notes
+    0x2600,  //  69 black sun with rays
+    0x2602,  //  70 umbrella
+    0x2691,  //  71 black flag
+    0x2318,  //  72 place of interest sign
+    0x221E,  //  73 infinity
+    0x2708,  //  74 airplane
+    0x2693,  //  75 anchor
+    0x262F,  //  76 yin yang
+    0x2640,  //  77 female sign
+    0x2642,  //  78 male sign
+    0x26A1,  //  79 high voltage sign
+    0x0393,  //  80 greek capital letter gamma
+    0x039B,  //  81 greek capital letter lamda
+    0x03A3,  //  82 greek capital letter sigma
+    0x0411,  //  83 cyrillic capital letter be
+    0x0418,  //  84 cyrillic capital letter i
+    0x0427,  //  85 cyrillic capital letter che
+    0x0428,  //  86 cyrillic capital letter sha
+    0x042F,  //  87 cyrillic capital letter ya
+    0x042D,  //  88 cyrillic capital letter e
+    0x2229,  //  89 intersection
+    0x222A,  //  90 union
+    0x2282,  //  91 subset of
+    0x2283,  //  92 superset of
+    0x2200,  //  93 for all
+    0x221A,  //  94 square root
+    0x266F,  //  95 music sharp sign
+    0x266D,  //  96 music flat sign
+    0x265C,  //  97 black chess rook
+    0x265E,  //  98 black chess knight
+    0x2702,  //  99 black scissors
+    0x2302,  // 100 house
+    0x2699,  // 101 gear
+    0x2622,  // 102 radioactive sign
+    0x262E,  // 103 peace symbol
+    0x2690,  // 104 white flag
 };
 inline constexpr int kSymbolSetSize = static_cast<int>(std::size(kSymbolSet));
 

@@ -189,7 +189,8 @@ def read_key(page):
         if abs(number[1] - y0) > 2 or not re.fullmatch(r'[0-9A-Z]+', number[4]):
             continue
         middle = (y0 + y1) / 2
-        first = min(w[0] for w in words if abs(w[1] - y0) < 2)  # the row's first word
+        # The row's first word of letters or digits (the symbol is a word too).
+        first = min(w[0] for w in words if abs(w[1] - y0) < 2 and re.search('[0-9A-Za-z]', w[4]))
         symbols = [c for c in chars if c[1] < first and abs(c[2] - middle) < (y1 - y0) * 0.6]
         assert len(symbols) == 1, 'key row %s %s has %d symbols' % (word, number[4], len(symbols))
         # A colour named after its thread names it twice in its row.

@@ -25,6 +25,10 @@ TEST(SymbolSet, HasEnoughDistinctCharactersWithGlyphsInTheFontFound) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(surface);
     cairo_select_font_face(cr, kSymbolFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    const std::set<char32_t> latin_page_beyond_latin1 = {
+        0x152,  0x153,  0x160,  0x161,  0x178,  0x17D,  0x17E,  0x192,  0x2C6,
+        0x2DC,  0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E,
+        0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
     std::set<unsigned long> glyphs;
     std::set<char32_t> codes;
     for (int i = 0; i < kSymbolSetSize; ++i) {
@@ -33,6 +37,11 @@ TEST(SymbolSet, HasEnoughDistinctCharactersWithGlyphsInTheFontFound) {
         EXPECT_GT(code, U' ') << "symbol " << i;
         EXPECT_FALSE(code == 0xA0 || (code >= 0x2000 && code <= 0x200F) || code == 0x3000)
             << "symbol " << i << " is a space";
+        // A PDF puts the characters of the Latin code page (ASCII, Latin-1 and
+        // a few more) in a font of their own: the symbols would stand in two
+        // fonts, and the text of a row of squares would switch between them.
+        EXPECT_TRUE(code >= 0x100 && !latin_page_beyond_latin1.count(code))
+            << "symbol " << i << " is on the Latin code page";
         cairo_glyph_t* glyph = nullptr;
         int count = 0;
         const std::string text = symbol_utf8(i);
