@@ -5,6 +5,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
+INSTALL_DIR ?= build/install
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
 DEB_DIR := build/deb
@@ -46,23 +47,21 @@ fuzz-build:
 fuzz: deps fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./fuzz/run-all $(FUZZ_DIR)
 
-# Installed straight into the system (no DESTDIR), the desktop's caches of
-# file types, menu entries and icons are brought up to date as well.
-install: release
-	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
-	@[ -n "$(DESTDIR)" ] || ./scripts/desktop-caches "$(PREFIX)"
+# The programs alone (no tests, benchmarks or GoogleTest) in build/install,
+# with only the packages their build needs, built as the source tree's owner
+# (so `sudo make install` leaves the tree the user's); then installed.
+# Straight into the system (no DESTDIR), the desktop's caches of file types,
+# menu entries and icons are brought up to date as well.
+install:
+	@./scripts/install-deps --build
+	./scripts/install-tree build "$(INSTALL_DIR)" "$(PREFIX)" "$(JOBS)"
+	./scripts/install-tree install "$(INSTALL_DIR)" "$(DESTDIR)" "$(PREFIX)"
 
 # Removes what the last `make install` installed, as listed in its manifest
-# (which names the files without DESTDIR).
-MANIFEST = $(RELEASE_DIR)/install_manifest.txt
+# (which names the files without DESTDIR), and the directories the installs
+# made once they are left empty.
 uninstall:
-	@if [ ! -f $(MANIFEST) ]; then \
-		echo "uninstall: nothing installed from $(RELEASE_DIR)" >&2; exit 1; fi
-	sed 's|^|$(DESTDIR)|' $(MANIFEST) | xargs -r -d '\n' rm -f
-	@sed -n 's|/[^/]*$$||p' $(MANIFEST) | sort -u | grep -E '/share/(morva|doc/morva)$$' | \
-		sed 's|^|$(DESTDIR)|' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
-	@[ -n "$(DESTDIR)" ] || ./scripts/desktop-caches "$(PREFIX)"
-	rm -f $(MANIFEST)
+	./scripts/install-tree uninstall "$(INSTALL_DIR)" "$(DESTDIR)" "$(PREFIX)"
 
 # The Debian package build/deb/morva_VERSION_ARCH.deb: a Release build for /usr
 # with Debian's hardening flags, packed by CPack.

@@ -43,6 +43,31 @@ done
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root/usr" "$work/clone" "$@"
 
+# `sudo make install` into a home directory after the user built the tree:
+# the build runs as the tree's owner (nothing of root's is left in it), the
+# menu entry names the program by its whole path, and `make uninstall`
+# leaves nothing behind. Needs root, to act as another user.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
+    chmod 755 "$work"
+    chown -R 4242:4242 "$work/clone"
+    home=/home/ann/.local
+    if make -C "$work/clone" install INSTALL_DIR=build/deb DESTDIR="$work/stage" PREFIX="$home" \
+        >"$work/install.log" 2>&1; then
+        owned=$(find "$work/clone" ! -uid 4242 | head -5)
+        [ -z "$owned" ] || fail "files of root's in the user's tree after make install as root: $owned"
+        check_tree "$work/stage$home" "$work/clone" "$@"
+        grep -qx "Exec=$home/bin/morva %f" "$work/stage$home/share/applications/org.morva.Morva.desktop" ||
+            fail "the home install's menu entry does not name $home/bin/morva"
+        make -C "$work/clone" uninstall INSTALL_DIR=build/deb DESTDIR="$work/stage" PREFIX="$home" \
+            >>"$work/install.log" 2>&1 || fail "make uninstall of the home install"
+        left=$(find "$work/stage" -mindepth 1 | head -5)
+        [ -z "$left" ] || fail "left after make uninstall of the home install: $left"
+    else
+        tail -20 "$work/install.log" >&2
+        fail "make install into $home as root"
+    fi
+fi
+
 if command -v lintian >/dev/null 2>&1; then
     lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
     grep '^[EW]:' "$work/lintian.log"

@@ -54,6 +54,31 @@ check_help_and_version() {  # PROGRAM SOURCE
     fi
 }
 
+# The lookup of xdg-open (File::MimeInfo's mimetype) with the installed
+# types beside the system's: a drawing and another program's pattern file
+# both end in .pat and each is told by its content; XML whose root element
+# is "chart" is a chart whatever its name.
+check_file_types() {  # DATA_DIR holding the compiled mime/
+    command -v mimetype >/dev/null 2>&1 || { fail "mimetype is not installed (scripts/install-deps)"; return; }
+    files=$(mktemp -d)
+    printf 'MV1.4' >"$files/rose.pat"
+    head -c 584 /dev/zero >>"$files/rose.pat"
+    # A pattern of another program: a big-endian header of 24 bytes and the
+    # name, "GPAT" at offset 20, then 2 x 2 pixels of 3 bytes.
+    printf '\000\000\000\040\000\000\000\001\000\000\000\002\000\000\000\002\000\000\000\003GPATStripes\000' >"$files/stripes.pat"
+    head -c 12 /dev/zero >>"$files/stripes.pat"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<chart>\n<properties oxsversion="1.0"/>\n</chart>\n' >"$files/chart.xml"
+    cp "$files/chart.xml" "$files/chart.oxs"
+    for expected in rose.pat:application/x-morva-drawing stripes.pat:image/x-gimp-pat \
+        chart.xml:application/x-oxs+xml chart.oxs:application/x-oxs+xml; do
+        file=${expected%%:*}
+        type=${expected#*:}
+        seen=$(XDG_DATA_HOME="$1" XDG_DATA_DIRS=/usr/share mimetype -b "$files/$file" 2>/dev/null)
+        [ "$seen" = "$type" ] || fail "mimetype takes $file for ${seen:-nothing}, not $type"
+    done
+    rm -rf "$files"
+}
+
 check_tree() {
     root=$1
     source=$2
@@ -89,14 +114,31 @@ check_tree() {
     check_file "$desktop"
     check_file "$metainfo"
     check_file "$mime"
-    grep -qx 'Exec=morva %f' "$desktop" || fail "the menu entry does not start morva with the file"
+    grep -qxE 'Exec=(morva|"?/.*/bin/morva"?) %f' "$desktop" || fail "the menu entry does not start morva with the file"
+    grep -qxE 'TryExec=(morva|/.*/bin/morva)' "$desktop" || fail "the menu entry has no TryExec"
+    grep -qx 'StartupNotify=true' "$desktop" || fail "the menu entry has no StartupNotify"
     grep -qx 'MimeType=application/x-morva-drawing;application/x-oxs+xml;' "$desktop" || fail "the menu entry lacks the drawing's or the chart's file type"
     check_file "$share/icons/hicolor/scalable/apps/$id.svg"
-    for size in 48 128 256; do
+    for size in 16 32 48 128 256; do
         icon=$share/icons/hicolor/${size}x$size/apps/$id.png
         check_file "$icon"
         [ -f "$icon" ] && [ "$(png_size "$icon")" = "${size}x$size" ] ||
             fail "$icon is not $size x $size pixels"
+    done
+    # 16 and 32 are drawn for their size: a grid line before each of the 8
+    # squares (2 and 4 pixels a square), in the lines' greys, across a row
+    # of squares' colours.
+    for size in 16 32; do
+        icon=$share/icons/hicolor/${size}x$size/apps/$id.png
+        [ -f "$icon" ] || continue
+        step=$((size / 8))
+        for k in 0 1 2 3 4 5 6 7; do
+            seen=$(convert "$icon" -format "%[hex:p{$((k * step)),$((3 * step + 1))}]" info: 2>/dev/null)
+            case $seen in
+                B0B0C0* | 303040*) ;;
+                *) fail "the $size-pixel icon has no grid line before square $k (${seen:-nothing})" ;;
+            esac
+        done
     done
 
     if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -108,7 +150,8 @@ check_tree() {
     fi
     if command -v update-mime-database >/dev/null 2>&1; then
         # The type compiled on a copy: its glob and its magic, the tag at offset 0.
-        copy=$(mktemp -d)
+        data=$(mktemp -d)
+        copy=$data/mime
         mkdir -p "$copy/packages"
         cp "$mime" "$copy/packages/"
         update-mime-database "$copy" >/dev/null 2>&1 || fail "update-mime-database refuses $mime"
@@ -122,6 +165,7 @@ check_tree() {
         LC_ALL=C grep -qa "application/x-morva-drawing" "$copy/magic" &&
             LC_ALL=C tr -d '\000\003' < "$copy/magic" | LC_ALL=C grep -qa '^>0=MV1$' ||
             fail "the drawing type does not look for MV1 at offset 0"
-        rm -rf "$copy"
+        check_file_types "$data"
+        rm -rf "$data"
     fi
 }
