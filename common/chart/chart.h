@@ -11,7 +11,9 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "common/chart_model.h"
 #include "common/symbols.h"
 #include "common/threads.h"
 
@@ -36,23 +38,46 @@ constexpr bool kind_has_symbols(Kind kind) {
 
 enum class Paper { a4, letter };
 
+// The square a chart of many colours leaves empty, in `wide_cells`.
+inline constexpr std::uint16_t kNoColour = 0xFFFF;
+
 // What the chart shows: the sheet and the drawing's colours. `cells` holds
 // columns × rows cell bytes, row 0 (the bottom row) first, each row from the
-// left: bits 0-3 the colour, 0x20 set when the square is occupied.
+// left: bits 0-3 the colour, 0x20 set when the square is occupied. A chart
+// of another chart program (more than 16 colours, part and back stitches,
+// knots and beads) sets `wide_cells` instead, the colour of each square in
+// the same order (kNoColour when empty), and `stitches`: colour n is thread
+// n of that chart, which names the key's rows, and its part stitches, back
+// stitches, knots and beads are drawn over the squares. The colours' fields
+// below then have one entry a thread.
 struct Drawing {
     std::int32_t columns = 0;
     std::int32_t rows = 0;
     const std::uint8_t* cells = nullptr;
-    std::array<std::int32_t, kColourCount> palette{};  // 0x00BBGGRR, 0-63 each
-    std::array<std::int16_t, kColourCount> patno{};    // symbol of each colour
-    std::array<std::string, kColourCount> names;       // colour names
+    const std::uint16_t* wide_cells = nullptr;
+    const model::Chart* stitches = nullptr;
+    std::vector<std::int32_t> palette = std::vector<std::int32_t>(kColourCount);  // 0x00BBGGRR, 0-63
+    std::vector<colour::Rgb8> rgb;  // when not empty: the colours in 8 bits, not `palette`
+    std::vector<std::int16_t> patno = std::vector<std::int16_t>(kColourCount);  // symbols
+    std::vector<std::string> names = std::vector<std::string>(kColourCount);  // colour names
     symbols::Table symbols = symbols::kDefaultTable;
-    std::array<bool, kColourCount> shown{};  // the colour filter: false leaves a colour out
+    // The colour filter: false leaves a colour out.
+    std::vector<bool> shown = std::vector<bool>(kColourCount, false);
     bool columns_from_left = true;           // column numbers count from the left edge
     std::string name;                        // the drawing's name
     std::string date;                        // MM/DD/YY, as the listing's text gives it
     std::string iso_date;                    // YYYY-MM-DD, as the pages give it
     std::string time;                        // HH:MM:SS
+
+    int colour_count() const { return static_cast<int>(palette.size()); }
+    // The colour of square (x, y), or -1 when it is empty.
+    int colour_at(std::int32_t x, std::int32_t y) const {
+        const std::size_t at = static_cast<std::size_t>(y) * columns + x;
+        if (wide_cells != nullptr)
+            return wide_cells[at] == kNoColour ? -1 : wide_cells[at];
+        const std::uint8_t cell = cells[at];
+        return (cell & kCellOccupied) != 0 ? cell & kCellColour : -1;
+    }
 };
 
 struct Options {
@@ -115,6 +140,9 @@ inline constexpr int kStrands = 2;
 inline constexpr double kUsableSkein = 0.85;
 double thread_per_cross_mm(int fabric);
 std::int64_t skeins_for(std::int64_t crosses, int fabric);
+// The skeins that `crosses` crosses' worth of stitches (part stitches count
+// their share of a cross) and `back_mm` of back stitches on the front take.
+std::int64_t skeins_for(double crosses, double back_mm, int fabric);
 
 // Receives the document's bytes; false when they could not be taken. With
 // PNG pages every page is a separate picture: `page` counts them from 1

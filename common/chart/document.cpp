@@ -160,14 +160,15 @@ void draw_miniature(cairo_t* cr, const Chart& chart, double left, double top, do
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (std::int32_t t = 0; t < chart.printed_rows(); ++t) {
         const std::int32_t y = chart.last_row - t;
-        const std::uint8_t* cells =
-            d.cells + static_cast<std::size_t>(y) * d.columns + chart.first_column;
+        const auto occupied = [&](std::int32_t x) {
+            return d.colour_at(chart.first_column + x, y) >= 0;
+        };
         for (std::int32_t x = 0; x < columns; ++x) {
-            if ((cells[x] & kCellOccupied) == 0) {
+            if (!occupied(x)) {
                 continue;
             }
             std::int32_t run = 1;
-            while (x + run < columns && (cells[x + run] & kCellOccupied) != 0) {
+            while (x + run < columns && occupied(x + run)) {
                 ++run;
             }
             cairo_rectangle(cr, left + x * scale, top + t * scale, run * scale, scale);
@@ -674,21 +675,35 @@ bool kind_has_key(Kind kind) {
 // set's characters, a colour used in the chart whose print symbol an earlier
 // one already shows takes the next symbol no colour shows, so that no two
 // threads of the key share a character; the dot patterns are only 16.
-std::array<int, kColourCount> colour_symbols(const Drawing& drawing,
-                                             const std::array<std::int64_t, kColourCount>& counts,
-                                             bool patterns) {
-    std::array<int, kColourCount> symbol{};
+// A chart of another chart program gives each thread a symbol of the set
+// by its patno (-1 for one the set lacks, which takes the next free one).
+std::vector<int> colour_symbols(const Drawing& drawing, const std::vector<std::int64_t>& counts,
+                                bool patterns) {
+    const int colours = drawing.colour_count();
+    std::vector<int> symbol(static_cast<std::size_t>(colours), 0);
     std::array<bool, kSymbolSetSize> taken{};
     int next = kPrintSymbols;
-    for (int colour = 0; colour < kColourCount; ++colour) {
-        symbol[colour] = print_symbol(drawing.patno[colour]);
-        if (patterns || counts[colour] <= 0) {
+    const bool many = drawing.stitches != nullptr;
+    for (int colour = 0; colour < colours; ++colour) {
+        const int patno = drawing.patno[colour];
+        symbol[colour] = many ? patno : print_symbol(patno);
+        if (patterns && !many) {
             continue;
         }
-        if (taken[symbol[colour]]) {
-            symbol[colour] = next++;
+        if (!many && counts[colour] <= 0) {
+            continue;
+        }
+        if (symbol[colour] < 0 || symbol[colour] >= kSymbolSetSize || taken[symbol[colour]]) {
+            while (next < kSymbolSetSize && taken[next]) {
+                ++next;
+            }
+            // Past the set's end the symbols start again.
+            symbol[colour] = next < kSymbolSetSize ? next++ : colour % kSymbolSetSize;
         }
         taken[symbol[colour]] = true;
+    }
+    if (patterns && many) {
+        for (int& s : symbol) s %= kPrintSymbols;  // the dot patterns are only 16
     }
     return symbol;
 }
@@ -719,6 +734,8 @@ Prepared prepare(const Drawing& drawing, const Options& options, const SymbolFac
         chart.symbol = colour_symbols(drawing, chart.counts, options.patterns);
         chart.key = key_rows(drawing, options.threads, options.colour_names_only, chart.symbol,
                              chart.counts);
+        if (drawing.stitches != nullptr)
+            count_stitches(chart, chart.key);
     }
     return prepared;
 }

@@ -81,7 +81,8 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
                           const StopCheck& stop) {
     const bool fill = chart.kind == Kind::colour || chart.kind == Kind::block;
     const bool symbols = chart.kind == Kind::symbol || chart.kind == Kind::colour;
-    std::array<std::vector<Rectangle>, kColourCount> fills;
+    const int colours = chart.drawing.colour_count();
+    std::vector<std::vector<Rectangle>> fills(static_cast<std::size_t>(colours));
     GlyphRun black, white;
     const double s = style.square;
     std::int32_t t = 0;
@@ -121,7 +122,7 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
         }
         end_run(area.columns.count);
     }
-    for (int colour = 0; colour < kColourCount; ++colour) {
+    for (int colour = 0; colour < colours; ++colour) {
         if (!fills[colour].empty()) {
             set_rgb(cr, palette_colour(chart.drawing, colour));
             fill_rectangles(cr, fills[colour]);
@@ -263,6 +264,10 @@ void draw_numbers(cairo_t* cr, const Chart& chart, const Style& style, const Are
 }  // namespace
 
 Rgb palette_colour(const Drawing& drawing, int colour) {
+    if (!drawing.rgb.empty()) {
+        const colour::Rgb8 rgb = drawing.rgb[static_cast<std::size_t>(colour)];
+        return Rgb{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0};
+    }
     const std::int32_t entry = drawing.palette[colour];
     return Rgb{(entry & 0x3F) / 63.0, ((entry >> 8) & 0x3F) / 63.0, ((entry >> 16) & 0x3F) / 63.0};
 }
@@ -325,8 +330,10 @@ bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& 
         drawn.shared_rows.after = 0;
     }
     if (drawn.rows.count > 0) {
+        draw_part_stitches(cr, chart, style, drawn);
         draw_shading(cr, style, drawn);
         draw_grid(cr, chart, style, drawn);
+        draw_back_stitches_and_objects(cr, chart, style, drawn);
         draw_centre_marks(cr, chart, style, drawn);
         draw_numbers(cr, chart, style, drawn);
     }
@@ -345,8 +352,8 @@ void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y
     run.show(cr);
 }
 
-std::array<std::int64_t, kColourCount> count_colours(const Chart& chart) {
-    std::array<std::int64_t, kColourCount> counts{};
+std::vector<std::int64_t> count_colours(const Chart& chart) {
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(chart.drawing.colour_count()), 0);
     for (std::int32_t y = chart.first_row; y <= chart.last_row; ++y) {
         for (std::int32_t x = chart.first_column; x <= chart.last_column; ++x) {
             const int colour = chart.colour_at(x, y);
@@ -365,7 +372,11 @@ struct KeyColumn {
     const char* heading;
     bool numbers = false;  // right-aligned
     double left = 0, width = 0;
+    bool line_sample = false;  // a sample of the row's back-stitch line before the number
 };
+
+// The length of the line sample in the key, in rows' heights.
+constexpr double kLineSample = 1.6;
 
 struct KeyTable {
     std::vector<KeyColumn> columns;
@@ -382,12 +393,20 @@ constexpr double kSwatch = 0.75;   // the swatch's side
 KeyTable key_table(cairo_t* cr, const Chart& chart, double line) {
     KeyTable table;
     bool threads = false;
+    bool colour_names = chart.drawing.stitches == nullptr;
+    bool parts = false, backs = false, knots = false, beads = false;
     for (const KeyRow& row : chart.key) {
         threads = threads || !row.number.empty();
         table.nearest = table.nearest || row.nearest;
+        colour_names = colour_names || !row.colour_name.empty();
+        parts = parts || row.part_stitches > 0;
+        backs = backs || row.back_mm > 0;
+        knots = knots || row.knots > 0;
+        beads = beads || row.beads > 0;
     }
     table.columns.push_back({"Symbol"});
-    table.columns.push_back({"Colour"});
+    if (colour_names)
+        table.columns.push_back({"Colour"});
     if (threads) {
         table.columns.push_back({"Brand"});
         table.columns.push_back({"Number"});
@@ -395,17 +414,42 @@ KeyTable key_table(cairo_t* cr, const Chart& chart, double line) {
     }
     table.columns.push_back({"Strands", true});
     table.columns.push_back({"Stitches", true});
+    if (parts)
+        table.columns.push_back({"Part stitches", true});
+    if (backs)
+        table.columns.push_back({"Back stitch cm", true, 0, 0, true});
+    if (knots)
+        table.columns.push_back({"Knots", true});
+    if (beads)
+        table.columns.push_back({"Beads", true});
     table.columns.push_back({"Skeins", true});
     for (const KeyRow& row : chart.key) {
-        std::vector<std::string> cells = {row.colour_name};
+        std::vector<std::string> cells;
+        if (colour_names)
+            cells.push_back(row.colour_name);
         if (threads) {
             cells.push_back(row.brand);
             cells.push_back(row.number);
             cells.push_back(row.nearest ? "\u2248 " + row.name : row.name);
         }
-        cells.push_back(std::to_string(kStrands));
+        cells.push_back(std::to_string(row.strands));
         cells.push_back(std::to_string(row.stitches));
-        cells.push_back(std::to_string(skeins_for(row.stitches, chart.fabric)));
+        if (parts)
+            cells.push_back(std::to_string(row.part_stitches));
+        if (backs) {
+            char length[32];
+            std::snprintf(length, sizeof length, "%.1f", row.back_mm / 10);
+            cells.push_back(row.back_mm > 0 ? length : "");
+        }
+        if (knots)
+            cells.push_back(row.knots > 0 ? std::to_string(row.knots) : "");
+        if (beads)
+            cells.push_back(row.beads > 0 ? std::to_string(row.beads) : "");
+        cells.push_back(std::to_string(
+            chart.drawing.stitches == nullptr
+                ? skeins_for(row.stitches, chart.fabric)
+                : skeins_for(static_cast<double>(row.stitches) + row.part_crosses, row.back_mm,
+                             chart.fabric)));
         table.cells.push_back(std::move(cells));
     }
     const double pad = line * 0.3;
@@ -420,6 +464,9 @@ KeyTable key_table(cairo_t* cr, const Chart& chart, double line) {
         } else {
             for (const auto& cells : table.cells) {
                 width = std::max(width, text_width(cr, cells[c - 1]));
+            }
+            if (column.line_sample) {
+                width += line * (kLineSample + 0.3);
             }
         }
         column.left = left;
@@ -491,6 +538,22 @@ double draw_key(cairo_t* cr, const Chart& chart, double left, double top, double
         cairo_stroke(cr);
         for (std::size_t c = 1; c < table.columns.size(); ++c) {
             const KeyColumn& column = table.columns[c];
+            if (column.line_sample && row.back_mm > 0) {
+                // The line as the chart draws it: the thread's colour, or its
+                // dark style on the symbol chart.
+                const double x = left + column.left + pad;
+                cairo_move_to(cr, x, y + line / 2);
+                cairo_line_to(cr, x + line * kLineSample, y + line / 2);
+                if (row.line_style >= 0) {
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    stroke_line_style(cr, row.line_style, line / 8);
+                } else {
+                    set_rgb(cr, row.rgb);
+                    cairo_set_line_width(cr, line / 6);
+                    cairo_stroke(cr);
+                }
+                cairo_set_source_rgb(cr, 0, 0, 0);
+            }
             show_text(
                 cr, table.cells[r][c - 1],
                 column.numbers ? left + column.left + column.width - pad : left + column.left + pad,
@@ -531,8 +594,8 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
     const int dots_across = (columns + step - 1) / step, dots_down = (rows + step - 1) / step;
     cairo_surface_t* dots = cairo_image_surface_create(CAIRO_FORMAT_RGB24, dots_across, dots_down);
     if (cairo_surface_status(dots) == CAIRO_STATUS_SUCCESS) {
-        std::array<std::uint32_t, kColourCount> pixel{};
-        for (int colour = 0; colour < kColourCount; ++colour) {
+        std::vector<std::uint32_t> pixel(static_cast<std::size_t>(chart.drawing.colour_count()));
+        for (int colour = 0; colour < chart.drawing.colour_count(); ++colour) {
             const Rgb rgb = palette_colour(chart.drawing, colour);
             pixel[colour] = static_cast<std::uint32_t>(std::lround(rgb.red * 255)) << 16 |
                             static_cast<std::uint32_t>(std::lround(rgb.green * 255)) << 8 |
@@ -577,12 +640,13 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
 }
 
 std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table, bool names_only,
-                             const std::array<int, kColourCount>& symbol,
-                             const std::array<std::int64_t, kColourCount>& counts) {
+                             const std::vector<int>& symbol,
+                             const std::vector<std::int64_t>& counts) {
     std::vector<KeyRow> rows;
     const threads::Table& named_from = table != nullptr ? *table : threads::dmc();
-    for (int colour = 0; colour < kColourCount; ++colour) {
-        if (counts[colour] <= 0) {
+    for (int colour = 0; colour < drawing.colour_count(); ++colour) {
+        // A chart's every thread is in its key, used or not.
+        if (counts[colour] <= 0 && drawing.stitches == nullptr) {
             continue;
         }
         KeyRow row;
@@ -591,6 +655,17 @@ std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table
         row.rgb = palette_colour(drawing, colour);
         row.stitches = counts[colour];
         row.colour_name = printable(drawing.names[colour]);
+        if (drawing.stitches != nullptr) {
+            // The chart names its threads itself.
+            const model::Thread& thread =
+                drawing.stitches->threads[static_cast<std::size_t>(colour)];
+            row.brand = printable(thread.brand);
+            row.number = printable(thread.number);
+            row.name = printable(thread.name);
+            row.strands = thread.strands > 0 ? thread.strands : kStrands;
+            rows.push_back(std::move(row));
+            continue;
+        }
         if (names_only) {
             rows.push_back(std::move(row));
             continue;

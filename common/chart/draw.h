@@ -56,6 +56,13 @@ struct KeyRow {
     std::string brand, number, name;  // the thread's, empty without a thread
     bool nearest = false;             // the nearest thread to the colour, not one it is named after
     std::int64_t stitches = 0;        // squares in the printed range
+    // Of a chart of another chart program, in the printed range:
+    int strands = kStrands;
+    std::int64_t part_stitches = 0;
+    double part_crosses = 0;  // the part stitches' thread, in crosses
+    double back_mm = 0;       // back and straight stitches on the front
+    int line_style = -1;      // of its back stitches on the symbol chart; -1 none
+    std::int64_t knots = 0, beads = 0;
 };
 
 // The chart being drawn: the drawing, its kind, the printed rows, and the
@@ -70,9 +77,9 @@ struct Chart {
     std::int32_t last_column = -1;
     int fabric = 14;  // stitches per inch
     // The symbol of each colour in the symbol set.
-    std::array<int, kColourCount> symbol{};
+    std::vector<int> symbol = std::vector<int>(kColourCount);
     // The squares of each colour in the printed range.
-    std::array<std::int64_t, kColourCount> counts{};
+    std::vector<std::int64_t> counts = std::vector<std::int64_t>(kColourCount);
     // The key: a row for each colour used, in the colours' order.
     std::vector<KeyRow> key{};
     Progress* progress = nullptr;  // how far the drawing has come, when followed
@@ -82,11 +89,8 @@ struct Chart {
     // The colour of square (x, y) as printed, or -1 for an empty square or one
     // whose colour the filter leaves out.
     int colour_at(std::int32_t x, std::int32_t y) const {
-        const std::uint8_t cell = drawing.cells[static_cast<std::size_t>(y) * drawing.columns + x];
-        if ((cell & kCellOccupied) == 0 || !drawing.shown[cell & kCellColour]) {
-            return -1;
-        }
-        return cell & kCellColour;
+        const int colour = drawing.colour_at(x, y);
+        return colour >= 0 && drawing.shown[colour] ? colour : -1;
     }
     // The numbers the editor shows: rows from 1 at the bottom, columns by the
     // column-numbering switch.
@@ -120,7 +124,7 @@ void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y
 
 // The squares of each colour in the printed range (colours the filter lets
 // through).
-std::array<std::int64_t, kColourCount> count_colours(const Chart& chart);
+std::vector<std::int64_t> count_colours(const Chart& chart);
 
 // The key as a ruled table from (left, top), `line` high a row: the symbol on
 // its colour's swatch, the colour's name, the thread's brand, number and name,
@@ -145,8 +149,24 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
 // "321 Red") and the nearest of its threads to any other colour; no threads
 // with `names_only`.
 std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table, bool names_only,
-                             const std::array<int, kColourCount>& symbol,
-                             const std::array<std::int64_t, kColourCount>& counts);
+                             const std::vector<int>& symbol,
+                             const std::vector<std::int64_t>& counts);
+
+// Of a chart of another chart program (Drawing::stitches): its part
+// stitches, drawn over the squares of `area` (a triangle or quarter of the
+// square in the thread's colour on the colour and block charts, a smaller
+// symbol in the corner it covers on the charts of symbols); and its back
+// stitches (lines in the thread's colour, or dark lines in the thread's style
+// of the key on the symbol chart), knots (dots) and beads (circles) over them.
+void draw_part_stitches(cairo_t* cr, const Chart& chart, const Style& style, const Area& area);
+void draw_back_stitches_and_objects(cairo_t* cr, const Chart& chart, const Style& style,
+                                    const Area& area);
+// The key's counts of a chart of another chart program: each row's part
+// stitches, back-stitch length, knots and beads in the printed range, its
+// strands and line style; the rows in the order of brand and number.
+void count_stitches(const Chart& chart, std::vector<KeyRow>& key);
+// A back-stitch line in line style `style` from (x1, y1) to (x2, y2), `width` wide.
+void stroke_line_style(cairo_t* cr, int style, double width);
 
 // "5.1 × 3.6 cm (2.0 × 1.4 in) on 14-count" for the printed squares.
 std::string finished_size(const Chart& chart);

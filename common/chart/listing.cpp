@@ -8,8 +8,8 @@ namespace morva::chart {
 namespace {
 
 bool listed(const Drawing& drawing, std::int32_t x, std::int32_t y) {
-    const std::uint8_t cell = drawing.cells[static_cast<std::size_t>(y) * drawing.columns + x];
-    return (cell & kCellOccupied) != 0 && drawing.shown[cell & kCellColour];
+    const int colour = drawing.colour_at(x, y);
+    return colour >= 0 && drawing.shown[colour];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,11 @@
 
 #include "common/atomic_file.h"
 #include "common/chart/chart.h"
+#include "common/chart_model.h"
 #include "common/chart/symbol_set.h"
 #include "common/drawing_file.h"
 #include "common/environment.h"
+#include "common/oxs.h"
 #include "common/symbols.h"
 
 namespace {
@@ -29,8 +32,9 @@ namespace fs = std::filesystem;
 
 constexpr char kUsage[] =
     "Usage: chartprint [OPTION]... DRAWING OUTPUT\n"
-    "Writes a chart of DRAWING (a .pat drawing) into OUTPUT as PDF pages, or as a\n"
-    "PNG picture when OUTPUT ends in .png or --png is given.\n"
+    "Writes a chart of DRAWING (a .pat drawing, or an OXS chart of another chart\n"
+    "program) into OUTPUT as PDF pages, or as a PNG picture when OUTPUT ends in\n"
+    ".png or --png is given.\n"
     "\n"
     "  --chart KIND     symbol (default), colour, block, header or listing\n"
     "  --rows A-B       print rows A to B only (rows count from 1 at the bottom)\n"
@@ -204,6 +208,53 @@ bool read_drawing(const std::string& path, chart::Drawing& chart_drawing,
     return true;
 }
 
+// An OXS chart of another chart program: every thread in the key, the
+// squares of its full crosses, its part and back stitches, knots and beads
+// over them. What the chart could not hold is said on the error stream.
+bool read_oxs_chart(const std::string& path, morva::model::Chart& stitches,
+                    chart::Drawing& chart_drawing, std::vector<std::uint16_t>& cells) {
+    morva::oxs::Report report;
+    std::string error;
+    if (!morva::oxs::read_file(path, stitches, report, error)) {
+        fail(path + ": " + error);
+        return false;
+    }
+    for (const std::string& line : report.lines("chartprint: " + path + ": "))
+        std::fprintf(stderr, "%s\n", line.c_str());
+    try {
+        cells.assign(static_cast<std::size_t>(stitches.columns) * stitches.rows, chart::kNoColour);
+    } catch (const std::bad_alloc&) {
+        fail(path + ": too little memory for a chart of " + std::to_string(stitches.columns) +
+             " x " + std::to_string(stitches.rows) + " squares");
+        return false;
+    }
+    for (const morva::model::Cross& cross : stitches.crosses)
+        cells[static_cast<std::size_t>(stitches.rows - 1 - cross.y) * stitches.columns + cross.x] =
+            static_cast<std::uint16_t>(cross.thread);
+    const std::size_t count = stitches.threads.size();
+    chart_drawing.columns = stitches.columns;
+    chart_drawing.rows = stitches.rows;
+    chart_drawing.wide_cells = cells.data();
+    chart_drawing.stitches = &stitches;
+    chart_drawing.palette.assign(count, 0);
+    chart_drawing.rgb.assign(count, {0, 0, 0});
+    chart_drawing.patno.assign(count, -1);
+    chart_drawing.names.assign(count, "");
+    chart_drawing.shown.assign(count, true);
+    for (std::size_t k = 0; k < count; ++k) {
+        const morva::model::Thread& thread = stitches.threads[k];
+        chart_drawing.palette[k] = morva::colour::palette_entry_from_rgb8(thread.colour);
+        chart_drawing.rgb[k] = thread.colour;
+        // Its own symbol when the set has it; else the next the set has free.
+        for (int symbol = 0; symbol < chart::kSymbolSetSize; ++symbol) {
+            if (thread.symbol != 0 && chart::symbol_code(symbol) == thread.symbol)
+                chart_drawing.patno[k] = static_cast<std::int16_t>(symbol);
+        }
+    }
+    chart_drawing.name = fs::path(path).filename().string();
+    return true;
+}
+
 // Date and time as the prints show them (the pages in ISO 8601, the
 // listing's text as the editor's); SOURCE_DATE_EPOCH, when set, fixes them
 // (in UTC) so that outputs can be compared.
@@ -303,6 +354,7 @@ struct Arguments {
     bool whole = false;
     bool quiet = false;
     bool threads_given = false;
+    bool fabric_given = false;
     std::string threads;  // the --threads table
     std::string symbols;
     std::string input, output;
@@ -438,6 +490,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                 arguments.whole = true;
                 break;
             case kFabric:
+                arguments.fabric_given = true;
                 if (!whole_number(chart::kMinFabric, chart::kMaxFabric,
                                   "--fabric takes 1 to 60 stitches per inch", options.fabric))
                     return 1;
@@ -508,7 +561,18 @@ int main(int argc, char** argv) {
 
     chart::Drawing chart_drawing;
     std::vector<std::uint8_t> cells;
-    if (!read_drawing(arguments.input, chart_drawing, cells)) {
+    std::vector<std::uint16_t> wide_cells;
+    morva::model::Chart stitches;
+    if (morva::oxs::file_looks_like_xml(arguments.input)) {
+        if (!read_oxs_chart(arguments.input, stitches, chart_drawing, wide_cells)) {
+            return 1;
+        }
+        // The chart's own cloth, unless --fabric says otherwise.
+        if (!arguments.fabric_given && stitches.fabric.count_across >= chart::kMinFabric &&
+            stitches.fabric.count_across <= chart::kMaxFabric) {
+            arguments.options.fabric = static_cast<int>(std::lround(stitches.fabric.count_across));
+        }
+    } else if (!read_drawing(arguments.input, chart_drawing, cells)) {
         return 1;
     }
     chart_drawing.columns_from_left = !arguments.from_right;
