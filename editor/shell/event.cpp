@@ -155,8 +155,11 @@ short get_event(short* menu, short* item) {
             return 1;
         }
         if (b == 1 && mx < 103) {
-            // The press acts on the item under it, whatever the frame
-            // followed before (a pointer drawn there by another loop).
+            // The press acts on the item under it. The frame may not have
+            // followed the pointer there: the wait for the buttons' release
+            // at the top sleeps until the next input, which is often the
+            // pointer's move onto the next item, and takes that reading
+            // itself, so the press can be the first reading seen here.
             update_display(mx, my);
             *menu = curr_menu;
             *item = curr_choice;
