@@ -5,7 +5,8 @@
 #     in linear light to 80 squares across, then picconv with and without its
 #     clean-up, `pngquant 16 --nofs` and ImageMagick's `-dither None -colors
 #     16` on that averaged picture: the mean CIEDE2000 and the lone stitches
-#     (squares unlike all four neighbours); then dithered: picconv -f,
+#     (squares unlike all four neighbours), and on the astronaut's eyes and
+#     mouth; then dithered: picconv -f,
 #     pngquant's and ImageMagick's dithering, seen from a step back (a 3 x 3
 #     blur of both) and the squares more than 25 CIEDE2000 off;
 #   speed: a 6000 x 4000 JPEG to a chart 200 squares across, picconv against
@@ -105,6 +106,12 @@ ff, pqf, imf = (sum(int(r[c]) for r in rows) for c in (20, 24, 28))
 print('dithered, from a step back:  picconv %.3f  pngquant %.3f  ImageMagick %.3f  (target: picconv <= pngquant)' % (fb, pqb, imb))
 print('dithered, squares 25 off:    picconv %d  pngquant %d  ImageMagick %d  (target: picconv <= pngquant)' % (ff, pqf, imf))
 PY
+
+# The astronaut's eyes and mouth at 80 squares across (columns and rows from
+# the top left): how near their squares keep to the photo's.
+face() { "$MEASURE" score astronaut-avg.png "$1" "$2" "$3" "$4" "$5" | cut -d' ' -f1; }
+echo "astronaut, mean CIEDE2000: eyes $(face astronaut.pat 29 14 41 16), mouth $(face astronaut.pat 32 20 40 22)," \
+    "whole photo $("$MEASURE" score astronaut-avg.png astronaut.pat | cut -d' ' -f1)"
 
 echo
 echo "Making a 6000 x 4000 JPEG ..."

@@ -9,10 +9,13 @@
 //     the mean CIEDE2000; the lone stitches (squares unlike each of their
 //     neighbours across and down) in percent of the squares; the mean
 //     CIEDE2000 seen from a step back (both blurred over 3 x 3 squares in
-//     linear light); and the squares more than 25 CIEDE2000 off.
+//     linear light); and the squares more than 25 CIEDE2000 off. With a
+//     rectangle (columns and rows from the top left, inclusive), only the
+//     squares inside it count, as for a face's eyes or mouth.
 #include <png.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -63,7 +66,12 @@ int average(const std::string& in, int columns, const std::string& out) {
     return 0;
 }
 
-int score(const std::string& averaged_path, const std::string& result_path) {
+struct Region {
+    int first_column = 0, first_row = 0;
+    int last_column = 1 << 30, last_row = 1 << 30;
+};
+
+int score(const std::string& averaged_path, const std::string& result_path, Region region) {
     picconv::Picture averaged;
     if (!read(averaged_path, {}, averaged))
         return 1;
@@ -104,7 +112,8 @@ int score(const std::string& averaged_path, const std::string& result_path) {
     }
     const int width = averaged.width, height = averaged.height;
     auto inside = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height &&
+        return x >= region.first_column && y >= region.first_row && x <= region.last_column &&
+               y <= region.last_row && x < width && y < height &&
                averaged.rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] >= 128;
     };
     auto original = [&](std::size_t i) {
@@ -165,8 +174,12 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "average") == 0)
         return average(argv[2], std::atoi(argv[3]), argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "score") == 0)
-        return score(argv[2], argv[3]);
-    std::fputs("usage: photo_measure average PICTURE COLUMNS OUT.png | score AVERAGED.png RESULT\n",
+        return score(argv[2], argv[3], {});
+    if (argc == 8 && std::strcmp(argv[1], "score") == 0)
+        return score(argv[2], argv[3],
+                     {std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])});
+    std::fputs("usage: photo_measure average PICTURE COLUMNS OUT.png | score AVERAGED.png RESULT "
+        "[FIRST_COLUMN FIRST_ROW LAST_COLUMN LAST_ROW]\n",
                stderr);
     return 2;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -116,6 +117,51 @@ std::vector<int> dither_squares(const std::vector<Square>& squares, int columns,
         }
     }
     return result;
+}
+
+// How much each square that holds a colour counts in the choice of
+// colours: more for a square that stands out from the squares around it
+// (its CIELAB distance from their mean) the nearer it lies to the middle of
+// the picture, where a portrait's eyes and mouth are. Without it a face at
+// 80 squares across becomes one flat skin tone, its few dark and light
+// squares taken by the colours of the large areas.
+constexpr double kStandOutWeight = 8;  // the most a square counts beyond 1
+constexpr double kStandOut = 15;       // CIELAB distance that counts fully
+constexpr double kMiddle = 0.22;       // spread of the middle, a share of the sides
+
+std::vector<double> standing_out(const std::vector<Square>& squares, int columns, int rows) {
+    std::vector<Lab> lab(squares.size(), Lab{0, 0, 0});
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        if (!squares[i].empty)
+            lab[i] = lab_of(squares[i]);
+    }
+    std::vector<double> weights;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * columns + x;
+            if (squares[i].empty)
+                continue;
+            // The mean of the squares within two of it.
+            Lab mean{0, 0, 0};
+            int n = 0;
+            for (int v = std::max(y - 2, 0); v <= std::min(y + 2, rows - 1); ++v) {
+                for (int u = std::max(x - 2, 0); u <= std::min(x + 2, columns - 1); ++u) {
+                    const std::size_t k = static_cast<std::size_t>(v) * columns + u;
+                    if (squares[k].empty)
+                        continue;
+                    mean.l += lab[k].l, mean.a += lab[k].a, mean.b += lab[k].b;
+                    ++n;
+                }
+            }
+            const double dl = lab[i].l - mean.l / n, da = lab[i].a - mean.a / n,
+                         db = lab[i].b - mean.b / n;
+            const double stands = std::min(std::sqrt(dl * dl + da * da + db * db) / kStandOut, 1.0);
+            const double dx = (x + 0.5) / columns - 0.5, dy = (y + 0.5) / rows - 0.5;
+            const double near_middle = std::exp(-(dx * dx + dy * dy) / (2 * kMiddle * kMiddle));
+            weights.push_back(1 + kStandOutWeight * stands * stands * near_middle);
+        }
+    }
+    return weights;
 }
 
 // The chosen colour of each square (-1 for an empty one): the nearest, or
@@ -237,7 +283,9 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
     }
     const morva::threads::Table* thread_table = options.threads.empty() ? nullptr : &table;
 
-    std::vector<Chosen> chosen = choose_colours(colours, options.colours, thread_table);
+    std::vector<Chosen> chosen = choose_colours(colours, options.colours, thread_table,
+                                                standing_out(squares, size.columns, size.rows));
+
     colours = {};
     if (stopped())
         return kStatusInterrupted;

@@ -32,7 +32,8 @@ double squared_distance(const Lab& x, const Lab& y) {
     return l * l + a * a + b * b;
 }
 
-std::vector<Sample> samples_of(const std::vector<Lab>& colours) {
+std::vector<Sample> samples_of(const std::vector<Lab>& colours,
+                               const std::vector<double>& weights) {
     std::vector<Rgb8> rgb;
     rgb.reserve(colours.size());
     for (const Lab& lab : colours) rgb.push_back(morva::colour::rgb8_from_lab(lab));
@@ -47,8 +48,9 @@ std::vector<Sample> samples_of(const std::vector<Lab>& colours) {
             if (added)
                 samples.push_back({{0, 0, 0}, 0});
             Sample& s = samples[at->second];
-            s.lab.l += colours[i].l, s.lab.a += colours[i].a, s.lab.b += colours[i].b;
-            s.weight += 1;
+            const double w = weights.empty() ? 1.0 : weights[i];
+            s.lab.l += w * colours[i].l, s.lab.a += w * colours[i].a, s.lab.b += w * colours[i].b;
+            s.weight += w;
         }
         if (samples.size() <= kMostSamples || bits == 3) {
             for (Sample& s : samples) {
@@ -382,11 +384,12 @@ int nearest_chosen(const std::vector<Chosen>& chosen, const Lab& lab) {
 }
 
 std::vector<Chosen> choose_colours(const std::vector<Lab>& colours, int count,
-                                   const morva::threads::Table* table) {
+                                   const morva::threads::Table* table,
+                                   const std::vector<double>& weights) {
     std::vector<Chosen> result;
     if (colours.empty() || count <= 0)
         return result;
-    const std::vector<Sample> samples = samples_of(colours);
+    const std::vector<Sample> samples = samples_of(colours, weights);
     if (table != nullptr) {
         if (table->threads.empty())
             return result;

@@ -19,9 +19,11 @@ struct Chosen {
 // At most `count` colours for the squares of `colours` (CIELAB); fewer when
 // the squares hold fewer different colours. Without `table` the colours lie
 // on the 6-bit steps of the palette; with it they are different threads of
-// the table. Always the same result for the same squares.
+// the table. `weights`, when given, tells how much each square counts (1 for
+// all when empty). Always the same result for the same squares.
 std::vector<Chosen> choose_colours(const std::vector<morva::colour::Lab>& colours, int count,
-                                   const morva::threads::Table* table);
+                                   const morva::threads::Table* table,
+                                   const std::vector<double>& weights = {});
 
 // The number of the chosen colour nearest (least CIEDE2000) to `lab`.
 int nearest_chosen(const std::vector<Chosen>& chosen, const morva::colour::Lab& lab);
