@@ -413,6 +413,17 @@ TEST_F(Chartprint, AChartOfManyPagesIsAnnounced) {
                                   std::regex("^chartprint: the chart has ([0-9]+) pages")))
         << result.err;
     EXPECT_GT(std::stoi(match[1]), 200);
+    // The hint it gives makes fewer pages: smaller squares, not larger.
+    EXPECT_NE(result.err.find("a smaller --square"), std::string::npos) << result.err;
+    write_input(2001, 2001, {{0, 0, 1}, {2000, 2000, 2}});
+    std::array<int, 2> pages{};
+    for (const int square : {3, 2}) {
+        result = chartprint({"--square", std::to_string(square), in(), "/dev/full"});
+        ASSERT_TRUE(std::regex_search(result.err, match, std::regex("has ([0-9]+) pages")));
+        pages[3 - square] = std::stoi(match[1]);
+    }
+    EXPECT_LT(pages[1], pages[0]) << "2 mm squares make fewer pages than 3 mm ones";
+    write_input(1001, 1001, {{0, 0, 1}, {1000, 1000, 2}});
     result = chartprint({"--quiet", in(), "/dev/full"});
     EXPECT_EQ(result.err.find("pages"), std::string::npos) << result.err;
     result = chartprint({"--square", "10", "--rows", "1-10", in(), pdf()});
@@ -826,6 +837,20 @@ TEST_F(Chartprint, FailedWriteLeavesTheOldOutput) {
     result = chartprint({in(), "/dev/full"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+}
+
+TEST_F(Chartprint, WithoutTheSymbolFontTheSquaresShowTheDotPatterns) {
+    // A font set-up that finds no fonts at all.
+    tool_test::write_file(dir / "fonts.conf",
+                          "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    write_input(25, 12, {{1, 1, 1}});
+    RunOptions options;
+    options.environment = {"FONTCONFIG_FILE=" + (dir / "fonts.conf").string()};
+    const Result result = chartprint({in(), pdf()}, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("install fonts-dejavu-core"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("the squares show the dot patterns"), std::string::npos);
+    EXPECT_EQ(pages(), 1);
 }
 
 TEST_F(Chartprint, SymbolFileIsFoundAlongThePathThenInTheSettingsDirectory) {

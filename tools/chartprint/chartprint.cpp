@@ -54,7 +54,8 @@ constexpr char kUsage[] =
     "  --dpi N          with --pages: resolution of the pictures, 36 to 600 (default 150)\n"
     "  --patterns       the drawing's 8 x 8 dot patterns on the squares instead of\n"
     "                   characters of the symbol font\n"
-    "  --symbols FILE   the dot patterns from FILE (128 bytes, as morvpat.cfg)\n"
+    "  --symbols FILE   the dot patterns from FILE (128 bytes, as morvpat.cfg), as\n"
+    "                   --patterns prints them\n"
     "  --from-right     number the columns from the right edge\n"
     "  --quiet          no word about a chart of more than 200 pages\n"
     "  -h, --help       this text\n"
@@ -62,9 +63,10 @@ constexpr char kUsage[] =
     "\n"
     "Each square's symbol is a character of the DejaVu Sans font, embedded in the\n"
     "PDF, so that apps that follow a chart can read the squares and the key.\n"
-    "Without --symbols, morvpat.cfg is looked for in the current directory and then\n"
-    "along PATH; without one the built-in symbols are used. Without --rows and\n"
-    "--whole the chart is the smallest part of the sheet that holds every square.\n";
+    "With --patterns and without --symbols, morvpat.cfg is looked for in the\n"
+    "current directory and then along PATH; without one the built-in patterns are\n"
+    "used. Without --rows and --whole the chart is the smallest part of the sheet\n"
+    "that holds every square.\n";
 
 constexpr int kManyPages = 200;  // more pages than this are announced
 
@@ -479,6 +481,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
                 break;
             case kSymbols:
                 arguments.symbols = optarg;
+                options.patterns = true;  // patterns asked for by name are printed
                 break;
             case kPatterns:
                 options.patterns = true;
