@@ -118,7 +118,13 @@ double draw_info(cairo_t* cr, const Chart& chart, double left, double top, doubl
 // The listing as lines of at most `width` characters; a longer line goes on
 // in the next, indented under its first column number.
 std::vector<std::string> listing_lines(const Chart& chart, std::size_t width) {
-    const std::string text = listing_text(chart.drawing, chart.first_row, chart.last_row);
+    // The pages' date, as the rest of the pages give it; a printer's listing
+    // keeps the date as the listing's text has it.
+    Drawing drawing = chart.drawing;
+    if (!drawing.iso_date.empty()) {
+        drawing.date = drawing.iso_date;
+    }
+    const std::string text = listing_text(drawing, chart.first_row, chart.last_row);
     std::vector<std::string> lines;
     const std::string indent(12, ' ');
     std::size_t start = 0;

@@ -652,6 +652,8 @@ TEST_F(Chartprint, ListingIsTheRowAndColumnText) {
     print(20, 5, squares, {"--chart", "listing"});
     std::string listing = text(1);
     EXPECT_NE(listing.find("Row and column data for drawing in.pat"), std::string::npos) << listing;
+    // Its dates as the pages give them (a printer's listing keeps its own).
+    EXPECT_FALSE(std::regex_search(listing, std::regex("[0-9]{2}/[0-9]{2}/[0-9]{2}"))) << listing;
     EXPECT_TRUE(std::regex_search(listing, std::regex("ROW 1 +: +2-4, 9,"))) << listing;
     EXPECT_TRUE(std::regex_search(listing, std::regex("ROW 3 +: +20,"))) << listing;
     EXPECT_EQ(listing.find("ROW 2"), std::string::npos);
