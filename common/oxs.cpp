@@ -156,12 +156,17 @@ bool is_named(const pugi::xml_node& node, const char* name) {
 
 // The code point of a symbol attribute: a number of 32 or more (as other
 // programs write it), else the one character it holds (a byte that is not
-// UTF-8 taken as Latin-1, as the writer takes it). 0 when it is neither.
+// UTF-8 taken as Latin-1 and a control character as '?', as the writer
+// writes them). 0 when it is neither.
 char32_t symbol_code_point(const char* value) {
     std::int64_t number = 0;
     if (parse_whole(value, number) && number >= 32 && number <= 0x10FFFF)
         return static_cast<char32_t>(number);
-    const std::string text = as_utf8(value);
+    std::string text = as_utf8(value);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            c = '?';  // as the writer writes a control character
+    }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
     const std::size_t size = text.size();
     if (size == 0)

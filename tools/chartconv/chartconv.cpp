@@ -1,5 +1,7 @@
 // chartconv: a chart from another chart program (open cross-stitch XML) to a
 // drawing or to such a chart again, and a drawing to such a chart.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +82,19 @@ bool write_drawing(const std::string& path, const drawing::Drawing& source, bool
     return true;
 }
 
+// The first bytes of the file `path`, enough to tell its format.
+bool start_of(const std::string& path, std::string& bytes, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char start[256];
+    bytes.assign(start, std::fread(start, 1, sizeof start, file));
+    std::fclose(file);
+    return true;
+}
+
 enum class Format { drawing, oxs, unknown };
 
 Format format_of(const std::string& bytes) {
@@ -131,10 +146,13 @@ int main(int argc, char** argv) {
     const std::string& input = paths[0];
     const std::string& output = paths[1];
 
-    // The input is read once, whole: it may be a pipe.
+    // A file is looked at, then read; anything else (a pipe, /dev/stdin) is
+    // read once, whole, into memory.
     std::string bytes;
     std::string error;
-    if (!oxs::read_input(input, bytes, error)) {
+    struct stat status {};
+    const bool regular = stat(input.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (regular ? !start_of(input, bytes, error) : !oxs::read_input(input, bytes, error)) {
         fail(input + ": " + error);
         return kBadInput;
     }
@@ -143,12 +161,20 @@ int main(int argc, char** argv) {
     bool from_oxs = false;
     switch (format_of(bytes)) {
         case Format::drawing:
-            if (!read_drawing(input, bytes, chart))
+            if ((regular && !oxs::read_input(input, bytes, error)) ||
+                !read_drawing(input, bytes, chart)) {
+                if (!error.empty())
+                    fail(input + ": " + error);
                 return kBadInput;
+            }
             break;
         case Format::oxs: {
             oxs::Report report;
-            if (!oxs::read_text(bytes.data(), bytes.size(), model, report, error)) {
+            // A file is parsed where it is read, without a copy.
+            const bool read = regular ? oxs::read_file(input, model, report, error)
+                                      : oxs::read_text(bytes.data(), bytes.size(), model, report,
+                                                       error);
+            if (!read) {
                 fail(input + ": " + error);
                 return kBadInput;
             }
