@@ -148,7 +148,7 @@ bool read_picture(const std::string& path, ChartSize chart, Picture& picture, st
             read = read_heif(file.get(), path, picture, error);
             break;
         case Format::webp:
-            read = read_webp(file.get(), path, picture, error);
+            read = read_webp(file.get(), path, chart, picture, error);
             break;
         case Format::unknown:
             error = path + ": not a GIF, PNG, JPEG, HEIC or WebP picture";

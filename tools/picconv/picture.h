@@ -74,12 +74,15 @@ bool read_picture(const std::string& path, ChartSize chart, Picture& picture, st
                   std::string& warning);
 
 // The readers of each format, on an open file at its start (read_picture
-// picks one of them). `name` is the file's name for the messages.
+// picks one of them). `name` is the file's name for the messages. A JPEG or
+// a still WebP much larger than `chart` is decoded smaller, with at least two
+// pixels a square across and down.
 bool read_png(std::FILE* file, const std::string& name, Picture& picture, std::string& error);
 bool read_jpeg(std::FILE* file, const std::string& name, ChartSize chart, Picture& picture,
                std::string& error);
 bool read_heif(std::FILE* file, const std::string& name, Picture& picture, std::string& error);
-bool read_webp(std::FILE* file, const std::string& name, Picture& picture, std::string& error);
+bool read_webp(std::FILE* file, const std::string& name, ChartSize chart, Picture& picture,
+               std::string& error);
 bool read_gif_first_frame(std::FILE* file, const std::string& name, Picture& picture,
                           std::string& error, std::string& warning);
 

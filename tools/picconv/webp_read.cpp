@@ -1,9 +1,12 @@
 // WebP pictures through libwebp: lossy or lossless, with or without alpha;
 // of an animation its first frame as shown. The EXIF orientation is applied,
-// so a photo stored on its side stands upright.
+// so a photo stored on its side stands upright. A still picture much larger
+// than the chart is decoded at 1/2, 1/4 or 1/8 of its size, which the
+// decoder does as it goes, with far less memory.
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -83,8 +86,21 @@ bool first_frame(const WebPData& data, const std::string& name, Picture& picture
     return true;
 }
 
-bool decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Picture& picture,
-            std::string& error) {
+// The scale denominator 8, 4, 2 or 1: the smallest decode that still has
+// at least two pixels for each square across and down (sizes as shown).
+int denominator_for(long width, long height, ChartSize chart) {
+    if (chart.columns <= 0 && chart.rows <= 0 && chart.longer <= 0)
+        return 1;
+    const ChartSize size = chart_size(static_cast<int>(width), static_cast<int>(height), chart);
+    for (int denominator : {8, 4, 2}) {
+        if (width / denominator >= 2L * size.columns && height / denominator >= 2L * size.rows)
+            return denominator;
+    }
+    return 1;
+}
+
+bool decode(const std::vector<std::uint8_t>& bytes, const std::string& name, ChartSize chart,
+            int orientation, Picture& picture, std::string& error) {
     WebPBitstreamFeatures features;
     VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
     if (status != VP8_STATUS_OK) {
@@ -97,12 +113,27 @@ bool decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Pic
             return false;
         return first_frame(data, name, picture, error);
     }
-    if (!allocate_pixels(picture, features.width, features.height, name, error))
+    // The stated size is judged before any scaling makes it smaller.
+    if (!size_allowed(features.width, features.height, name, error))
         return false;
+    const bool turned = orientation >= 5;
+    const int denominator = denominator_for(turned ? features.height : features.width,
+                                            turned ? features.width : features.height, chart);
+    const int width = std::max(features.width / denominator, 1);
+    const int height = std::max(features.height / denominator, 1);
+    if (!allocate_pixels(picture, width, height, name, error))
+        return false;
+    picture.full_width = turned ? features.height : features.width;
+    picture.full_height = turned ? features.width : features.height;
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) {
         error = name + ": a WebP feature that cannot be read";
         return false;
+    }
+    if (denominator > 1) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = width;
+        config.options.scaled_height = height;
     }
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;
@@ -120,17 +151,25 @@ bool decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Pic
 
 }  // namespace
 
-bool read_webp(std::FILE* file, const std::string& name, Picture& picture, std::string& error) {
+bool read_webp(std::FILE* file, const std::string& name, ChartSize chart, Picture& picture,
+               std::string& error) {
     std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(file, name, bytes, error) || !decode(bytes, name, picture, error)) {
+    if (!read_whole_file(file, name, bytes, error)) {
         picture = Picture();
         return false;
     }
-    if (!apply_orientation(picture, orientation_of({bytes.data(), bytes.size()}))) {
+    const int orientation = orientation_of({bytes.data(), bytes.size()});
+    if (!decode(bytes, name, chart, orientation, picture, error)) {
+        picture = Picture();
+        return false;
+    }
+    const int full_width = picture.full_width, full_height = picture.full_height;
+    if (!apply_orientation(picture, orientation)) {
         error = name + ": not enough memory to turn the picture upright";
         picture = Picture();
         return false;
     }
+    picture.full_width = full_width, picture.full_height = full_height;
     return true;
 }
 
