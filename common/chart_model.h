@@ -233,7 +233,24 @@ struct Report {
 // drawing colours when all have distinct ones, else so each lies close to
 // the standard colour of its number; names "BRAND NUMBER NAME" cut to 29
 // bytes; symbols from the drawing's code points. What it leaves out and
-// merges goes into `report`.
-void to_drawing(const Chart& chart, drawing::Drawing& drawing, Report& report);
+// merges goes into `report`. `colour_of_thread`, when given, receives the
+// drawing's colour of each thread (its place in chart.threads): the colour
+// its squares took, that of the thread it was merged into, or -1 for a
+// thread without full crosses.
+void to_drawing(const Chart& chart, drawing::Drawing& drawing, Report& report,
+                std::vector<int>* colour_of_thread = nullptr);
+
+// For a program that shows a chart as a drawing and lets it be changed (the
+// editor): `chart` with its full crosses and threads as `drawing` now has
+// them, and all else it holds kept (part and back stitches, knots, beads,
+// properties, what it kept of its file). `colour_of_thread` is what
+// to_drawing() gave when the drawing was made. A colour's squares go to the
+// first thread that became that colour (threads merged into it keep their
+// part stitches, back stitches and objects, and stay in the palette); a
+// colour no thread became is a new thread from the drawing's colour, name
+// and symbol. Every thread takes its colour's number as its drawing colour,
+// so that the chart made a drawing again keeps the numbers.
+void take_crosses(Chart& chart, const drawing::Drawing& drawing,
+                  const std::vector<int>& colour_of_thread);
 
 }  // namespace morva::model
