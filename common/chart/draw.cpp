@@ -662,6 +662,15 @@ std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table
             row.brand = printable(thread.brand);
             row.number = printable(thread.number);
             row.name = printable(thread.name);
+            if (thread.blend) {
+                // The second thread in the needle: "Black + DMC 321 Red".
+                model::Thread second;
+                second.brand = thread.blend->brand;
+                second.number = thread.blend->number;
+                second.name = thread.blend->name;
+                const std::string other = printable(model::label(second));
+                row.name += (row.name.empty() ? "+ " : " + ") + (other.empty() ? "blend" : other);
+            }
             row.strands = thread.strands > 0 ? thread.strands : kStrands;
             rows.push_back(std::move(row));
             continue;
