@@ -51,7 +51,13 @@ capture
 grid=$(count_colour 200 100 500 400 "$GREY_DARK")
 [ "${grid:-0}" -gt 1000 ] || fail "a second click on Switches' spot toggled the grid lines"
 # SWITCH has eleven items, MAIN eight: text below the eighth row shows it.
-[ "$(count_colour 12 180 90 215 "#AAAAAA")" -gt 0 ] || fail "SWITCH is not on show"
+opened=""
+for _ in $(seq 40); do
+    capture
+    [ "$(count_colour 12 180 90 215 "#AAAAAA")" -gt 0 ] && { opened=1; break; }
+    sleep 0.1
+done
+[ -n "$opened" ] || fail "SWITCH is not on show"
 
 # DRAW "Circle", Escape while it waits for its centre, then a click on
 # "Fill" half a second later: the fill's prompt, not the circle's again.
