@@ -187,16 +187,29 @@ char32_t symbol_code_point(const char* value) {
     return code >= 32 ? code : 0;
 }
 
+// True when `text` begins with the word or words of `number`, letters in
+// any case.
+bool begins_with_number(const std::string& text, const std::string& number) {
+    return !number.empty() && text.size() >= number.size() &&
+           strncasecmp(text.c_str(), number.c_str(), number.size()) == 0 &&
+           (text.size() == number.size() || is_space(text[number.size()]));
+}
+
 // The name of a palette item without the number it may begin with ("DMC
-// B5200 Snow White" after "DMC B5200").
-std::string name_after_number(const std::string& name, const std::string& number_text) {
-    const std::string number = fold_blanks(number_text);
-    if (number.empty() || name.compare(0, number.size(), number) != 0 ||
-        (name.size() != number.size() && !is_space(name[number.size()])))
-        return name;
-    std::size_t start = number.size();
-    while (start < name.size() && is_space(name[start])) ++start;
-    return name.substr(start);
+// B5200 Snow White" after "DMC B5200"), as the file writes the number, as it
+// is written back ("dmc 310" as "DMC 310") or as the thread's label ("Anchor
+// 403" for "ANC 403"). A name that is the number alone, or whose rest begins
+// with it again, is kept whole, so that a name read back is the name written.
+std::string name_after_number(const std::string& name, const std::vector<std::string>& numbers) {
+    for (const std::string& number : numbers) {
+        if (!begins_with_number(name, number))
+            continue;
+        std::size_t start = number.size();
+        while (start < name.size() && is_space(name[start])) ++start;
+        const std::string rest = name.substr(start);
+        return rest.empty() || begins_with_number(rest, number) ? name : rest;
+    }
+    return name;
 }
 
 // While a chart is read: the palette's index of each thread.
@@ -304,7 +317,9 @@ bool read_thread(const pugi::xml_node& node, const std::string& chart_font, mode
         }
     }
     model::split_brand(number_text, thread.brand, thread.number);
-    thread.name = name_after_number(name, number_text);
+    thread.name = name_after_number(
+        name, {fold_blanks(number_text), model::file_number(thread.brand, thread.number),
+               thread.brand.empty() ? std::string() : thread.brand + " " + thread.number});
     return true;
 }
 
