@@ -10,6 +10,12 @@
 #include "picture_files.h"
 #include "tool_run.h"
 
+// The HEVC encoder that writes the tests' HEIC files keeps a block for the
+// rest of the process; it is not ours to mend.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
+}
+
 namespace {
 
 using picture_files::Image;
@@ -208,19 +214,24 @@ TEST_F(PicturePicconv, PhoneFormats) {
         EXPECT_TRUE(near(chart.colour(1, 0), {188, 255, 188})) << std::hex << chart.colour(1, 0);
     }
 
-    // A WebP carrying a JPEG's EXIF orientation 6 (a quarter to the right).
-    // (A HEIC states its turn in the file's own boxes, which the decoder
-    // applies; its EXIF block repeats the same turn and is not applied again.)
+    // Stored on its side, to be turned a quarter to the right: a WebP
+    // carrying a JPEG's EXIF orientation 6, and a HEIC stating the turn in
+    // its own boxes, as a phone writes it (its EXIF block, when there is
+    // one, repeats the same turn and is not applied again).
     picture_files::write_jpeg(file("turned.jpg"), quarters(64, 32), JpegKind::colour, false, 6);
     make("/usr/bin/cwebp", {"-quiet", "-q", "100", "-metadata", "exif", file("turned.jpg"), "-o",
                             file("turned.webp")});
-    const Chart chart = convert(file("turned.webp"), {"-w", "2"});
-    ASSERT_EQ(chart.columns, 2);
-    ASSERT_EQ(chart.rows, 4);
-    EXPECT_TRUE(near(chart.colour(0, 0), kBlue, 6)) << std::hex << chart.colour(0, 0);
-    EXPECT_TRUE(near(chart.colour(1, 0), kRed, 6)) << std::hex << chart.colour(1, 0);
-    EXPECT_TRUE(near(chart.colour(0, 3), kWhite, 6)) << std::hex << chart.colour(0, 3);
-    EXPECT_TRUE(near(chart.colour(1, 3), kGreen, 6)) << std::hex << chart.colour(1, 3);
+    ASSERT_TRUE(picture_files::write_heic(file("turned.heic"), quarters(64, 32), 6));
+    for (const std::string name : {"turned.webp", "turned.heic"}) {
+        SCOPED_TRACE(name);
+        const Chart chart = convert(file(name), {"-w", "2"});
+        ASSERT_EQ(chart.columns, 2);
+        ASSERT_EQ(chart.rows, 4);
+        EXPECT_TRUE(near(chart.colour(0, 0), kBlue, 6)) << std::hex << chart.colour(0, 0);
+        EXPECT_TRUE(near(chart.colour(1, 0), kRed, 6)) << std::hex << chart.colour(1, 0);
+        EXPECT_TRUE(near(chart.colour(0, 3), kWhite, 6)) << std::hex << chart.colour(0, 3);
+        EXPECT_TRUE(near(chart.colour(1, 3), kGreen, 6)) << std::hex << chart.colour(1, 3);
+    }
 
     std::filesystem::remove(out());
     for (const std::string name : {"webp.png", "heic.jpg"}) {

@@ -1,4 +1,4 @@
-// Small PNG and JPEG files written by the tests themselves, each colour
+// Small PNG, JPEG and HEIC files written by the tests themselves, each colour
 // type, bit depth and layout chosen exactly, from an RGBA picture.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 // clang-format on
+#include <libheif/heif.h>
 #include <png.h>
 
 #include <cstdint>
@@ -162,6 +163,47 @@ inline void write_jpeg(const std::string& path, Image image, JpegKind kind,
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::fclose(file);
+}
+
+// A HEIC of the picture (its colours, not its alpha) that states it is to be
+// shown turned and mirrored as EXIF orientation `orientation` says, in the
+// file's own boxes, as a phone writes it; false when it cannot be written.
+inline bool write_heic(const std::string& path, const Image& image, int orientation) {
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* picture = nullptr;
+    bool written =
+        heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code ==
+            heif_error_Ok &&
+        heif_image_create(image.width, image.height, heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGB, &picture)
+                .code == heif_error_Ok &&
+        heif_image_add_plane(picture, heif_channel_interleaved, image.width, image.height, 8)
+                .code == heif_error_Ok;
+    if (written) {
+        int stride = 0;
+        std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const Rgba& p = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+                std::uint8_t* out = plane + static_cast<std::size_t>(y) * stride + 3 * x;
+                out[0] = p.r, out[1] = p.g, out[2] = p.b;
+            }
+        }
+        heif_encoder_set_lossy_quality(encoder, 95);
+        heif_encoding_options* options = heif_encoding_options_alloc();
+        options->image_orientation = static_cast<heif_orientation>(orientation);
+        written = heif_context_encode_image(context, picture, encoder, options, nullptr).code ==
+                      heif_error_Ok &&
+                  heif_context_write_to_file(context, path.c_str()).code == heif_error_Ok;
+        heif_encoding_options_free(options);
+    }
+    if (picture != nullptr)
+        heif_image_release(picture);
+    if (encoder != nullptr)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return written;
 }
 
 }  // namespace picture_files
