@@ -435,7 +435,7 @@ KeyTable key_table(cairo_t* cr, const Chart& chart, double line) {
         cells.push_back(std::to_string(row.strands));
         cells.push_back(std::to_string(row.stitches));
         if (parts)
-            cells.push_back(std::to_string(row.part_stitches));
+            cells.push_back(row.part_stitches > 0 ? std::to_string(row.part_stitches) : "");
         if (backs) {
             char length[32];
             std::snprintf(length, sizeof length, "%.1f", row.back_mm / 10);
