@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "colour/palette.h"
 #include "common/drawing_file.h"
 #include "draw/tools.h"
+#include "files/carried_chart.h"
 #include "files/chart_file.h"
 #include "files/sheet_file.h"
 #include "platform/critical_error.h"
@@ -210,10 +212,13 @@ void finish_reading() {
 }
 
 // After the sheet was loaded from the file `name`: its name and colours
-// become the drawing's and the screen shows it.
-void took_loaded_file(const std::string& name, const drawing::Header& header) {
+// become the drawing's, the chart it came from is carried beside it (none
+// for a drawing), and the screen shows it.
+void took_loaded_file(const std::string& name, const drawing::Header& header,
+                      std::shared_ptr<const CarriedChart> carried) {
     drawname = name;
     take_colour_names(header);
+    set_carried_chart(std::move(carried));
     finish_reading();
     take_palette(header);
     redisplay();
@@ -228,12 +233,15 @@ constexpr std::size_t ALERT_TEXT_LIMIT = 75;  // the alert's box is then the scr
 
 // Reads the chart `name` of another chart program whole; false after telling
 // the user why it cannot be had. What it left out or merged goes to the
-// standard error stream.
+// standard error stream; the part and back stitches, knots, beads and other
+// objects count as left out unless `carried` takes the chart.
 bool read_chart(const std::string& name, drawing::Drawing& chart, oxs::Report& report,
-                const char* wait_text) {
+                const char* wait_text, std::shared_ptr<const CarriedChart>* carried = nullptr) {
     message(wait_text);
     std::string reason;
-    const FileOutcome outcome = read_chart_file(name, chart, report, reason);
+    std::shared_ptr<const CarriedChart> read;
+    const FileOutcome outcome =
+        read_chart_file(name, chart, read, report, reason, x_offset, y_offset);
     clear_mes();
     if (outcome.result == FileResult::not_opened) {
         check_device_error(outcome.error, false);
@@ -247,6 +255,11 @@ bool read_chart(const std::string& name, drawing::Drawing& chart, oxs::Report& r
         const std::size_t blank = text.rfind(' ', ALERT_TEXT_LIMIT);
         inform(text.size() <= ALERT_TEXT_LIMIT ? text.c_str() : text.substr(0, blank).c_str());
         return false;
+    }
+    if (carried != nullptr) {
+        report.part_stitches = report.back_stitches = 0;
+        report.knots_and_beads = report.other_objects = 0;
+        *carried = std::move(read);
     }
     for (const std::string& line : report.lines("morva: " + name + ": "))
         std::fprintf(stderr, "%s\n", line.c_str());
@@ -283,13 +296,14 @@ void tell_chart_report(const oxs::Report& report) {
 short load_chart_named(const std::string& name) {
     drawing::Drawing chart;
     oxs::Report report;
-    if (!read_chart(name, chart, report, "Please wait while loading drawing..."))
+    std::shared_ptr<const CarriedChart> carried;
+    if (!read_chart(name, chart, report, "Please wait while loading drawing...", &carried))
         return 0;
     if (load_sheet_from(chart, x_offset, y_offset).result == FileResult::too_large) {
         inform("Drawing is too large! Try merging into a smaller sheet");
         return 0;
     }
-    took_loaded_file(name, chart.header);
+    took_loaded_file(name, chart.header, std::move(carried));
     tell_chart_report(report);
     return 1;
 }
@@ -311,7 +325,7 @@ short load_named(const std::string& name) {
         report_open_failure(outcome, name, "Continue", "Continue");
         return 0;
     }
-    took_loaded_file(name, header);
+    took_loaded_file(name, header, nullptr);
     return 1;
 }
 
@@ -347,23 +361,87 @@ short merge_named(const std::string& name) {
     return 1;
 }
 
-// Writes the occupied squares of columns left..right and rows bottom..top
-// whose colour the filter lets through as the drawing `name`; `wait_text`,
-// when given, shows once the file is created.
+// A save of the occupied squares of columns left..right and rows
+// bottom..top whose colour the filter lets through, as the drawing or chart
+// `name`; with a chart carried beside the sheet, the chart it makes.
+struct PlannedSave {
+    SavedArea area;
+    bool as_chart;              // a name ending in ".oxs" is written for other chart programs
+    morva::model::Chart chart;  // as a chart, or what the carried one becomes
+    std::int64_t off_area = 0;  // the carried chart's stitches and objects outside
+};
+
+PlannedSave plan_save(const std::string& name, const drawing::Header& header, std::int32_t left,
+                      std::int32_t bottom, std::int32_t right, std::int32_t top) {
+    PlannedSave plan{{left, bottom, right, top, {}}, oxs::is_oxs_name(name), {}, 0};
+    for (int colour = 0; colour < COLOURS; ++colour)
+        plan.area.passes[colour] = pcolors[colour] != 0;
+    const CarriedChart* const carried = carried_chart().get();
+    if (plan.as_chart || carried != nullptr)
+        plan.chart = chart_to_save(saved_squares(header, plan.area), carried, left, top,
+                                   oxs::title_from_path(name), plan.off_area);
+    return plan;
+}
+
+// The losses a save was accepted with: not asked again for the same file
+// while the same chart is carried.
+struct AcceptedLosses {
+    std::string name;
+    std::weak_ptr<const CarriedChart> chart;
+} accepted_losses;
+
+// A save that would not keep all of the chart carried beside the sheet says
+// what it leaves out (the details to the standard error stream) and asks,
+// Cancel first: true to write. `whole`: the save is of the whole sheet
+// (a part leaves out what lies outside it, as asked).
+bool losses_accepted(const PlannedSave& plan, const std::string& name, bool whole) {
+    const std::shared_ptr<const CarriedChart>& carried = carried_chart();
+    if (carried == nullptr ||
+        (accepted_losses.name == name && accepted_losses.chart.lock() == carried))
+        return true;
+    std::vector<std::string> lost;
+    std::string text;
+    if (!plan.as_chart) {
+        lost = lost_in_drawing(plan.chart);
+        text = "A drawing won't keep: ";
+    } else if (whole && plan.off_area > 0) {
+        lost.push_back(std::to_string(plan.off_area) + " stitches and objects off the sheet");
+        text = "Not kept: ";
+    }
+    if (lost.empty())
+        return true;
+    std::string all;
+    for (const std::string& item : lost) all += (all.empty() ? "" : ", ") + item;
+    std::fprintf(stderr, "morva: %s: %s%s\n", name.c_str(), text.c_str(), all.c_str());
+    if (!plan.as_chart) {
+        for (const std::string& merge : merged_threads(*carried))
+            std::fprintf(stderr, "morva: %s:   %s\n", name.c_str(), merge.c_str());
+    }
+    // As many of the items as the box holds; the rest go as "...".
+    for (std::size_t k = 0; k < lost.size(); ++k) {
+        const std::string item = (k > 0 ? ", " : "") + lost[k];
+        const bool last = k + 1 == lost.size();
+        if (text.size() + item.size() + (last ? 0 : 5) > ALERT_TEXT_LIMIT) {
+            text += ", ...";
+            break;
+        }
+        text += item;
+    }
+    if (alert_or_dismiss(text.c_str(), "Cancel", "Save") != 0)
+        return false;
+    accepted_losses = {name, carried};
+    return true;
+}
+
+// Writes the planned save; `wait_text`, when given, shows once the file is created.
 FileOutcome write_drawing(const std::string& name, const drawing::Header& header,
-                          std::int32_t left, std::int32_t bottom, std::int32_t right,
-                          std::int32_t top, const char* wait_text) {
-    SavedArea area{left, bottom, right, top, {}};
-    for (int colour = 0; colour < COLOURS; ++colour) area.passes[colour] = pcolors[colour] != 0;
+                          const PlannedSave& plan, const char* wait_text) {
     const auto created = [wait_text] {
         if (wait_text != nullptr)
             message(wait_text);
     };
-    // A name ending in ".oxs" is written as a chart for other chart programs.
-    const FileOutcome outcome =
-        oxs::is_oxs_name(name)
-            ? save_sheet_chart(name, header, area, oxs::title_from_path(name), created)
-            : save_sheet(name, header, area, created);
+    const FileOutcome outcome = plan.as_chart ? save_chart(name, plan.chart, created)
+                                              : save_sheet(name, header, plan.area, created);
     if (outcome.result == FileResult::not_opened)
         check_device_error(outcome.error, true);
     return outcome;
@@ -449,7 +527,9 @@ short newfile() {
         return 0;
     drawname = name;
     del_all_nodes();
-    // A new drawing has nothing to save; undo still brings the old one back.
+    set_carried_chart(nullptr);
+    // A new drawing has nothing to save; undo still brings the old one back
+    // (and the chart it came from).
     history_mark_saved();
     redisplay();
     display_name();
@@ -500,10 +580,14 @@ short savefile(short mode) {
         return 0;
     if (refused_as_write_protected(name))
         return 0;
+    const drawing::Header header = current_header(ALEN, AWID);
+    const PlannedSave plan = plan_save(name, header, 0, 0, AWID - 1, ALEN - 1);
+    if (!losses_accepted(plan, name, true))
+        return 0;
     // The drawing takes the name only once the file is written: a failed
     // "save As" leaves the name, and the next "Save draw", where they were.
-    const FileOutcome outcome = write_drawing(name, current_header(ALEN, AWID), 0, 0, AWID - 1,
-                                              ALEN - 1, "*** Saving file, please wait... ***");
+    const FileOutcome outcome =
+        write_drawing(name, header, plan, "*** Saving file, please wait... ***");
     switch (outcome.result) {
         case FileResult::not_opened:
             tell_not_created(name, outcome.error);
@@ -567,7 +651,10 @@ short save_part() {
     header.columns = right - left + 1;
     if (refused_as_write_protected(name))
         return 0;
-    switch (write_drawing(name, header, left, bottom, right, top, nullptr).result) {
+    const PlannedSave plan = plan_save(name, header, left, bottom, right, top);
+    if (!losses_accepted(plan, name, false))
+        return 0;
+    switch (write_drawing(name, header, plan, nullptr).result) {
         case FileResult::not_opened:
             message("Can't open drawing! (hit any key...)");
             waitforkey();

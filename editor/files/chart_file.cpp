@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/atomic_file.h"
 #include "sheet/dbase.h"
@@ -14,14 +15,17 @@ bool is_chart_file(const std::string& path) {
     return oxs::file_looks_like_xml(path);
 }
 
-FileOutcome read_chart_file(const std::string& path, drawing::Drawing& chart, oxs::Report& report,
-                            std::string& reason) {
+FileOutcome read_chart_file(const std::string& path, drawing::Drawing& squares,
+                            std::shared_ptr<const CarriedChart>& carried, oxs::Report& report,
+                            std::string& reason, double across, double down) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return {FileResult::not_opened, errno};
     std::fclose(file);
+    morva::model::Chart chart;
     if (!oxs::read_file(path, chart, report, reason))
         return {FileResult::not_a_drawing};
+    carried = carry_chart(std::move(chart), squares, report, across, down);
     return {FileResult::done};
 }
 
@@ -42,27 +46,30 @@ FileOutcome load_sheet_from(const drawing::Drawing& chart, double across, double
     return {FileResult::done};
 }
 
-FileOutcome save_sheet_chart(const std::string& path, const drawing::Header& header,
-                             const SavedArea& area, const std::string& title,
-                             const std::function<void()>& created) {
-    morva::AtomicFile file;
-    if (!file.open(path))
-        return {FileResult::not_opened, errno};
-    if (created)
-        created();
-    drawing::Drawing chart{header, {}};
+drawing::Drawing saved_squares(const drawing::Header& header, const SavedArea& area) {
+    drawing::Drawing squares{header, {}};
     for (std::int32_t y = area.bottom; y <= area.top; ++y) {
         const std::uint8_t* const row = sheet + static_cast<std::int64_t>(y) * AWID;
         for (std::int32_t x = area.left; x <= area.right; ++x) {
             const std::uint8_t cell = row[x];
             if ((cell & CELL_OCCUPIED) != 0 && area.passes[cell & CELL_COLOUR])
-                chart.records.push_back(
+                squares.records.push_back(
                     drawing::Record{static_cast<std::int16_t>(x - area.left),
                                     static_cast<std::int16_t>(y - area.bottom),
                                     static_cast<std::uint8_t>(cell & CELL_COLOUR)});
         }
     }
-    const std::string text = oxs::write_text(chart, title);
+    return squares;
+}
+
+FileOutcome save_chart(const std::string& path, const morva::model::Chart& chart,
+                       const std::function<void()>& created) {
+    morva::AtomicFile file;
+    if (!file.open(path))
+        return {FileResult::not_opened, errno};
+    if (created)
+        created();
+    const std::string text = oxs::write_text(chart);
     // The old file is replaced only by a new one written whole.
     if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size() || !file.commit()) {
         file.discard();

@@ -503,7 +503,8 @@ SettingsChange settings_change() {
     if (take_settings != nullptr) {
         change.now = take_settings();
         change.changed = change.now != settings_before;
-        change.drawing_changed = change.now.drawing != settings_before.drawing;
+        change.drawing_changed = change.now.drawing != settings_before.drawing ||
+                                 change.now.beside != settings_before.beside;
     }
     return change;
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CellBlock;  // sheet/dbase.h
@@ -41,9 +42,12 @@ void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t ro
 // The colours and symbols beside the squares, as bytes. `drawing` is what
 // the drawing file holds (a change of it leaves the sheet unsaved), `symbols`
 // what it does not (the symbol shapes, kept in a file of their own).
+// `beside` is what the drawing carries that is neither (the chart it was
+// loaded from), held as it is and compared by identity.
 struct HistorySettings {
     std::vector<std::uint8_t> drawing;
     std::vector<std::uint8_t> symbols;
+    std::shared_ptr<const void> beside;
     bool operator==(const HistorySettings&) const = default;
 };
 using TakeSettings = HistorySettings (*)();

@@ -3,8 +3,9 @@
 // Each running editor has a slot of its own in the recovery directory, made
 // when it first writes a copy: copy-TIME-PID.pat (the drawing, in the drawing
 // format), copy-TIME-PID.info (the drawing's name, its directory and the time
-// of the copy, a line each) and copy-TIME-PID.lock, which the editor holds
-// locked (flock) as long as it runs. A copy whose lock can be taken belongs
+// of the copy, a line each, then "chart SIZE" and the text of the chart
+// carried beside the sheet, when there is one) and copy-TIME-PID.lock, which
+// the editor holds locked (flock) as long as it runs. A copy whose lock can be taken belongs
 // to no running editor and is offered at the next start.
 //
 // The copy is written at the editor's input reads, which go on while the
@@ -40,6 +41,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +55,7 @@
 #include "commands/file_commands.h"
 #include "common/atomic_file.h"
 #include "common/drawing_file.h"
+#include "files/carried_chart.h"
 #include "files/sheet_file.h"
 #include "platform/platform.h"
 #include "sheet/dbase.h"
@@ -101,6 +104,7 @@ struct Signature {
     std::uint64_t squares_changed, undo_steps, redo_steps, colours;
     std::int32_t columns, rows;
     std::string name;
+    const void* chart;  // the chart carried beside the sheet
     bool operator==(const Signature&) const = default;
 };
 
@@ -122,7 +126,7 @@ std::uint64_t colours_hash() {
 Signature signature() {
     return {
         editor_work_done, history_undo_steps(), history_redo_steps(), colours_hash(), AWID, ALEN,
-        drawname};
+        drawname, carried_chart().get()};
 }
 
 // ---------------------------------------------------------------------------
@@ -394,11 +398,14 @@ struct CopyInfo {
     std::string name;
     std::string directory;
     std::time_t time = 0;
+    std::string chart;  // the chart carried beside the sheet, as text; empty: none
 };
 
 bool write_info(const fs::path& path, const CopyInfo& info) {
-    const std::string text = joined("name ", info.name, "\ndirectory ", info.directory, "\ntime ",
-                                    std::to_string(static_cast<long long>(info.time)), "\n");
+    std::string text = joined("name ", info.name, "\ndirectory ", info.directory, "\ntime ",
+                              std::to_string(static_cast<long long>(info.time)), "\n");
+    if (!info.chart.empty())
+        text = joined(text, "chart ", std::to_string(info.chart.size()), "\n", info.chart);
     return morva::write_file_atomically(path.string(), text.data(), text.size());
 }
 
@@ -415,6 +422,13 @@ CopyInfo read_info(const Slot& slot) {
             info.directory = line.substr(10);
         else if (line.compare(0, 5, "time ") == 0)
             info.time = static_cast<std::time_t>(std::atoll(line.c_str() + 5));
+        else if (line.compare(0, 6, "chart ") == 0) {
+            // The chart's bytes follow to the end; one cut short is none.
+            const auto size = static_cast<std::size_t>(std::max(0LL, std::atoll(line.c_str() + 6)));
+            info.chart.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (info.chart.size() != size)
+                info.chart.clear();
+        }
     }
     if (info.time == 0) {  // no side file: the time of the copy itself
         struct stat status {};
@@ -487,7 +501,8 @@ bool start_own_copy(const Signature& work) {
         if (!open_own_slot() || !write_sheet_copy(own.slot.new_copy().string()) ||
             ::chmod(own.slot.new_copy().c_str(), 0600) != 0)
             return false;
-        if (!write_info(own.slot.new_info(), {drawname, current_directory(), std::time(nullptr)}) ||
+        if (!write_info(own.slot.new_info(), {drawname, current_directory(), std::time(nullptr),
+                                              carried_chart_text()}) ||
             ::chmod(own.slot.new_info().c_str(), 0600) != 0) {
             const int reason = errno;
             std::error_code error;
@@ -732,6 +747,9 @@ std::string restored_name(const CopyInfo& info) {
 bool restore(const LeftCopy& copy, Lock& lock) {
     if (load_drawing(copy.slot.copy().string()) == 0)
         return false;  // the load has said why; the copy stays
+    set_carried_chart(copy.info.chart.empty() ? nullptr : carried_from_text(copy.info.chart));
+    if (!copy.info.chart.empty() && carried_chart() == nullptr)
+        inform("Can't read the copy's back stitches and the rest of its chart");
     history_clear();
     drawname = restored_name(copy.info);
     history_mark_file_differs();

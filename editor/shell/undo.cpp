@@ -10,6 +10,7 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "colour/patterns.h"
+#include "files/carried_chart.h"
 #include "sheet/dbase.h"
 #include "sheet/history.h"
 #include "ui/io.h"
@@ -26,7 +27,8 @@ constexpr std::size_t SQUARES_REPAINTED_ONE_BY_ONE = 20000;
 bool message_waits = false;  // "Nothing to undo" (or redo) is showing
 
 // The palette, the symbol numbers and the colour names (what a drawing file
-// holds beside its squares), and the symbol shapes.
+// holds beside its squares), the symbol shapes, and the chart carried
+// beside the sheet.
 HistorySettings take_colours() {
     HistorySettings settings;
     settings.drawing.resize(sizeof cur_pal + sizeof patno + sizeof colorname);
@@ -35,6 +37,7 @@ HistorySettings take_colours() {
     std::memcpy(to + sizeof cur_pal, patno, sizeof patno);
     std::memcpy(to + sizeof cur_pal + sizeof patno, colorname, sizeof colorname);
     settings.symbols.assign(pattern.begin(), pattern.end());
+    settings.beside = carried_chart();
     return settings;
 }
 
@@ -47,6 +50,7 @@ void put_colours(const HistorySettings& settings) {
     std::memcpy(patno, from + sizeof cur_pal, sizeof patno);
     std::memcpy(colorname, from + sizeof cur_pal + sizeof patno, sizeof colorname);
     std::memcpy(pattern.data(), settings.symbols.data(), pattern.size());
+    set_carried_chart(std::static_pointer_cast<const CarriedChart>(settings.beside));
     use_palette(cur_pal);  // the confirmed palette too, on the screen at once
 }
 

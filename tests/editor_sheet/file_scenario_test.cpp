@@ -16,10 +16,12 @@
 
 #include "morva_test.h"
 #include "screen_text.h"
+#include "stitched_chart.h"
 #include "ui/io.h"
 
 using namespace morva_test;
 namespace fs = std::filesystem;
+namespace drawing = morva::drawing;
 
 namespace {
 
@@ -866,20 +868,19 @@ const std::string TWO_COLOUR_CHART =
 const Squares TWO_COLOUR_SQUARES = {{2, 0, 0}, {1, 1, 15}, {0, 2, 0}, {3, 2, 15}};
 
 // Opened from the command line by its content, whatever its name: the
-// chart's squares with the file's top row on top, its colours and names, and
-// an alert for the back stitch left out (its number on the error stream).
-// Saved under a name ending in ".oxs" it is a chart again, and loaded from
-// there the same sheet.
+// chart's squares with the file's top row on top, its colours and names; the
+// back stitch is carried beside the sheet, so nothing is said of it. Saved
+// under a name ending in ".oxs" it is a chart again with its title and back
+// stitch, and loaded from there the same sheet; saved as a drawing, after
+// the question, the drawing's own colours and squares.
 TEST(Files, AChartOfAnotherChartProgramOpensAndSavesAsOne) {
     const RunResult run = run_script(
-        START + shot("report.png") + keys({"Enter"}) + "dump opened.dump\n" + shot("opened.png") +
-            keys({"f", "a"}) + typed("copy.oxs") + keys({"f"}) + load("copy.oxs") +
-            "dump again.dump\n" + keys({"f", "a"}) + typed("copy.pat"),
+        START + "dump opened.dump\n" + shot("opened.png") + keys({"f", "a"}) + typed("copy.oxs") +
+            keys({"f"}) + load("copy.oxs") + "dump again.dump\n" + keys({"f", "a"}) +
+            typed("copy.pat") + keys({"s"}),
         with_files({{"chart.xml", TWO_COLOUR_CHART}}, {"chart.xml"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "morva: chart.xml: left out: 1 back stitch\n");
-    expect_alert(read_png(run.file("report.png")), "Chart read: 1 stitches and objects left out",
-                 "Continue", "Continue");
+    EXPECT_EQ(run.err, "morva: copy.pat: A drawing won't keep: 1 back stitch, title\n");
     const Dump opened = read_dump(run.file("opened.dump"));
     EXPECT_EQ(opened.awid, 4);
     EXPECT_EQ(opened.alen, 3);
@@ -888,7 +889,9 @@ TEST(Files, AChartOfAnotherChartProgramOpensAndSavesAsOne) {
 
     const std::string chart = read_file(run.file("copy.oxs"));
     EXPECT_EQ(chart.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart>\n", 0), 0u);
-    EXPECT_NE(chart.find("charttitle=\"copy\""), std::string::npos);
+    EXPECT_NE(chart.find("charttitle=\"Two\""), std::string::npos);
+    EXPECT_NE(chart.find("<backstitch x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\" palindex=\"1\""),
+              std::string::npos);
     EXPECT_NE(chart.find("<palette_item index=\"1\" number=\"DMC 310\" name=\"Black\" "
                          "color=\"000000\""),
               std::string::npos);
@@ -990,6 +993,98 @@ TEST(Files, ADroppedDrawingOrChartIsLoadedAsLoadDrawLoadsIt) {
                    files());
     ASSERT_EQ(chart.status, 0) << chart.err;
     EXPECT_EQ(occupied(read_dump(chart.file("sheet.dump"))), TWO_COLOUR_SQUARES);
+}
+
+// ---------------------------------------------------------------------------
+// What the sheet cannot show of a chart, carried beside it
+// ---------------------------------------------------------------------------
+
+namespace model = morva::model;
+
+// The chart of stitched_chart() with a cross of `thread` on its square (x, y).
+model::Chart with_cross(model::Chart chart, int x, int y, int thread) {
+    chart.crosses.push_back({x, y, thread});
+    model::sort_crosses(chart.crosses, chart.rows);
+    return chart;
+}
+
+// Opened, two squares painted in colour 1 (thread 1): an empty one, and one
+// of thread 16, which the sheet shows merged into thread 0. Save draw
+// replaces the file (after "File already exists!") with the same chart,
+// stitch by stitch: every thread, the merged ones on their squares, every
+// part and back stitch, the knot, the cloth, the title and the unknown
+// element, and the two squares in thread 1.
+TEST(CarriedChart, SaveDrawKeepsEveryStitchOfTheChartItOpened) {
+    const std::string original = stitched_chart();
+    const RunResult run = run_script(
+        START + shot("read.png") + keys({"Enter"}) + click_square(50, 50) + click_square(16, 0) +
+            REST + keys({"f", "s"}) + shot("exists.png") + keys({"Enter"}) + "dump saved.dump\n",
+        with_files({{"pigs.oxs", original}}, {"pigs.oxs"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("read.png")), "Chart read: 4 colours merged", "Continue",
+                 "Continue");
+    expect_alert(read_png(run.file("exists.png")), "File already exists!", "Ok", "Cancel");
+    const Dump sheet = read_dump(run.file("saved.dump"));
+    ASSERT_TRUE(sheet.valid);
+    EXPECT_EQ(sheet.cell(16, 0) & 0x0F, 1);
+    EXPECT_EQ(sheet.cell(17, 0) & 0x0F, 1);  // thread 17, shown merged into thread 1
+    const model::Chart saved = read_chart_text(read_file(run.file("pigs.oxs")));
+    model::Chart expected = read_chart_text(original);
+    for (model::Cross& cross : expected.crosses) {
+        if (cross.x == 16 && cross.y == 199)
+            cross.thread = 1;
+    }
+    expected = with_cross(expected, 50, 149, 1);
+    EXPECT_EQ(saved.threads, expected.threads);
+    EXPECT_EQ(saved.crosses, expected.crosses);
+    EXPECT_EQ(saved.back_stitches, expected.back_stitches);
+    EXPECT_EQ(saved.part_stitches, expected.part_stitches);
+    EXPECT_EQ(saved.objects, expected.objects);
+    EXPECT_EQ(saved, expected);
+}
+
+// Saved as a drawing, the chart's extras would be lost: the question names
+// them (all of them on the error stream, with the threads merged), and
+// Cancel is the default: Enter and Escape write nothing, Save writes the
+// drawing.
+TEST(CarriedChart, ASaveAsADrawingNamesWhatItLosesAndCancelIsTheDefault) {
+    const RunResult run = run_script(
+        START + keys({"Enter", "f", "a"}) + typed("first.pat") + shot("ask.png") +
+            keys({"Enter", "a"}) + typed("second.pat") + keys({"Escape", "a"}) +
+            typed("out.pat") + keys({"s"}) + "dump sheet.dump\n",
+        with_files({{"pigs.oxs", stitched_chart()}}, {"pigs.oxs"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("ask.png")),
+                 "A drawing won't keep: 4 threads merged, 3 back stitches, ...", "Cancel",
+                 "Save");
+    const std::string lost = "A drawing won't keep: 4 threads merged, 3 back stitches, "
+                             "2 part stitches, 1 knot, title, author, cloth, strands, "
+                             "other programs' data\n";
+    EXPECT_NE(run.err.find("morva: first.pat: " + lost), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("morva: out.pat:   DMC 116 Thread 16 into DMC 100 Thread 0\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(run.file("first.pat")));
+    EXPECT_FALSE(fs::exists(run.file("second.pat")));
+    ASSERT_TRUE(fs::exists(run.file("out.pat")));
+    EXPECT_EQ(read_file(run.file("out.pat")).size(),
+              static_cast<std::size_t>(drawing::kHeaderSize + 36 * drawing::kRecordSize));
+}
+
+// New drops the chart with the sheet, and undoing New brings both back:
+// the chart saved then is the one opened.
+TEST(CarriedChart, UndoingNewBringsTheChartBack) {
+    const std::string original = stitched_chart();
+    const RunResult run = run_script(
+        START + keys({"Enter", "f", "n"}) + typed("new.oxs") + keys({"a"}) + typed("empty.oxs") +
+            "key Ctrl+Z\n" + REST + keys({"a"}) + typed("back.oxs"),
+        with_files({{"pigs.oxs", original}}, {"pigs.oxs"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const model::Chart empty = read_chart_text(read_file(run.file("empty.oxs")));
+    EXPECT_TRUE(empty.crosses.empty());
+    EXPECT_TRUE(empty.back_stitches.empty());
+    EXPECT_EQ(empty.title, "empty");
+    EXPECT_EQ(read_chart_text(read_file(run.file("back.oxs"))), read_chart_text(original));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "common/drawing_file.h"
 #include "morva_test.h"
 #include "screen_text.h"
+#include "stitched_chart.h"
 
 using namespace morva_test;
 namespace fs = std::filesystem;
@@ -157,6 +158,25 @@ std::time_t copy_time(const State& state) {
                                    : static_cast<std::time_t>(std::atoll(text.c_str() + at + 5));
 }
 
+// Opens `file` from the command line in `directory`, runs `script`, dumps
+// the sheet to killed.dump and waits; killed with SIGKILL once the dump and
+// the copy are written.
+RunResult run_until_copied(const State& state, const fs::path& directory,
+                           const std::pair<std::string, std::string>& file,
+                           const std::string& script) {
+    RunOptions killed = state.options();
+    killed.files = {file, {"script.txt", script + "dump killed.dump\nwait 60\n"}};
+    killed.arguments = {"--script", "script.txt", file.first};
+    killed.directory = directory;
+    killed.while_running = [&](int process) {
+        if (!state.copy_written() || !fs::exists(directory / "killed.dump"))
+            return false;
+        ::kill(process, SIGKILL);
+        return true;
+    };
+    return run_morva("", killed);
+}
+
 // SIGKILL once the copy is written: the next start offers it, Restore brings
 // the sheet, its size, palette, symbols and names back unsaved (an end
 // without a save keeps a copy again), and a save puts it into the drawing's
@@ -166,20 +186,10 @@ TEST(Recovery, AKilledEditorsWorkComesBackWithItsColoursAndItsFile) {
     const drawing::Header header = other_header();
     const std::vector<drawing::Record> start_squares = {{1, 1, 5}, {30, 20, 9}};
 
-    RunOptions killed = state.options();
-    killed.files = {{"chart.pat", drawing_bytes(header, start_squares)}};
-    killed.arguments = {"--script", "script.txt", "chart.pat"};
-    killed.files.emplace_back("script.txt",
-                              START + paint_at(370, 250) + "dump killed.dump\nwait 60\n");
     const fs::path first_directory = make_temporary_directory("morva-recovery-run-");
-    killed.directory = first_directory;
-    killed.while_running = [&](int process) {
-        if (!state.copy_written() || !fs::exists(first_directory / "killed.dump"))
-            return false;
-        ::kill(process, SIGKILL);
-        return true;
-    };
-    const RunResult first = run_morva("", killed);
+    const RunResult first = run_until_copied(state, first_directory,
+                                             {"chart.pat", drawing_bytes(header, start_squares)},
+                                             START + paint_at(370, 250));
     ASSERT_EQ(first.status, 128 + SIGKILL) << first.err;
     const Dump before = read_dump(first.file("killed.dump"));
     ASSERT_TRUE(before.valid);
@@ -224,6 +234,29 @@ TEST(Recovery, AKilledEditorsWorkComesBackWithItsColoursAndItsFile) {
     EXPECT_EQ(saved.cells, cells_of(before));
     EXPECT_TRUE(state.files("copy-", ".pat").empty());
     EXPECT_TRUE(state.files("copy-", ".lock").empty());
+    std::error_code error;
+    fs::remove_all(first_directory, error);
+}
+
+// The copy of a chart opened from another chart program carries what the
+// sheet cannot show: restored and saved, the chart file has every thread,
+// part and back stitch, the knot and the rest again, with the painted square.
+TEST(Recovery, TheCopyOfAChartKeepsItsBackStitchesAndTheRest) {
+    State state;
+    const std::string original = stitched_chart();
+    const fs::path first_directory = make_temporary_directory("morva-recovery-run-");
+    const RunResult first = run_until_copied(state, first_directory, {"pigs.oxs", original},
+                                             START + "key Enter\n" + paint_at(370, 250));
+    ASSERT_EQ(first.status, 128 + SIGKILL) << first.err;
+
+    const RunResult second = run_morva(
+        START + "key r\n" + REST + "key f\nkey s\n" + REST + "key Enter\n" + REST, state.options());
+    ASSERT_EQ(second.status, 0) << second.err;
+    const morva::model::Chart saved = read_chart_text(read_file(first_directory / "pigs.oxs"));
+    morva::model::Chart expected = read_chart_text(original);
+    ASSERT_EQ(saved.crosses.size(), expected.crosses.size() + 1);
+    expected.crosses = saved.crosses;
+    EXPECT_EQ(saved, expected);
     std::error_code error;
     fs::remove_all(first_directory, error);
 }
