@@ -1071,6 +1071,33 @@ TEST(CarriedChart, ASaveAsADrawingNamesWhatItLosesAndCancelIsTheDefault) {
               static_cast<std::size_t>(drawing::kHeaderSize + 36 * drawing::kRecordSize));
 }
 
+// Resized to 150 rows and 20 columns, keeping its squares: the rows stay
+// where they are counted from the bottom, so everything of the chart moves
+// up 50 rows with them, and what a narrower sheet leaves off (the part
+// stitches, one back stitch) is named and asked for before the save.
+TEST(CarriedChart, AResizedSheetTakesTheChartAlongAndAsksForWhatFallsOff) {
+    const std::string original = stitched_chart();
+    const RunResult run = run_script(
+        START + keys({"Enter", "u", "r"}) + typed("150") + typed("20") +
+            keys({"Enter", "g", "f", "a"}) + typed("small.oxs") + shot("off.png") + keys({"s"}),
+        with_files({{"pigs.oxs", original}}, {"pigs.oxs"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_alert(read_png(run.file("off.png")), "Not kept: 3 stitches and objects off the sheet",
+                 "Cancel", "Save");
+    model::Chart expected = read_chart_text(original);
+    expected.columns = 20;
+    expected.rows = 150;
+    for (model::Cross& cross : expected.crosses) cross.y -= 50;
+    expected.part_stitches.clear();
+    expected.back_stitches.pop_back();
+    for (model::BackStitch& stitch : expected.back_stitches) {
+        stitch.y1 -= 100;
+        stitch.y2 -= 100;
+    }
+    for (model::Object& object : expected.objects) object.y -= 50;
+    EXPECT_EQ(read_chart_text(read_file(run.file("small.oxs"))), expected);
+}
+
 // New drops the chart with the sheet, and undoing New brings both back:
 // the chart saved then is the one opened.
 TEST(CarriedChart, UndoingNewBringsTheChartBack) {
