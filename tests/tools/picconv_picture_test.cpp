@@ -465,7 +465,7 @@ TEST_F(PicturePicconv, DitheringLeavesNoSquareFarOff) {
     }
 }
 
-// A face in the middle of a picture of many colours: its mouth, a line of
+// A face a little above the middle of a picture of many colours: its mouth, a line of
 // eight squares of a darker pink, and its eyes keep colours of their own
 // (weighed by the whole picture alike, the mouth took the skin's colour).
 TEST_F(PicturePicconv, AFacesMouthAndEyesKeepTheirOwnColours) {
@@ -484,20 +484,20 @@ TEST_F(PicturePicconv, AFacesMouthAndEyesKeepTheirOwnColours) {
             image.at(x, y) = {static_cast<std::uint8_t>(c[0] * 255),
                               static_cast<std::uint8_t>(c[1] * 255),
                               static_cast<std::uint8_t>(c[2] * 255)};
-            const double dx = (x - 32) / 12.0, dy = (y - 24) / 15.0;
+            const double dx = (x - 32) / 12.0, dy = (y - 18) / 15.0;
             if (dx * dx + dy * dy <= 1)
                 image.at(x, y) = {224, 180, 150};
         }
     }
-    image.fill(28, 29, 36, 30, {200, 120, 110});
-    image.fill(26, 20, 28, 22, {100, 70, 60});
-    image.fill(36, 20, 38, 22, {100, 70, 60});
+    image.fill(28, 23, 36, 24, {200, 120, 110});
+    image.fill(26, 14, 28, 16, {100, 70, 60});
+    image.fill(36, 14, 38, 16, {100, 70, 60});
     picture_files::write_png(file("in.png"), image, PNG_COLOR_TYPE_RGB, 8, false);
     const Chart chart = convert(file("in.png"), {"-c", "8"});
-    const int skin = chart.squares[24][32];
-    for (int x = 28; x < 36; ++x) EXPECT_NE(chart.squares[29][x], skin) << x;
-    EXPECT_NE(chart.squares[20][26], skin);
-    EXPECT_NE(chart.squares[21][37], skin);
+    const int skin = chart.squares[18][32];
+    for (int x = 28; x < 36; ++x) EXPECT_NE(chart.squares[23][x], skin) << x;
+    EXPECT_NE(chart.squares[14][26], skin);
+    EXPECT_NE(chart.squares[15][37], skin);
 }
 
 // Without dithering a mid grey between black and white threads is one of

@@ -122,12 +122,14 @@ std::vector<int> dither_squares(const std::vector<Square>& squares, int columns,
 // How much each square that holds a colour counts in the choice of
 // colours: more for a square that stands out from the squares around it
 // (its CIELAB distance from their mean) the nearer it lies to the middle of
-// the picture, where a portrait's eyes and mouth are. Without it a face at
+// the picture, a little above its centre, where a portrait's eyes and mouth
+// are. Without it a face at
 // 80 squares across becomes one flat skin tone, its few dark and light
 // squares taken by the colours of the large areas.
 constexpr double kStandOutWeight = 8;  // the most a square counts beyond 1
 constexpr double kStandOut = 15;       // CIELAB distance that counts fully
 constexpr double kMiddle = 0.22;       // spread of the middle, a share of the sides
+constexpr double kMiddleRow = 0.4;     // the middle's height from the top: a portrait's face
 
 std::vector<double> standing_out(const std::vector<Square>& squares, int columns, int rows) {
     std::vector<Lab> lab(squares.size(), Lab{0, 0, 0});
@@ -156,7 +158,7 @@ std::vector<double> standing_out(const std::vector<Square>& squares, int columns
             const double dl = lab[i].l - mean.l / n, da = lab[i].a - mean.a / n,
                          db = lab[i].b - mean.b / n;
             const double stands = std::min(std::sqrt(dl * dl + da * da + db * db) / kStandOut, 1.0);
-            const double dx = (x + 0.5) / columns - 0.5, dy = (y + 0.5) / rows - 0.5;
+            const double dx = (x + 0.5) / columns - 0.5, dy = (y + 0.5) / rows - kMiddleRow;
             const double near_middle = std::exp(-(dx * dx + dy * dy) / (2 * kMiddle * kMiddle));
             weights.push_back(1 + kStandOutWeight * stands * stands * near_middle);
         }
