@@ -56,18 +56,19 @@ struct Drawing {
     const std::uint8_t* cells = nullptr;
     const std::uint16_t* wide_cells = nullptr;
     const model::Chart* stitches = nullptr;
-    std::vector<std::int32_t> palette = std::vector<std::int32_t>(kColourCount);  // 0x00BBGGRR, 0-63
+    std::vector<std::int32_t> palette =
+        std::vector<std::int32_t>(kColourCount);  // 0x00BBGGRR, 0-63
     std::vector<colour::Rgb8> rgb;  // when not empty: the colours in 8 bits, not `palette`
     std::vector<std::int16_t> patno = std::vector<std::int16_t>(kColourCount);  // symbols
-    std::vector<std::string> names = std::vector<std::string>(kColourCount);  // colour names
+    std::vector<std::string> names = std::vector<std::string>(kColourCount);    // colour names
     symbols::Table symbols = symbols::kDefaultTable;
     // The colour filter: false leaves a colour out.
     std::vector<bool> shown = std::vector<bool>(kColourCount, false);
-    bool columns_from_left = true;           // column numbers count from the left edge
-    std::string name;                        // the drawing's name
-    std::string date;                        // MM/DD/YY, as the listing's text gives it
-    std::string iso_date;                    // YYYY-MM-DD, as the pages give it
-    std::string time;                        // HH:MM:SS
+    bool columns_from_left = true;  // column numbers count from the left edge
+    std::string name;               // the drawing's name
+    std::string date;               // MM/DD/YY, as the listing's text gives it
+    std::string iso_date;           // YYYY-MM-DD, as the pages give it
+    std::string time;               // HH:MM:SS
 
     int colour_count() const { return static_cast<int>(palette.size()); }
     // The colour of square (x, y), or -1 when it is empty.

@@ -18,8 +18,8 @@ struct Rectangle {
     double x, y, width, height;
 };
 
-// Glyphs of one ink, shown in one go in the order of reading (so that the
-// page's text needs few moves between them); each glyph stands for its
+// Glyphs of one ink and size, shown in one go in the order of reading (so
+// that the page's text needs few moves between them); each glyph stands for its
 // symbol's character, so that a reader of the PDF finds one character on
 // every square that shows a symbol.
 struct GlyphRun {
@@ -83,7 +83,22 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
     const bool symbols = chart.kind == Kind::symbol || chart.kind == Kind::colour;
     const int colours = chart.drawing.colour_count();
     std::vector<std::vector<Rectangle>> fills(static_cast<std::size_t>(colours));
-    GlyphRun black, white;
+    // The symbols, a run for each ink and font size (most symbols share one).
+    struct Run {
+        bool white;
+        double size;
+        GlyphRun glyphs;
+    };
+    std::vector<Run> runs;
+    auto run_of = [&runs](bool white, double size) -> GlyphRun& {
+        for (Run& run : runs) {
+            if (run.white == white && run.size == size) {
+                return run.glyphs;
+            }
+        }
+        runs.push_back({white, size, {}});
+        return runs.back().glyphs;
+    };
     const double s = style.square;
     std::int32_t t = 0;
     for (; t < area.rows.count; ++t) {
@@ -116,7 +131,7 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
                 continue;
             }
             if (const SymbolGlyph* glyph = glyph_of(chart, chart.symbol[colour])) {
-                (white_ink(chart, colour) ? white : black)
+                run_of(white_ink(chart, colour), glyph->size)
                     .add(*glyph, area.left + (i + 0.5) * s, top + 0.5 * s, s);
             }
         }
@@ -130,11 +145,11 @@ std::int32_t draw_squares(cairo_t* cr, const Chart& chart, const Style& style, c
     }
     if (symbols && chart.symbols != nullptr) {
         cairo_set_font_face(cr, chart.symbols->face.get());
-        cairo_set_font_size(cr, chart.symbols->size * s);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        black.show(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        white.show(cr);
+        for (const Run& run : runs) {
+            cairo_set_font_size(cr, run.size * s);
+            cairo_set_source_rgb(cr, run.white, run.white, run.white);
+            run.glyphs.show(cr);
+        }
     }
     if (chart.progress != nullptr && t == area.rows.count && t > 0) {
         ++chart.progress->done;  // the last row
@@ -346,7 +361,7 @@ void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y
         return;
     }
     cairo_set_font_face(cr, chart.symbols->face.get());
-    cairo_set_font_size(cr, chart.symbols->size * size);
+    cairo_set_font_size(cr, glyph->size * size);
     GlyphRun run;
     run.add(*glyph, x + size / 2, y + size / 2, size);
     run.show(cr);
@@ -445,11 +460,11 @@ KeyTable key_table(cairo_t* cr, const Chart& chart, double line) {
             cells.push_back(row.knots > 0 ? std::to_string(row.knots) : "");
         if (beads)
             cells.push_back(row.beads > 0 ? std::to_string(row.beads) : "");
-        cells.push_back(std::to_string(
-            chart.drawing.stitches == nullptr
-                ? skeins_for(row.stitches, chart.fabric)
-                : skeins_for(static_cast<double>(row.stitches) + row.part_crosses, row.back_mm,
-                             chart.fabric)));
+        cells.push_back(
+            std::to_string(chart.drawing.stitches == nullptr
+                               ? skeins_for(row.stitches, chart.fabric)
+                               : skeins_for(static_cast<double>(row.stitches) + row.part_crosses,
+                                            row.back_mm, chart.fabric)));
         table.cells.push_back(std::move(cells));
     }
     const double pad = line * 0.3;

@@ -81,8 +81,8 @@ void stroke_line_style(cairo_t* cr, int style, double width) {
     // Solid, dashed, dotted, dash-dot, long dash, dash-dot-dot, short dash,
     // long dash-dot; then the same again, broader.
     static const std::vector<std::vector<double>> kDashes = {
-        {}, {3, 1.5}, {0, 2}, {4, 1.5, 0, 1.5}, {6, 2}, {4, 1.5, 0, 1.5, 0, 1.5}, {1.5, 1.5},
-        {7, 1.5, 0, 1.5}};
+        {},         {3, 1.5},        {0, 2}, {4, 1.5, 0, 1.5}, {6, 2}, {4, 1.5, 0, 1.5, 0, 1.5},
+        {1.5, 1.5}, {7, 1.5, 0, 1.5}};
     const std::size_t count = kDashes.size();
     const double line = width * ((style / count) % 2 == 1 ? 1.7 : 1.0);
     std::vector<double> dashes = kDashes[static_cast<std::size_t>(style) % count];
@@ -112,8 +112,8 @@ void draw_part_stitches(cairo_t* cr, const Chart& chart, const Style& style, con
             continue;
         }
         const double x = frame.x(part.x), y = frame.y(part.y);
-        const bool half =
-            part.kind == model::PartKind::half_slash || part.kind == model::PartKind::half_backslash;
+        const bool half = part.kind == model::PartKind::half_slash ||
+                          part.kind == model::PartKind::half_backslash;
         const Rgb rgb = palette_colour(chart.drawing, part.thread);
         double across = 0, down = 0;
         corner_offsets(part.corner, across, down);

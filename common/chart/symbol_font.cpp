@@ -53,16 +53,18 @@ SymbolFace pattern_symbols(const symbols::Table& table) {
     // A pattern fills its square from the bottom-left corner, its origin.
     for (int symbol = 0; symbol < kPrintSymbols; ++symbol) {
         symbols.glyphs.push_back(
-            {static_cast<unsigned long>(symbol), -0.5, 0.5, symbol_utf8(symbol)});
+            {static_cast<unsigned long>(symbol), 1, -0.5, 0.5, symbol_utf8(symbol)});
     }
     return symbols;
 }
 
 SymbolFace text_symbols() {
-    // The larger side of the largest symbol's ink, as a share of the square:
-    // room is left around it for the grid lines and for the eye.
+    // The larger side of a symbol's ink at most, as a share of the square:
+    // room is left around it for the grid lines and for the eye. A symbol
+    // whose advance makes it one square wide may be a little larger (the
+    // ink that comes nearest the grid is then the tips of stars and petals).
     constexpr double kInk = 0.8;
-    constexpr double kLargest = 1.2;   // the font size at most, in squares
+    constexpr double kInkOneSquareWide = 0.92;
     constexpr double kMeasured = 100;  // font size the glyphs are measured at
     SymbolFace symbols;
     symbols.face.reset(cairo_toy_font_face_create(kSymbolFamily, CAIRO_FONT_SLANT_NORMAL,
@@ -76,9 +78,9 @@ SymbolFace text_symbols() {
     cairo_scaled_font_t* font =
         cairo_scaled_font_create(symbols.face.get(), &size, &identity, options);
     cairo_font_options_destroy(options);
-    // Each glyph's ink, at the measured size.
+    // Each glyph's ink and advance, at the measured size.
     std::vector<cairo_text_extents_t> inks(kSymbolSetSize);
-    double largest = 0;
+    std::vector<double> middles;  // the middle of each glyph's ink above its baseline
     symbols.glyphs.resize(kSymbolSetSize);
     for (int symbol = 0; symbol < kSymbolSetSize; ++symbol) {
         SymbolGlyph& glyph = symbols.glyphs[symbol];
@@ -91,33 +93,41 @@ SymbolFace text_symbols() {
             count == 1 && glyphs[0].index != 0) {
             glyph.index = glyphs[0].index;
             cairo_scaled_font_glyph_extents(font, glyphs, 1, &inks[symbol]);
-            largest = std::max({largest, inks[symbol].width, inks[symbol].height});
+            middles.push_back((inks[symbol].y_bearing + inks[symbol].height / 2) / kMeasured);
         } else {
             glyph.text.clear();  // nothing to draw: the font found lacks it
         }
         cairo_glyph_free(glyphs);
     }
     cairo_scaled_font_destroy(font);
-    symbols.size = largest > 0 ? std::min(kInk * kMeasured / largest, kLargest) : 1;
-    const double scale = symbols.size / kMeasured;
-    // Each glyph centred across its square on its own ink; all on one
-    // baseline, a square's middle at the middle of the ink of most glyphs
-    // (a glyph apart would need a move of its own in the page's text).
-    std::vector<double> middles;
-    for (int symbol = 0; symbol < kSymbolSetSize; ++symbol) {
-        const cairo_text_extents_t& ink = inks[symbol];
-        symbols.glyphs[symbol].dx = -(ink.x_bearing + ink.width / 2) * scale;
-        if (!symbols.glyphs[symbol].text.empty()) {
-            middles.push_back(ink.y_bearing + ink.height / 2);
-        }
-    }
+    // All on one baseline, a square's middle at the middle of the ink of most
+    // glyphs: a glyph raised or lowered on its own would need a move of its
+    // own in the page's text.
     double middle = 0;
     if (!middles.empty()) {
         std::nth_element(middles.begin(), middles.begin() + middles.size() / 2, middles.end());
         middle = middles[middles.size() / 2];
     }
-    for (SymbolGlyph& glyph : symbols.glyphs) {
-        glyph.dy = -middle * scale;
+    // A glyph whose ink allows it is as large as makes its advance one
+    // square: a row of such glyphs of one size then follows its own
+    // advances, and the page's text needs no move between them. A larger
+    // glyph is made smaller to fit, and centred on its ink.
+    for (int symbol = 0; symbol < kSymbolSetSize; ++symbol) {
+        SymbolGlyph& glyph = symbols.glyphs[symbol];
+        const cairo_text_extents_t& ink = inks[symbol];
+        const double advance = ink.x_advance / kMeasured;
+        const double larger = std::max(ink.width, ink.height) / kMeasured;
+        if (glyph.text.empty() || advance <= 0 || larger <= 0) {
+            continue;
+        }
+        if (larger / advance <= kInkOneSquareWide) {
+            glyph.size = 1 / advance;
+            glyph.dx = -0.5;
+        } else {
+            glyph.size = kInk / larger;
+            glyph.dx = -(ink.x_bearing + ink.width / 2) / kMeasured * glyph.size;
+        }
+        glyph.dy = -middle * glyph.size;
     }
     return symbols;
 }

@@ -20,27 +20,28 @@ struct FontFaceRelease {
 };
 using FontFace = std::unique_ptr<cairo_font_face_t, FontFaceRelease>;
 
-// How one symbol stands in a square: its glyph in the face, where its origin
-// lies from the square's centre (in squares), and the character it stands
-// for in the page's text (empty when the face has no glyph for it).
+// How one symbol stands in a square: its glyph in the face, its font size
+// and where its origin lies from the square's centre (both in squares), and
+// the character it stands for in the page's text (empty when the face has no
+// glyph for it).
 struct SymbolGlyph {
     unsigned long index = 0;
+    double size = 1;
     double dx = 0, dy = 0;
     std::string text;
 };
 
-// A face, its size (in squares) and the glyph of each symbol of the symbol
-// set (symbol_set.h). One size for all: the glyphs of a row then follow each
-// other in one line of text.
+// A face and the glyph of each symbol of the symbol set (symbol_set.h).
 struct SymbolFace {
     FontFace face;
-    double size = 1;
     std::vector<SymbolGlyph> glyphs;
 };
 
-// The symbol set as characters of its outline font, each centred on its ink,
-// the largest filling most of a square. Symbols that the font found lacks
-// are left out (their glyphs are empty).
+// The symbol set as characters of its outline font, all on one baseline,
+// each as large as makes its advance one square where its ink allows (a row
+// of them is then one line of text without moves) and else as large as
+// fits. Symbols that the font found lacks are left out (their glyphs are
+// empty).
 SymbolFace text_symbols();
 
 // The drawing's 16 dot patterns of `table` (copied): symbol n of the set

@@ -193,7 +193,7 @@ TEST_F(PdfPrinter, TheSymbolsSettingPrintsTheDotPatterns) {
     const std::string pdf = print([] { return printpattern(0); }, number("1") + number("12"));
     EXPECT_FALSE(type3(pdf));
     EXPECT_TRUE(has(read(pdf), "RED")) << read(pdf).text;
-    EXPECT_TRUE(has(read(pdf), "\u25B2"));  // red's symbol, a black triangle
+    EXPECT_TRUE(has(read(pdf), "\u27A4"));  // red's symbol, an arrowhead
     ::setenv("MORVA_SYMBOLS", "patterns", 1);
     EXPECT_TRUE(type3(print([] { return printpattern(0); }, number("1") + number("12"))));
     ::unsetenv("MORVA_SYMBOLS");

@@ -130,11 +130,11 @@ TEST_F(Chartconv, DrawingThroughOxsComesBackTheSame) {
         chart.find("<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" color=\"FFFFFF\"/>"),
         std::string::npos);
     // Colour 5 of the header is 5/10/15 in 6 bits, named "c5" (a name, no
-    // thread's number), its print symbol 10 the heart U+2665 of the charts.
+    // thread's number), its print symbol 10 the heart U+2764 of the charts.
     EXPECT_NE(chart.find("<palette_item index=\"6\" number=\"\" name=\"c5\" color=\"14283D\" "
-                         "symbol=\"9829\" fontname=\"DejaVu Sans\" blendcolor=\"nil\" "
+                         "symbol=\"10084\" fontname=\"DejaVu Sans\" blendcolor=\"nil\" "
                          "drawingcolour=\"5\"/>"),
-        std::string::npos)
+              std::string::npos)
         << chart.substr(0, 1500);
     EXPECT_NE(chart.find("<stitch x=\"0\" y=\"0\" palindex=\"11\"/>\n<stitch x=\"1\" y=\"0\""),
               std::string::npos)
@@ -208,16 +208,18 @@ TEST_F(Chartconv, OxsThroughAPipeToOxsKeepsEveryStitch) {
         "x2=\"2\" y2=\"0.5\" palindex=\"4\" objecttype=\"backstitch\"/></backstitches>"
         "<ornaments_inc_knots_and_beads><object x1=\"0.5\" y1=\"1.5\" palindex=\"4\" "
         "objecttype=\"knot\"/></ornaments_inc_knots_and_beads></chart>");
-    Result r = tool_test::run("/bin/sh",
-                              {"-c", "cat '" + path("in.oxs") + "' | '" CHARTCONV_PATH
-                                     "' /dev/stdin '" + path("out.oxs") + "'"},
-                              dir.path());
+    Result r =
+        tool_test::run("/bin/sh",
+                       {"-c", "cat '" + path("in.oxs") + "' | '" CHARTCONV_PATH "' /dev/stdin '" +
+                                  path("out.oxs") + "'"},
+                       dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string out = tool_test::read_file(path("out.oxs"));
     for (const char* part :
-         {"charttitle=\"Pipe\"", "<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" "
-                                  "color=\"FFFFEE\"/>",
+         {"charttitle=\"Pipe\"",
+          "<palette_item index=\"0\" number=\"cloth\" name=\"cloth\" "
+          "color=\"FFFFEE\"/>",
           "<palette_item index=\"1\" number=\"ANC 403\" name=\"Black\"",
           "<stitch x=\"1\" y=\"0\" palindex=\"1\"/>",
           "<partstitch x=\"0\" y=\"1\" palindex1=\"1\" palindex2=\"0\" direction=\"1\"/>",
