@@ -58,6 +58,29 @@ TEST(SymbolSet, HasEnoughDistinctCharactersWithGlyphsInTheFontFound) {
     cairo_surface_destroy(surface);
 }
 
+// The 16 print symbols have one advance in the font: drawn at one size each
+// is one square wide, and a row of squares is a line of text without a move
+// between its glyphs (a symbol of another width makes charts half as slow
+// again).
+TEST(SymbolSet, ThePrintSymbolsShareOneAdvance) {
+    release_font_caches_at_exit();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, kSymbolFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 1000);
+    std::vector<double> advances;
+    for (int i = 0; i < kPrintSymbols; ++i) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, symbol_utf8(i).c_str(), &extents);
+        advances.push_back(extents.x_advance);
+    }
+    for (int i = 1; i < kPrintSymbols; ++i) {
+        EXPECT_NEAR(advances[i], advances[0], 0.5) << "print symbol " << i;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
 // Each symbol drawn in a 2 mm square at 600 dpi, centred on its ink: no two
 // may differ in only a few dots (a small detail blurs away on paper).
 TEST(SymbolSet, NoTwoSymbolsLookAlikeAt2Mm) {
