@@ -1,8 +1,9 @@
-// chartprint on any drawing: the whole program, from its command line, the
-// drawing read from memory and the chart written into a scratch directory.
+// chartprint on any drawing or OXS chart: the whole program, from its command
+// line, the input read from memory and the chart written into a scratch
+// directory.
 // The first byte picks the chart (symbol, colour, block, header, listing;
 // its value modulo 5), bit 3 a PNG picture, bit 4 one per page, bit 5 rows 2
-// to 5 only. Sheets of more than kMostSquares squares are left out: the
+// to 5 only. Sheets (and OXS charts) of more than kMostSquares squares are left out: the
 // chart draws every square the header asks for, which would only slow the
 // search down.
 #include <getopt.h>
@@ -30,7 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const std::uint8_t* bytes = data + 1;
     const std::size_t length = size - 1;
-    if (length >= drawing::kHeaderSize) {
+    // An OXS chart: its size from its reading.
+    if (morva::oxs::looks_like_xml(bytes, length)) {
+        morva::model::Chart chart;
+        morva::oxs::Report report;
+        std::string error;
+        if (morva::oxs::read_text(reinterpret_cast<const char*>(bytes), length, chart, report,
+                                  error) &&
+            static_cast<std::int64_t>(chart.rows) * chart.columns > kMostSquares)
+            return 0;
+    } else if (length >= drawing::kHeaderSize) {
         const drawing::Header header = drawing::decode_header(bytes);
         if (header.rows > 0 && header.columns > 0 &&
             static_cast<std::int64_t>(header.rows) * header.columns > kMostSquares)
