@@ -54,7 +54,13 @@ Thread thread_from_name(const std::string& name) {
             thread.name = rest;
         }
     }
-    if (thread.number.empty() || drawing_name(thread) != name) {
+    // The number must also read back as itself from a file ("B5\t200" would
+    // come back as "B5 200").
+    std::string brand_back;
+    std::string number_back;
+    split_brand(file_number(thread.brand, thread.number), brand_back, number_back);
+    if (thread.number.empty() || drawing_name(thread) != name || brand_back != thread.brand ||
+        number_back != thread.number) {
         thread = Thread{};
         thread.name = name;
     }
