@@ -236,6 +236,18 @@ std::vector<std::string> merged_threads(const CarriedChart& carried) {
     return merged;
 }
 
+std::size_t carried_chart_bytes(const CarriedChart& carried) {
+    const model::Chart& chart = carried.chart;
+    std::size_t bytes = sizeof carried + chart.crosses.capacity() * sizeof(model::Cross) +
+                        chart.part_stitches.capacity() * sizeof(model::PartStitch) +
+                        chart.back_stitches.capacity() * sizeof(model::BackStitch) +
+                        chart.objects.capacity() * sizeof(model::Object) +
+                        chart.threads.capacity() * sizeof(model::Thread) +
+                        carried.colour_of_thread.capacity() * sizeof(int);
+    for (const model::Element& element : chart.unknown_elements) bytes += element.xml.capacity();
+    return bytes;
+}
+
 std::string carried_text(const CarriedChart& carried) {
     return "offset " + std::to_string(carried.across) + " " + std::to_string(carried.down) + "\n" +
            oxs::write_text(carried.chart);

@@ -63,6 +63,9 @@ std::vector<std::string> lost_in_drawing(const morva::model::Chart& chart);
 // The threads the load merged into others, as "DMC 3865 into DMC B5200".
 std::vector<std::string> merged_threads(const CarriedChart& carried);
 
+// About the memory the carried chart takes.
+std::size_t carried_chart_bytes(const CarriedChart& carried);
+
 // The carried chart as text, for the recovery copy, and back; null when
 // the text is not one.
 std::string carried_text(const CarriedChart& carried);

@@ -215,7 +215,9 @@ struct SettingsPart {
         }
         applied.settings = true;
     }
-    std::size_t bytes() const { return settings.drawing.capacity() + settings.symbols.capacity(); }
+    std::size_t bytes() const {
+        return settings.drawing.capacity() + settings.symbols.capacity() + settings.beside_bytes;
+    }
 };
 
 using Part = std::variant<SettingsPart, SheetPart, SquaresPart>;

@@ -43,11 +43,13 @@ void history_keep_sheet(CellBlock&& cells, std::int32_t columns, std::int32_t ro
 // the drawing file holds (a change of it leaves the sheet unsaved), `symbols`
 // what it does not (the symbol shapes, kept in a file of their own).
 // `beside` is what the drawing carries that is neither (the chart it was
-// loaded from), held as it is and compared by identity.
+// loaded from), held as it is and compared by identity; it counts
+// `beside_bytes` of the history's memory.
 struct HistorySettings {
     std::vector<std::uint8_t> drawing;
     std::vector<std::uint8_t> symbols;
     std::shared_ptr<const void> beside;
+    std::size_t beside_bytes = 0;
     bool operator==(const HistorySettings&) const = default;
 };
 using TakeSettings = HistorySettings (*)();

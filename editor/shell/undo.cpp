@@ -38,6 +38,7 @@ HistorySettings take_colours() {
     std::memcpy(to + sizeof cur_pal + sizeof patno, colorname, sizeof colorname);
     settings.symbols.assign(pattern.begin(), pattern.end());
     settings.beside = carried_chart();
+    settings.beside_bytes = carried_chart() ? carried_chart_bytes(*carried_chart()) : 0;
     return settings;
 }
 

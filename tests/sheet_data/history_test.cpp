@@ -223,7 +223,7 @@ TEST_F(HistoryTest, AReallocatedSheetIsPutBackWithItsDimensions) {
 HistorySettings settings_now;
 
 TEST_F(HistoryTest, AStepPutsBackItsSettingsWithItsSquares) {
-    settings_now = {{1, 2, 3}, {9}, {}};
+    settings_now = {{1, 2, 3}, {9}, {}, 0};
     history_keep_settings([] { return settings_now; },
                           [](const HistorySettings& settings) { settings_now = settings; });
     // Squares and settings in one step, then settings alone (the symbol
@@ -240,7 +240,7 @@ TEST_F(HistoryTest, AStepPutsBackItsSettingsWithItsSquares) {
 
     HistoryChange change = undo();
     EXPECT_TRUE(change.dimensions_changed && change.settings_changed);
-    EXPECT_EQ(settings_now, (HistorySettings{{7, 2, 3}, {8}, {}}));
+    EXPECT_EQ(settings_now, (HistorySettings{{7, 2, 3}, {8}, {}, 0}));
     EXPECT_EQ(sheet[4], 0x21);
     change = undo();
     EXPECT_TRUE(change.settings_changed);
@@ -249,12 +249,12 @@ TEST_F(HistoryTest, AStepPutsBackItsSettingsWithItsSquares) {
     EXPECT_TRUE(history_unsaved());
     change = undo();
     EXPECT_EQ(change.squares, 1);
-    EXPECT_EQ(settings_now, (HistorySettings{{1, 2, 3}, {9}, {}}));
+    EXPECT_EQ(settings_now, (HistorySettings{{1, 2, 3}, {9}, {}, 0}));
     EXPECT_EQ(sheet[4], 0x00);
     EXPECT_FALSE(history_unsaved());
 
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(redo().done);
-    EXPECT_EQ(settings_now, (HistorySettings{{7, 6, 3}, {8}, {}}));
+    EXPECT_EQ(settings_now, (HistorySettings{{7, 6, 3}, {8}, {}, 0}));
     EXPECT_EQ(AWID, 30);
     history_keep_settings(nullptr, nullptr);
 }
