@@ -20,6 +20,7 @@
 
 #include "colour/color.h"
 #include "common/chart/listing.h"
+#include "files/carried_chart.h"
 #include "platform/platform.h"
 #include "print/band.h"
 #include "print/channel.h"
@@ -159,6 +160,7 @@ short loadrowcol(short mode) {
     const std::string path = name;
     if (mode == 1) {
         del_all_nodes();
+        set_carried_chart(nullptr);  // the sheet is the listing's now, as after New
         drawname = path;
     } else {
         message("Pick the drawing origin...");
