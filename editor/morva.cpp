@@ -275,6 +275,11 @@ int morva_main(int argc, char** argv) {
     }
     script_dump_handler = nullptr;
     platform_stop();
+    if (display_lost) {
+        std::fputs("morva: the window is gone (its display went away or it was destroyed)\n",
+                   stderr);
+        status = 1;
+    }
     if (ended_by != 0) {
         // Ended by the signal's own default action, as the sender expects.
         std::signal(ended_by, SIG_DFL);

@@ -208,8 +208,17 @@ void platform_clear_close();
 inline std::uint64_t editor_work_done = 0;
 
 // Thrown by an input read when the program must end at once (a second close
-// of the window, or a script without lines left).
+// of the window, or a script without lines left, or the window gone).
 struct EndProgram {};
+
+// The window or its display went away (the X server ended or its connection
+// broke, the window was destroyed, the desktop asked every program to
+// quit): the editor ends, keeping its work in the recovery copy, with status 1.
+inline bool display_lost = false;
+// Called when the display is gone and the program must end at once, from
+// inside the window system's call, before it exits: the editor puts what it
+// must keep on the disk.
+inline void (*display_lost_hook)() = nullptr;
 
 // Writes the sheet for the script's `dump` command; set by the editor.
 inline std::function<bool(const std::string& path)> script_dump_handler;

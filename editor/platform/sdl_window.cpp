@@ -29,11 +29,21 @@
 // whatever was drawn before it); it wakes by the time the
 // editor asks for a read (input_wanted_by). Commands that poll between units
 // of work never sleep.
+//
+// The window's going away (the X server ending or its connection breaking,
+// the window destroyed under the editor, SDL's quit) sets display_lost: the
+// next read ends the program, or, when the connection broke, the Xlib
+// handler calls display_lost_hook and ends it there, since Xlib goes no
+// further.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -284,6 +294,47 @@ void toggle_full_screen() {
     update_cursor();
 }
 
+// The window's X display, watched for the display and the window going away.
+::Display* x_display = nullptr;
+::Window x_window = 0;
+XErrorHandler sdl_error_handler = nullptr;
+
+// An error naming the window (it was destroyed under the editor) ends the
+// editor at its next input read, and after that every error is expected;
+// others go to the handler they went to before.
+int on_x_error(::Display* display, XErrorEvent* error) {
+    if (display_lost || (display == x_display && error->resourceid == x_window)) {
+        display_lost = true;
+        return 0;
+    }
+    return sdl_error_handler != nullptr ? sdl_error_handler(display, error) : 0;
+}
+
+// The connection to the X server broke (it ended, or the session did): the
+// program cannot go on past this call, so the work is kept here.
+int on_x_io_error(::Display*) {
+    display_lost = true;
+    if (display_lost_hook != nullptr) {
+        display_lost_hook();
+    }
+    std::fputs("morva: the connection to the display broke\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void watch_x_display() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    x_display = info.info.x11.display;
+    x_window = info.info.x11.window;
+    sdl_error_handler = XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_x_io_error);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // to hear of the window destroyed
+}
+
 void close_requested() {
     if (close_pending) {
         end_requested = true;
@@ -295,8 +346,16 @@ void close_requested() {
 bool handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            close_requested();
+            // The desktop asks every program to end, or SDL lost its display.
+            display_lost = true;
             return true;
+        case SDL_SYSWMEVENT:
+            if (event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                event.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                event.syswm.msg->msg.x11.event.xdestroywindow.window == x_window) {
+                display_lost = true;
+            }
+            return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 close_requested();
@@ -443,7 +502,7 @@ void window_read(InputRead kind) {
         }
         present_if_due();
     }
-    if (end_requested) {
+    if (end_requested || display_lost) {
         throw EndProgram{};
     }
     if (kind == InputRead::mouse) {
@@ -478,6 +537,11 @@ void window_set_title(const std::string& text) {
 }
 
 void window_stop() {
+    if (display_lost) {
+        // Nothing of the window is left to take down, and asking its
+        // display to would only meet errors: the program ends.
+        return;
+    }
     if (cursor != nullptr) {
         SDL_FreeCursor(cursor);
         cursor = nullptr;
@@ -496,6 +560,9 @@ void window_stop() {
     window = nullptr;
     button_changes.clear();
     SDL_Quit();
+    x_display = nullptr;
+    x_window = 0;
+    XSetIOErrorHandler(nullptr);
 }
 
 const BackEnd WINDOW_BACK_END = {window_read, window_pointer_moved, update_cursor, window_set_title,
@@ -586,6 +653,8 @@ bool window_back_end_start(std::string& reason) {
     }
     SDL_SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_StartTextInput();
+    display_lost = false;
+    watch_x_display();
     layout();
     latest = last_read = {pointer_x, pointer_y, 0};
     button_changes.clear();

@@ -11,7 +11,9 @@
 // The copy is written at the editor's input reads, which go on while the
 // user pauses: the back ends sleep at most until the time the copy is due
 // (input_wanted_by). A signal only notes itself; the next read ends the
-// editor, and its end writes the copy.
+// editor, and its end writes the copy. A display that goes away ends the
+// editor from inside the window system's call: the copy is written there
+// (display_lost_hook).
 //
 // The drawing and its side file are written beside their places
 // (copy-TIME-PID.pat.new and .info.new) at the input read; a thread of the
@@ -79,10 +81,10 @@ std::string joined(const Parts&... parts) {
 
 using Clock = std::chrono::steady_clock;
 
-// A copy is written this long after the last change ...
+// A copy is written at most this long after any change, also while changes
+// go on, so that no end of the editor loses more than this of its work ...
 constexpr auto QUIET_TIME = std::chrono::seconds(2);
-// ... and at least this often while changes go on (and, after a failed
-// write, tried again no sooner).
+// ... and after a failed write tried again no sooner than this.
 constexpr auto LONGEST_INTERVAL = std::chrono::seconds(30);
 // The state of the work is looked at no more often than this.
 constexpr auto LOOK_INTERVAL = std::chrono::milliseconds(100);
@@ -590,8 +592,7 @@ void look_at_work(Clock::time_point now) {
         changes_unwritten = false;
         return;
     }
-    Clock::time_point due =
-        std::min(last_change + QUIET_TIME, first_unwritten_change + LONGEST_INTERVAL);
+    Clock::time_point due = first_unwritten_change + QUIET_TIME;
     if (failed)
         due = std::max(due, last_failure + LONGEST_INTERVAL);
     if (now >= due && !syncing) {
@@ -764,6 +765,27 @@ bool restore(const LeftCopy& copy, Lock& lock) {
 
 }  // namespace
 
+namespace {
+
+// The copy of the work as it is, on the disk and in place before this
+// returns (the copy on its way first); none when nothing is unsaved.
+void write_last_copy() {
+    sync_settled(true);
+    if (!refusal.empty() || !history_unsaved())
+        return;  // the folder is not used, or there is nothing to keep
+    const Signature work = signature();
+    if (own.written != work && start_own_copy(work))
+        sync_settled(true);
+}
+
+// The display went away and the program ends at once.
+void at_display_lost() {
+    if (started)
+        write_last_copy();
+}
+
+}  // namespace
+
 std::string recovery_directory() {
     const char* state = std::getenv("XDG_STATE_HOME");
     fs::path base;
@@ -800,6 +822,7 @@ void recovery_start(bool keep_copies) {
     refusal.clear();
     next_look = Clock::now();
     input_read_hook = at_input_read;
+    display_lost_hook = at_display_lost;
     started = true;
 }
 
@@ -867,17 +890,11 @@ int recovery_finish() {
         return 0;
     started = false;
     input_read_hook = nullptr;
+    display_lost_hook = nullptr;
     input_wanted_by = Clock::time_point::max();
-    sync_settled(true);
-    if (!refusal.empty()) {
-        // The folder is not used: nothing of this editor's is in it.
-    } else if (history_unsaved()) {
-        const Signature work = signature();
-        if (own.written != work && start_own_copy(work))
-            sync_settled(true);
-    } else {
+    write_last_copy();
+    if (refusal.empty() && !history_unsaved())
         remove_own_copy();
-    }
     replaced.reset();
     if (own.lock.held() && !own.on_disk) {
         std::error_code error;

@@ -1,10 +1,10 @@
 // The recovery copy: while the sheet has changes that are not saved, the
 // editor keeps a copy of the drawing in the user's state directory
 // ($XDG_STATE_HOME/morva/recovery/, else ~/.local/state/morva/recovery/),
-// written about two seconds after the last change and at least every thirty
-// seconds while changes go on. A save, or an end with nothing unsaved,
-// removes it; an editor that ends any other way (a signal, a crash, a power
-// cut) leaves it, and the next editor offers it at its start.
+// written at most two seconds after any change, also while changes go on.
+// A save, or an end with nothing unsaved, removes it; an editor that ends any
+// other way (a signal, a crash, a power cut, its display gone) leaves it, and
+// the next editor offers it at its start.
 #pragma once
 
 #include <string>

@@ -47,3 +47,34 @@ stop_xvfb() {
         xvfb_pid=""
     fi
 }
+
+# A working directory ($work) and a virtual X server for a test, both gone
+# when the script exits, with the program started as $program_pid killed:
+#
+#   start_xvfb_session WIDTHxHEIGHT || exit 77
+start_xvfb_session() {
+    work=$(mktemp -d)
+    program_pid=""
+    trap 'end_xvfb_session' EXIT
+    start_xvfb "$1" "$work/xvfb.log" || { cat "$work/xvfb.log"; return 1; }
+}
+
+end_xvfb_session() {
+    [ -n "$program_pid" ] && { kill -9 "$program_pid"; wait "$program_pid"; } 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+
+# Waits up to SECONDS for the program started as $program_pid to end and
+# sets $program_status; fails when it still runs.
+wait_for_program() {  # SECONDS
+    local _
+    for _ in $(seq $(($1 * 10))); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && return 1
+    wait "$program_pid"
+    program_status=$?
+    program_pid=""
+}
