@@ -8,7 +8,8 @@
 #   window-destroyed  the window is destroyed under it (xdotool windowclose):
 #                     the same
 #   sigkill           SIGKILL: the copy on the disk holds the work of all but
-#                     the last two seconds
+#                     the last two seconds (all that the window showed three
+#                     seconds before)
 #
 # Skipped (77) only where no X server can be started.
 set -u
@@ -17,7 +18,7 @@ mode=$1
 program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
-for tool in xdotool python3; do
+for tool in xdotool import convert python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps)"; exit 1; }
 done
 
@@ -46,19 +47,53 @@ offset_x=$(((width - 640 * scale) / 2))
 offset_y=$(((height - 480 * scale) / 2))
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
-# One square about every half second, each on a square of its own (about
-# three squares apart along one row), the time after each click noted.
-now() { date +%s.%N; }
-: >"$work/clicks"
-for k in $(seq 0 17); do
-    x=$((offset_x + (140 + 12 * k) * scale))
-    y=$((offset_y + 250 * scale))
-    xdotool mousemove --window "$window" "$x" "$y" click 1
-    now >>"$work/clicks"
-    sleep 0.45
-done
+# The squares that the window shows painted (in colour 1, blue) at the
+# click places from 0 to $1 - 1: a click paints the square whose lower-left
+# corner is nearest, so any blue pixel a little up and to the right counts.
+# The editor's own pointer image is moved away first.
+BLUE="#0000AA"
+painted_on_screen() {  # clicks
+    xdotool mousemove --window "$window" "$((offset_x + 60 * scale))" "$((offset_y + 230 * scale))"
+    sleep 0.1
+    import -window "$window" "$work/shot.png" 2>/dev/null
+    convert "$work/shot.png" -crop "${width}x$((9 * scale))+0+$((row_y - 7 * scale))" -depth 8 \
+        txt:- 2>/dev/null |
+        awk -v n="$1" -v x0="$offset_x" -v s="$scale" -v blue="$BLUE" '
+            { split($1, at, ","); if (toupper($3) == blue) lit[int((at[1] - x0) / s)] = 1 }
+            END {
+                for (k = 0; k < n; ++k) {
+                    hit = 0
+                    for (x = 200 + 12 * k - 1; x <= 200 + 12 * k + 8; ++x) hit = hit || lit[x]
+                    count += hit
+                }
+                print count + 0
+            }'
+}
 
-ended=$(now)
+# One square about every half second, each on a square of its own (about
+# three squares apart along one row), with no pause of two seconds: the copy
+# must fall due while the painting goes on.
+row_y=$((offset_y + 250 * scale))
+clicked=0
+click_next_square() {
+    xdotool mousemove --window "$window" "$((offset_x + (200 + 12 * clicked) * scale))" "$row_y" \
+        click 1
+    clicked=$((clicked + 1))
+    sleep 0.45
+}
+now() { date +%s.%N; }
+before() { python3 -c "import sys; sys.exit(not float(sys.argv[1]) < float(sys.argv[2]))" "$(now)" "$1"; }
+for _ in $(seq 12); do click_next_square; done
+# What the editor has shown painted by now (it may lag behind the clicks on
+# a busy machine) it holds, whatever it shows later.
+shown=$(painted_on_screen "$clicked")
+seen=$(now)
+# Painting goes on for three seconds more: on SIGKILL the copy must hold at
+# least what was shown, the copy falling due two seconds after a change.
+until_time=$(python3 -c "import sys; print(float(sys.argv[1]) + 3)" "$seen")
+while before "$until_time"; do click_next_square; done
+[ "$mode" = sigkill ] || shown=$(painted_on_screen "$clicked")
+
 case "$mode" in
 lost-server) stop_xvfb ;;
 window-destroyed) xdotool windowclose "$window" ;;
@@ -71,31 +106,21 @@ if ! wait_for_program 10; then
 fi
 status=$program_status
 
-# The squares in the copy against the clicks made before the end: all those
-# of the last second are allowed to be missing where the editor writes the
-# copy as it ends, all those of the last three seconds on SIGKILL (the copy
-# falls due two seconds after a change, and a busy machine gets a second).
-allowed=1
+# The squares in the copy: all that the window showed painted, where the
+# editor writes its copy as it ends; on SIGKILL at least those it showed
+# three seconds before.
 expected_status=1
-[ "$mode" = sigkill ] && { allowed=3; expected_status=137; }
+[ "$mode" = sigkill ] && expected_status=137
 failures=0
 [ "$status" = "$expected_status" ] || { echo "FAIL: exit status $status, not $expected_status"; failures=1; }
-result=$(python3 - "$work/state/morva/recovery" "$work/clicks" "$ended" "$allowed" <<'END'
-import glob, os, sys
-folder, clicks, ended, allowed = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
-times = [float(line) for line in open(clicks)]
-due = sum(1 for t in times if t <= ended - allowed)
-copies = glob.glob(os.path.join(folder, "copy-*.pat"))
-squares = (os.path.getsize(copies[0]) - 589) // 5 if len(copies) == 1 else -1
-print(len(copies), squares, due, len(times))
-END
-)
-read -r copies squares due clicked <<<"$result"
-echo "$mode: $copies copy, $squares squares of $clicked clicked; $due clicked more than $allowed s before the end"
+copies=$(ls "$work"/state/morva/recovery/copy-*.pat 2>/dev/null | wc -l)
+squares=-1
+[ "$copies" = 1 ] && squares=$((($(stat -c %s "$work"/state/morva/recovery/copy-*.pat) - 589) / 5))
+echo "$mode: $copies copy, $squares squares; $shown shown painted; $clicked clicked"
 if [ "$copies" != 1 ]; then
     echo "FAIL: $copies copies in the recovery folder, not one"
     failures=1
-elif [ "$squares" -lt "$due" ] || [ "$squares" -gt "$clicked" ]; then
+elif [ "$squares" -lt "$shown" ] || [ "$squares" -gt "$clicked" ]; then
     echo "FAIL: the copy holds $squares squares"
     failures=1
 fi
