@@ -5,6 +5,7 @@
 // either adds to every square. A script answers the picker and the alerts. Headers asking for
 // sheets of more than kMostSquares squares are left out: the editor takes the memory such a sheet
 // needs when it has it, which is what the file asks for, and would only slow the search down.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -35,8 +36,13 @@ constexpr double kOffsets[][2] = {{0, 0}, {2.7, 0}, {0, -5}, {-99999999, 3}, {99
 
 }  // namespace
 
+// The directory the harness was started in: libFuzzer reads and writes the
+// corpus named on its command line there, so each input goes back to it.
+static int start_directory = -1;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (chdir(fuzz::scratch_directory().c_str()) != 0)
+    start_directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (start_directory < 0)
         std::abort();
     const std::string alerts = "key Enter\nkey Enter\nkey Enter\nkey Enter\nmove 1 1\nmove 1 1\n";
     const std::string settle = "move 300 200\nmove 300 200\nmove 300 200\n";
@@ -62,9 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool merge = (data[0] & 8) != 0;
     std::string path;
+    // The picker and the merged file's name work in the scratch directory.
+    if (chdir(fuzz::scratch_directory().c_str()) != 0)
+        std::abort();
     if (merge) {
-        if (chdir(fuzz::scratch_directory().c_str()) != 0)
-            std::abort();
         std::ofstream(kMerged, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
     } else {
@@ -81,5 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         fuzz::run_scripted(kScript.c_str(), [&path] { load_drawing(path); });
     release_db();
+    if (fchdir(start_directory) != 0)
+        std::abort();
     return 0;
 }
