@@ -294,18 +294,21 @@ void toggle_full_screen() {
     update_cursor();
 }
 
-// The window's X display, watched for the display and the window going away.
-::Display* x_display = nullptr;
+// The window on its X display, watched for the display and the window going away.
 ::Window x_window = 0;
 XErrorHandler sdl_error_handler = nullptr;
 
-// An error naming the window (it was destroyed under the editor) ends the
-// editor at its next input read, and after that every error is expected;
-// others go to the handler they went to before.
+// An error naming the window, on any of the connections to its display (it
+// was destroyed under the editor), ends the editor at its next input read,
+// and after that every error is expected. Others go to the handler they went
+// to before, which ends the program as Xlib does: the work is kept first.
 int on_x_error(::Display* display, XErrorEvent* error) {
-    if (display_lost || (display == x_display && error->resourceid == x_window)) {
+    if (display_lost || (x_window != 0 && error->resourceid == x_window)) {
         display_lost = true;
         return 0;
+    }
+    if (display_lost_hook != nullptr) {
+        display_lost_hook();
     }
     return sdl_error_handler != nullptr ? sdl_error_handler(display, error) : 0;
 }
@@ -328,7 +331,6 @@ void watch_x_display() {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return;
     }
-    x_display = info.info.x11.display;
     x_window = info.info.x11.window;
     sdl_error_handler = XSetErrorHandler(on_x_error);
     XSetIOErrorHandler(on_x_io_error);
@@ -560,7 +562,6 @@ void window_stop() {
     window = nullptr;
     button_changes.clear();
     SDL_Quit();
-    x_display = nullptr;
     x_window = 0;
     XSetIOErrorHandler(nullptr);
 }
