@@ -7,7 +7,11 @@
 // (default: a new one in the temporary directory; give ~/.local/state/morva
 // to time the file system the copies usually live on).
 //
-//   build/release/bench/recovery/recovery_bench [RUNS [DIRECTORY]]
+// SIDE squares across and down (default 2000; 4000 for an 80 MB drawing).
+// The last figure is the window's part as a share of a busy editor's time,
+// which writes a copy every 2 seconds while changes go on.
+//
+//   build/release/bench/recovery/recovery_bench [RUNS [DIRECTORY [SIDE]]]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -29,8 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int32_t SIDE = 2000;
+constexpr std::int32_t DEFAULT_SIDE = 2000;  // squares across and down
 constexpr std::size_t HEADER_BYTES = 589, RECORD_BYTES = 5;
+// A busy editor writes its copy this often (at most this long after a change).
+constexpr int COPY_INTERVAL_SECONDS = 2;
 
 using Clock = std::chrono::steady_clock;
 
@@ -56,11 +62,12 @@ int main(int argc, char** argv) {
         directory = pattern;
         made = true;
     }
-    AWID = SIDE;
-    ALEN = SIDE;
-    ASIZE = SIDE * SIDE;
+    const std::int32_t side = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 8000) : DEFAULT_SIDE;
+    AWID = side;
+    ALEN = side;
+    ASIZE = side * side;
     if (init_db() == 0) {
-        std::fputs("recovery_bench: no memory for a 2000 x 2000 sheet\n", stderr);
+        std::fprintf(stderr, "recovery_bench: no memory for a %d x %d sheet\n", side, side);
         return 1;
     }
     for (std::int32_t i = 0; i < ASIZE; ++i) sheet[i] = static_cast<std::uint8_t>(0x20 | (i % 16));
@@ -118,9 +125,11 @@ int main(int argc, char** argv) {
     std::printf(
         "copy of a %d x %d sheet (%llu bytes), the window's part: %.1f ms; the same bytes "
         "written the same way: %.1f ms; ratio %.2f; the copy's thread (sync, rename, "
-        "sync of the directory): %.1f ms, slowest %.1f ms (medians of %d)\n",
-        SIDE, SIDE, static_cast<unsigned long long>(size), median(copies), median(writes),
+        "sync of the directory): %.1f ms, slowest %.1f ms (medians of %d); with a copy "
+        "every %d s while changes go on, the window's part is %.2f %% of its time\n",
+        side, side, static_cast<unsigned long long>(size), median(copies), median(writes),
         median(copies) / median(writes), median(syncs),
-        *std::max_element(syncs.begin(), syncs.end()), runs);
+        *std::max_element(syncs.begin(), syncs.end()), runs, COPY_INTERVAL_SECONDS,
+        median(copies) / (COPY_INTERVAL_SECONDS * 1000.0) * 100.0);
     return 0;
 }
