@@ -91,6 +91,7 @@ long step_line = 0;           // the line of the step carried out last
 bool pointer_unseen = false;  // a pointer step no read has seen yet
 bool finished = false;
 long stalled_reads = 0;
+long reads_before_sheet = 0;  // a `dump` waits while the editor has no sheet
 std::string window_title = "morva";                     // as the editor last set it
 Clock::time_point wait_end = Clock::time_point::min();  // of the `wait` under way
 
@@ -369,7 +370,12 @@ LineRead carry_out_step(InputRead kind) {
         }
     }
     if (steps.front().kind == StepKind::dump && !script_dump_handler) {
-        return LineRead::not_yet;  // the editor has no sheet yet
+        // The editor has no sheet yet; one that never gets there stops the
+        // run instead of hanging.
+        if (++reads_before_sheet > STALL_LIMIT) {
+            fail(line_number, "the sheet cannot be dumped");
+        }
+        return LineRead::not_yet;
     }
     Step step = steps.front();
     steps.pop_front();
@@ -501,7 +507,7 @@ bool script_back_end_start(const std::string& path, std::string& reason) {
     line_number = step_line = 0;
     steps.clear();
     pointer_unseen = finished = false;
-    stalled_reads = 0;
+    stalled_reads = reads_before_sheet = 0;
     wait_end = Clock::time_point::min();
     back_end = &SCRIPT_BACK_END;
     return true;
