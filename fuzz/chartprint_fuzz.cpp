@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
 
     optind = 0;  // getopt starts afresh
-    interrupted = 0;
     chartprint_main(static_cast<int>(words.size()), argv.data());
     return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "common/drawing_file.h"
 #include "common/environment.h"
 #include "common/oxs.h"
+#include "common/stop_request.h"
 #include "common/symbols.h"
 
 namespace {
@@ -69,12 +69,6 @@ constexpr char kUsage[] =
     "that holds every square.\n";
 
 constexpr int kManyPages = 200;  // more pages than this are announced
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_signal(int) {
-    interrupted = 1;
-}
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "chartprint: %s\n", message.c_str());
@@ -362,167 +356,180 @@ struct Arguments {
     std::string input, output;
 };
 
-// 0 to go on, else the exit status (the help and the version give 0 after
-// printing, which is shown by `done`).
-int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
-    enum {
-        kChart = 1,
-        kRows,
-        kPaper,
-        kSquare,
-        kOverlap,
-        kPng,
-        kPages,
-        kPixels,
-        kDpi,
-        kSymbols,
-        kPatterns,
-        kFromRight,
-        kWhole,
-        kFabric,
-        kThreads,
-        kQuiet,
-        kHelp,
-        kVersion
-    };
-    static const option kOptions[] = {
-        {"chart", required_argument, nullptr, kChart},
-        {"rows", required_argument, nullptr, kRows},
-        {"paper", required_argument, nullptr, kPaper},
-        {"square", required_argument, nullptr, kSquare},
-        {"overlap", required_argument, nullptr, kOverlap},
-        {"png", no_argument, nullptr, kPng},
-        {"pages", no_argument, nullptr, kPages},
-        {"pixels", required_argument, nullptr, kPixels},
-        {"dpi", required_argument, nullptr, kDpi},
-        {"symbols", required_argument, nullptr, kSymbols},
-        {"patterns", no_argument, nullptr, kPatterns},
-        {"from-right", no_argument, nullptr, kFromRight},
-        {"whole", no_argument, nullptr, kWhole},
-        {"fabric", required_argument, nullptr, kFabric},
-        {"threads", required_argument, nullptr, kThreads},
-        {"quiet", no_argument, nullptr, kQuiet},
-        {"help", no_argument, nullptr, kHelp},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
-    };
-    chart::Options& options = arguments.options;
-    options.paper = chart::locale_paper();
-    done = false;
-    opterr = 0;
-    int choice;
-    // A whole number from low to high for the option, or false after saying
-    // what the option takes.
-    const auto whole_number = [](long low, long high, const char* takes, int& value) {
-        long number = 0;
-        if (!parse_number(optarg, low, high, number)) {
-            fail(std::string(takes) + ": '" + optarg + "'");
-            return false;
-        }
-        value = static_cast<int>(number);
-        return true;
-    };
-    while ((choice = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1) {
-        switch (choice) {
-            case kChart:
-                if (!parse_kind(optarg, options.kind)) {
-                    fail(std::string("unknown chart '") + optarg +
-                         "' (symbol, colour, block, header or listing)");
-                    return 1;
-                }
-                break;
-            case kRows:
-                if (!parse_rows(optarg, arguments.first_row, arguments.last_row)) {
-                    fail(std::string("--rows takes A-B, two row numbers: '") + optarg + "'");
-                    return 1;
-                }
-                if (arguments.first_row > arguments.last_row) {
-                    fail(std::string("--rows ") + optarg + ": the first row is above the last");
-                    return 1;
-                }
-                arguments.rows_given = true;
-                break;
-            case kPaper:
-                if (std::strcmp(optarg, "a4") == 0 || std::strcmp(optarg, "A4") == 0) {
-                    options.paper = chart::Paper::a4;
-                } else if (strcasecmp(optarg, "letter") == 0) {
-                    options.paper = chart::Paper::letter;
-                } else {
-                    fail(std::string("unknown paper '") + optarg + "' (a4 or letter)");
-                    return 1;
-                }
-                break;
-            case kSquare:
-                if (!parse_square(optarg, options.square_mm)) {
-                    fail(std::string("--square takes 2 to 10 millimetres: '") + optarg + "'");
-                    return 1;
-                }
-                break;
-            case kOverlap:
-                if (!whole_number(0, chart::kMaxOverlap, "--overlap takes 0 to 5 squares",
-                                  options.overlap))
-                    return 1;
-                break;
-            case kPng:
-                options.png = true;
-                break;
-            case kPages:
-                options.png_pages = true;
-                break;
-            case kPixels:
-                if (!whole_number(chart::kMinSquarePixels, chart::kMaxSquarePixels,
-                                  "--pixels takes 2 to 64 pixels", options.png_square_pixels))
-                    return 1;
-                break;
-            case kDpi:
-                if (!whole_number(chart::kMinPageDpi, chart::kMaxPageDpi, "--dpi takes 36 to 600",
-                                  options.png_page_dpi))
-                    return 1;
-                break;
-            case kSymbols:
-                arguments.symbols = optarg;
-                options.patterns = true;  // patterns asked for by name are printed
-                break;
-            case kPatterns:
-                options.patterns = true;
-                break;
-            case kFromRight:
-                arguments.from_right = true;
-                break;
-            case kWhole:
-                arguments.whole = true;
-                break;
-            case kFabric:
-                arguments.fabric_given = true;
-                if (!whole_number(chart::kMinFabric, chart::kMaxFabric,
-                                  "--fabric takes 1 to 60 stitches per inch", options.fabric))
-                    return 1;
-                break;
-            case kThreads:
-                arguments.threads_given = true;
-                arguments.threads = optarg;
-                break;
-            case kQuiet:
-                arguments.quiet = true;
-                break;
-            case kHelp:
-            case 'h':
-                std::fputs(kUsage, stdout);
-                done = true;
-                return 0;
-            case kVersion:
-                std::printf("chartprint (morva) %s\n", MORVA_VERSION);
-                done = true;
-                return 0;
-            case ':':
-                fail(std::string("option '") + argv[optind - 1] + "' needs a value");
-                return 1;
-            default:
-                fail(std::string("unknown option '") + argv[optind - 1] + "'");
-                std::fputs("Try 'chartprint --help'.\n", stderr);
-                return 1;
-        }
+// The long options, each with its own code for `take_option`.
+enum OptionCode {
+    kChart = 1,
+    kRows,
+    kPaper,
+    kSquare,
+    kOverlap,
+    kPng,
+    kPages,
+    kPixels,
+    kDpi,
+    kSymbols,
+    kPatterns,
+    kFromRight,
+    kWhole,
+    kFabric,
+    kThreads,
+    kQuiet,
+    kHelp,
+    kVersion
+};
+
+constexpr option kOptions[] = {
+    {"chart", required_argument, nullptr, kChart},
+    {"rows", required_argument, nullptr, kRows},
+    {"paper", required_argument, nullptr, kPaper},
+    {"square", required_argument, nullptr, kSquare},
+    {"overlap", required_argument, nullptr, kOverlap},
+    {"png", no_argument, nullptr, kPng},
+    {"pages", no_argument, nullptr, kPages},
+    {"pixels", required_argument, nullptr, kPixels},
+    {"dpi", required_argument, nullptr, kDpi},
+    {"symbols", required_argument, nullptr, kSymbols},
+    {"patterns", no_argument, nullptr, kPatterns},
+    {"from-right", no_argument, nullptr, kFromRight},
+    {"whole", no_argument, nullptr, kWhole},
+    {"fabric", required_argument, nullptr, kFabric},
+    {"threads", required_argument, nullptr, kThreads},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A whole number from low to high for the option, or false after saying
+// what the option takes.
+bool option_number(const char* value, long low, long high, const char* takes, int& number) {
+    long parsed = 0;
+    if (!parse_number(value, low, high, parsed)) {
+        fail(std::string(takes) + ": '" + value + "'");
+        return false;
     }
+    number = static_cast<int>(parsed);
+    return true;
+}
+
+// The option's value for the choices of the chart itself; false after
+// saying what is wrong with it.
+bool take_chart_option(int choice, const char* value, chart::Options& options) {
+    switch (choice) {
+        case kChart:
+            if (!parse_kind(value, options.kind)) {
+                fail(std::string("unknown chart '") + value +
+                     "' (symbol, colour, block, header or listing)");
+                return false;
+            }
+            return true;
+        case kPaper:
+            if (std::strcmp(value, "a4") == 0 || std::strcmp(value, "A4") == 0) {
+                options.paper = chart::Paper::a4;
+            } else if (strcasecmp(value, "letter") == 0) {
+                options.paper = chart::Paper::letter;
+            } else {
+                fail(std::string("unknown paper '") + value + "' (a4 or letter)");
+                return false;
+            }
+            return true;
+        case kSquare:
+            if (!parse_square(value, options.square_mm)) {
+                fail(std::string("--square takes 2 to 10 millimetres: '") + value + "'");
+                return false;
+            }
+            return true;
+        case kOverlap:
+            return option_number(value, 0, chart::kMaxOverlap, "--overlap takes 0 to 5 squares",
+                                 options.overlap);
+        case kPixels:
+            return option_number(value, chart::kMinSquarePixels, chart::kMaxSquarePixels,
+                                 "--pixels takes 2 to 64 pixels", options.png_square_pixels);
+        case kDpi:
+            return option_number(value, chart::kMinPageDpi, chart::kMaxPageDpi,
+                                 "--dpi takes 36 to 600", options.png_page_dpi);
+        case kFabric:
+            return option_number(value, chart::kMinFabric, chart::kMaxFabric,
+                                 "--fabric takes 1 to 60 stitches per inch", options.fabric);
+    }
+    return true;
+}
+
+// One option of the command line into `arguments`: 0 to go on, else the exit
+// status (the help and the version give 0 after printing, which is shown by
+// `done`).
+int take_option(int choice, char** argv, Arguments& arguments, bool& done) {
+    chart::Options& options = arguments.options;
+    switch (choice) {
+        case kChart:
+        case kPaper:
+        case kSquare:
+        case kOverlap:
+        case kPixels:
+        case kDpi:
+            return take_chart_option(choice, optarg, options) ? 0 : 1;
+        case kFabric:
+            arguments.fabric_given = true;
+            return take_chart_option(choice, optarg, options) ? 0 : 1;
+        case kRows:
+            if (!parse_rows(optarg, arguments.first_row, arguments.last_row)) {
+                fail(std::string("--rows takes A-B, two row numbers: '") + optarg + "'");
+                return 1;
+            }
+            if (arguments.first_row > arguments.last_row) {
+                fail(std::string("--rows ") + optarg + ": the first row is above the last");
+                return 1;
+            }
+            arguments.rows_given = true;
+            return 0;
+        case kPng:
+            options.png = true;
+            return 0;
+        case kPages:
+            options.png_pages = true;
+            return 0;
+        case kSymbols:
+            arguments.symbols = optarg;
+            options.patterns = true;  // patterns asked for by name are printed
+            return 0;
+        case kPatterns:
+            options.patterns = true;
+            return 0;
+        case kFromRight:
+            arguments.from_right = true;
+            return 0;
+        case kWhole:
+            arguments.whole = true;
+            return 0;
+        case kThreads:
+            arguments.threads_given = true;
+            arguments.threads = optarg;
+            return 0;
+        case kQuiet:
+            arguments.quiet = true;
+            return 0;
+        case kHelp:
+        case 'h':
+            std::fputs(kUsage, stdout);
+            done = true;
+            return 0;
+        case kVersion:
+            std::printf("chartprint (morva) %s\n", MORVA_VERSION);
+            done = true;
+            return 0;
+        case ':':
+            fail(std::string("option '") + argv[optind - 1] + "' needs a value");
+            return 1;
+        default:
+            fail(std::string("unknown option '") + argv[optind - 1] + "'");
+            std::fputs("Try 'chartprint --help'.\n", stderr);
+            return 1;
+    }
+}
+
+// The drawing and the output after the options, and what the output's name
+// implies; 0 to go on, else the exit status.
+int take_files(int argc, char** argv, Arguments& arguments) {
     if (argc - optind != 2) {
         fail(argc - optind < 2 ? "a drawing and an output file are needed"
                                : "only a drawing and an output file are taken");
@@ -531,6 +538,7 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
     }
     arguments.input = argv[optind];
     arguments.output = argv[optind + 1];
+    chart::Options& options = arguments.options;
     if (ends_with(arguments.output, ".png")) {
         options.png = true;
     }
@@ -539,6 +547,20 @@ int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
         return 1;
     }
     return 0;
+}
+
+// 0 to go on, else the exit status (the help and the version give 0 after
+// printing, which is shown by `done`).
+int parse_arguments(int argc, char** argv, Arguments& arguments, bool& done) {
+    arguments.options.paper = chart::locale_paper();
+    done = false;
+    opterr = 0;
+    int choice;
+    while ((choice = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1) {
+        if (const int status = take_option(choice, argv, arguments, done); status != 0 || done)
+            return status;
+    }
+    return take_files(argc, argv, arguments);
 }
 
 }  // namespace
@@ -630,14 +652,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
+    morva::catch_stop_requests();
     Output output(arguments.output, options.png && options.png_pages);
     const auto sink = [&](int page, const unsigned char* bytes, std::size_t size) {
         return output.write(page, bytes, size);
     };
-    const auto stop = [] { return interrupted != 0; };
-    const chart::Result result = chart::write_chart(chart_drawing, options, sink, stop);
+    const chart::Result result =
+        chart::write_chart(chart_drawing, options, sink, morva::stop_requested);
     switch (result) {
         case chart::Result::done:
             if (!output.close()) {
