@@ -22,6 +22,7 @@
 #include "common/drawing_file.h"
 #include "common/oxs.h"
 #include "getarg.h"
+#include "gif_records.h"
 #include "photo.h"
 #include "picture.h"
 #include "quiet_print.h"
@@ -125,32 +126,15 @@ class ScreenBuffer {
     int height_ = 0;
 };
 
-// Reads the lines of the current image into the screen at its position.
+// Reads the lines of the current image into the screen at its position,
+// counting them on the error stream.
 bool read_image(GifFileType* gif, ScreenBuffer& screen) {
     const GifImageDesc& image = gif->Image;
-    if (image.Interlace) {
-        static const int kOffsets[] = {0, 4, 2, 1};
-        static const int kJumps[] = {8, 8, 4, 2};
-        int count = 0;
-        for (int pass = 0; pass < 4; ++pass) {
-            for (int y = image.Top + kOffsets[pass]; y < image.Top + image.Height;
-                 y += kJumps[pass]) {
-                gif_quiet_print("\b\b\b\b%-4d", count++);
-                if (DGifGetLine(gif, screen.row(y) + image.Left, image.Width) == GIF_ERROR) {
-                    return false;
-                }
-            }
-        }
-    } else {
-        for (int i = 0; i < image.Height; ++i) {
-            gif_quiet_print("\b\b\b\b%-4d", i);
-            if (DGifGetLine(gif, screen.row(image.Top + i) + image.Left, image.Width) ==
-                GIF_ERROR) {
-                return false;
-            }
-        }
-    }
-    return true;
+    int count = 0;
+    return picconv::read_gif_lines(gif, [&](int y) {
+        gif_quiet_print("\b\b\b\b%-4d", count++);
+        return screen.row(image.Top + y) + image.Left;
+    });
 }
 
 // Writes the screen as a drawing: palette, grey levels and one record per
@@ -241,14 +225,6 @@ bool DumpScreen2Grid(ScreenBuffer& screen, const ColourTable& map, const char* n
     }
     return true;
 }
-
-// Closes the GIF when the run ends early.
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
 
 int convert(GifFileType* opened, const char* drawing_name);
 
@@ -365,7 +341,7 @@ int run(int argc, char** argv) {
 // Lays every image of the open GIF onto its screen and writes the screen as
 // the drawing `drawing_name`; closes the GIF. Returns the exit status.
 int convert(GifFileType* opened, const char* drawing_name) {
-    std::unique_ptr<GifFileType, GifCloser> gif(opened);
+    picconv::GifFile gif(opened);
     if (!gif) {
         message("\nUnable to open the GIF file!\n");
         return kStatusGifFailure;
@@ -387,44 +363,31 @@ int convert(GifFileType* opened, const char* drawing_name) {
     ColourTable global_map = copy_map(gif->SColorMap);
     ColourTable last_local_map;
     int ImageNum = 0;
-    GifRecordType record;
-    do {
-        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
+    int status = 0;  // of an image that does not fit the screen
+    const auto image = [&] {
+        const GifImageDesc& desc = gif->Image;
+        ++ImageNum;
+        gif_quiet_print("\n%s: Image %d at (%d, %d) [%dx%d]:     ", kProgramName, ImageNum,
+                        desc.Left, desc.Top, desc.Width, desc.Height);
+        if (desc.Left + desc.Width > width || desc.Top + desc.Height > height) {
+            std::fprintf(stderr, "Image %d is not confined to screen dimension, aborted.\n",
+                         ImageNum);
+            status = kStatusOutsideScreen;
+            return picconv::GifStep::stop;
+        }
+        last_local_map = copy_map(desc.ColorMap);
+        return read_image(gif.get(), screen) ? picconv::GifStep::go_on
+                                             : picconv::GifStep::read_error;
+    };
+    switch (picconv::walk_gif(gif.get(), image, [](int, const GifByteType*) {})) {
+        case picconv::GifStep::read_error:
             message("\nAn error occurred while reading the GIF file!\n");
             return kStatusGifFailure;
-        }
-        if (record == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-                message("\nAn error occurred while reading the GIF file!\n");
-                return kStatusGifFailure;
-            }
-            const GifImageDesc& image = gif->Image;
-            ++ImageNum;
-            gif_quiet_print("\n%s: Image %d at (%d, %d) [%dx%d]:     ", kProgramName, ImageNum,
-                            image.Left, image.Top, image.Width, image.Height);
-            if (image.Left + image.Width > width || image.Top + image.Height > height) {
-                std::fprintf(stderr, "Image %d is not confined to screen dimension, aborted.\n",
-                             ImageNum);
-                return kStatusOutsideScreen;
-            }
-            last_local_map = copy_map(image.ColorMap);
-            if (!read_image(gif.get(), screen)) {
-                message("\nAn error occurred while reading the GIF file!\n");
-                return kStatusGifFailure;
-            }
-        } else if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* extension = nullptr;
-            int status = DGifGetExtension(gif.get(), &code, &extension);
-            while (status != GIF_ERROR && extension != nullptr) {
-                status = DGifGetExtensionNext(gif.get(), &extension);
-            }
-            if (status == GIF_ERROR) {
-                message("\nAn error occurred while reading the GIF file!\n");
-                return kStatusGifFailure;
-            }
-        }
-    } while (record != TERMINATE_RECORD_TYPE);
+        case picconv::GifStep::stop:
+            return status;
+        case picconv::GifStep::go_on:
+            break;
+    }
 
     const ColourTable& map = last_local_map.present ? last_local_map : global_map;
     const bool written = DumpScreen2Grid(screen, map, drawing_name);
