@@ -291,46 +291,6 @@ bool dark(Rgb colour) {
     return 0.30 * colour.red + 0.59 * colour.green + 0.11 * colour.blue < 0.5;
 }
 
-namespace {
-
-double digits_width(double size, std::int32_t widest_number) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    set_font(cr, size);
-    const double width = text_width(cr, std::to_string(std::max<std::int32_t>(widest_number, 10)));
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return width;
-}
-
-}  // namespace
-
-Style page_style(double square_mm, std::int32_t widest_number) {
-    Style style;
-    style.square = square_mm * kPointsPerMm;
-    style.number_size = 6;
-    style.arrow = 5;
-    style.gap = 1.5;
-    style.thin = 0.3;
-    style.bold = 1.0;
-    style.gutter_y = 3 * style.gap + style.arrow + style.number_size;
-    style.gutter_x = 3 * style.gap + style.arrow + digits_width(style.number_size, widest_number);
-    return style;
-}
-
-Style picture_style(int pixels, std::int32_t widest_number) {
-    Style style;
-    style.square = pixels;
-    style.number_size = std::clamp(pixels * 0.75, 9.0, 14.0);
-    style.arrow = std::clamp(pixels * 0.6, 5.0, 12.0);
-    style.gap = 2;
-    style.thin = 1;
-    style.bold = 2;
-    style.gutter_y = 3 * style.gap + style.arrow + style.number_size * 1.2;
-    style.gutter_x = 3 * style.gap + style.arrow + digits_width(style.number_size, widest_number);
-    return style;
-}
-
 bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& area,
                const StopCheck& stop) {
     if (area.columns.count <= 0 || area.rows.count <= 0) {
@@ -365,19 +325,6 @@ void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y
     GlyphRun run;
     run.add(*glyph, x + size / 2, y + size / 2, size);
     run.show(cr);
-}
-
-std::vector<std::int64_t> count_colours(const Chart& chart) {
-    std::vector<std::int64_t> counts(static_cast<std::size_t>(chart.drawing.colour_count()), 0);
-    for (std::int32_t y = chart.first_row; y <= chart.last_row; ++y) {
-        for (std::int32_t x = chart.first_column; x <= chart.last_column; ++x) {
-            const int colour = chart.colour_at(x, y);
-            if (colour >= 0) {
-                ++counts[colour];
-            }
-        }
-    }
-    return counts;
 }
 
 namespace {
@@ -652,63 +599,6 @@ Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, dou
     cairo_rectangle(cr, placed.left, placed.top, placed.scale * columns, placed.scale * rows);
     cairo_stroke(cr);
     return placed;
-}
-
-std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table, bool names_only,
-                             const std::vector<int>& symbol,
-                             const std::vector<std::int64_t>& counts) {
-    std::vector<KeyRow> rows;
-    const threads::Table& named_from = table != nullptr ? *table : threads::dmc();
-    for (int colour = 0; colour < drawing.colour_count(); ++colour) {
-        // A chart's every thread is in its key, used or not.
-        if (counts[colour] <= 0 && drawing.stitches == nullptr) {
-            continue;
-        }
-        KeyRow row;
-        row.colour = colour;
-        row.symbol = symbol[colour];
-        row.rgb = palette_colour(drawing, colour);
-        row.stitches = counts[colour];
-        row.colour_name = printable(drawing.names[colour]);
-        if (drawing.stitches != nullptr) {
-            // The chart names its threads itself.
-            const model::Thread& thread =
-                drawing.stitches->threads[static_cast<std::size_t>(colour)];
-            row.brand = printable(thread.brand);
-            row.number = printable(thread.number);
-            row.name = printable(thread.name);
-            if (thread.blend) {
-                // The second thread in the needle: "Black + DMC 321 Red".
-                model::Thread second;
-                second.brand = thread.blend->brand;
-                second.number = thread.blend->number;
-                second.name = thread.blend->name;
-                const std::string other = printable(model::label(second));
-                row.name += (row.name.empty() ? "+ " : " + ") + (other.empty() ? "blend" : other);
-            }
-            row.strands = thread.strands > 0 ? thread.strands : kStrands;
-            rows.push_back(std::move(row));
-            continue;
-        }
-        if (names_only) {
-            rows.push_back(std::move(row));
-            continue;
-        }
-        const threads::Thread* thread = threads::named_thread(named_from, row.colour_name);
-        if (thread == nullptr && !named_from.threads.empty()) {
-            const colour::Lab lab =
-                colour::lab_from_rgb8(colour::rgb8_from_palette_entry(drawing.palette[colour]));
-            thread = &threads::nearest(named_from, lab);
-            row.nearest = true;
-        }
-        if (thread != nullptr) {
-            row.brand = named_from.brand;
-            row.number = thread->number;
-            row.name = thread->name;
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 std::string finished_size(const Chart& chart) {

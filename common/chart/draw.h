@@ -41,11 +41,6 @@ struct Style {
     double gutter_y = 0;     // the same above and below
 };
 
-// Style of PDF pages for squares of `square_mm`, and of a picture with
-// squares of `pixels`. `widest_number` is the widest row or column number.
-Style page_style(double square_mm, std::int32_t widest_number);
-Style picture_style(int pixels, std::int32_t widest_number);
-
 // A row of the key: a colour used, its symbol, and the thread it is stitched
 // in. More threads than colours are more rows.
 struct KeyRow {
@@ -122,10 +117,6 @@ bool draw_area(cairo_t* cr, const Chart& chart, const Style& style, const Area& 
 // is (x, y), in the source colour.
 void draw_symbol(cairo_t* cr, const Chart& chart, int symbol, double x, double y, double size);
 
-// The squares of each colour in the printed range (colours the filter lets
-// through).
-std::vector<std::int64_t> count_colours(const Chart& chart);
-
 // The key as a ruled table from (left, top), `line` high a row: the symbol on
 // its colour's swatch, the colour's name, the thread's brand, number and name,
 // the strands, the stitches and the skeins of each row of chart.key. Returns the height
@@ -144,14 +135,6 @@ struct Placed {
 Placed draw_design(cairo_t* cr, const Chart& chart, double left, double top, double width,
                    double height);
 
-// The key's rows of the colours that `counts` finds in the chart: the thread
-// of a colour named after one of `table` (DMC's without a table: "DMC 321",
-// "321 Red") and the nearest of its threads to any other colour; no threads
-// with `names_only`.
-std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table, bool names_only,
-                             const std::vector<int>& symbol,
-                             const std::vector<std::int64_t>& counts);
-
 // Of a chart of another chart program (Drawing::stitches): its part
 // stitches, drawn over the squares of `area` (a triangle or quarter of the
 // square in the thread's colour on the colour and block charts, a smaller
@@ -161,10 +144,6 @@ std::vector<KeyRow> key_rows(const Drawing& drawing, const threads::Table* table
 void draw_part_stitches(cairo_t* cr, const Chart& chart, const Style& style, const Area& area);
 void draw_back_stitches_and_objects(cairo_t* cr, const Chart& chart, const Style& style,
                                     const Area& area);
-// The key's counts of a chart of another chart program: each row's part
-// stitches, back-stitch length, knots and beads in the printed range, its
-// strands and line style; the rows in the order of brand and number.
-void count_stitches(const Chart& chart, std::vector<KeyRow>& key);
 // A back-stitch line in line style `style` from (x1, y1) to (x2, y2), `width` wide.
 void stroke_line_style(cairo_t* cr, int style, double width);
 

@@ -50,21 +50,6 @@ void corner_offsets(model::Corner corner, double& across, double& down) {
     down = corner == model::Corner::bottom_left || corner == model::Corner::bottom_right ? 1 : 0;
 }
 
-// The share of a cross's thread a part stitch takes.
-double cross_share(model::PartKind kind) {
-    switch (kind) {
-        case model::PartKind::half_slash:
-        case model::PartKind::half_backslash:
-            return 0.5;
-        case model::PartKind::three_quarter:
-            return 0.75;
-        case model::PartKind::quarter:
-        case model::PartKind::petite:
-            return 0.25;
-    }
-    return 0.5;
-}
-
 // The line style of each thread's back stitches on the symbol chart, as the
 // key gives it; -1 for the others.
 std::vector<int> line_styles(const Chart& chart) {
@@ -230,57 +215,6 @@ void draw_back_stitches_and_objects(cairo_t* cr, const Chart& chart, const Style
         }
     }
     cairo_restore(cr);
-}
-
-void count_stitches(const Chart& chart, std::vector<KeyRow>& key) {
-    const model::Chart& stitches = *chart.drawing.stitches;
-    std::vector<KeyRow*> row_of(static_cast<std::size_t>(chart.drawing.colour_count()), nullptr);
-    for (KeyRow& row : key) {
-        row_of[static_cast<std::size_t>(row.colour)] = &row;
-    }
-    // The printed range, in squares from the chart's top and left edges.
-    const double left = chart.first_column, right = chart.last_column + 1.0;
-    const double top = chart.drawing.rows - 1 - chart.last_row;
-    const double bottom = chart.drawing.rows - chart.first_row;
-    const auto inside = [&](double x, double y) {
-        return x >= left && x <= right && y >= top && y <= bottom;
-    };
-    const auto row_for = [&](std::int32_t thread) -> KeyRow* {
-        return thread >= 0 && static_cast<std::size_t>(thread) < row_of.size()
-                   ? row_of[static_cast<std::size_t>(thread)]
-                   : nullptr;
-    };
-    for (const model::PartStitch& part : stitches.part_stitches) {
-        KeyRow* row = row_for(part.thread);
-        if (row != nullptr && inside(part.x + 0.5, part.y + 0.5)) {
-            ++row->part_stitches;
-            row->part_crosses += cross_share(part.kind);
-        }
-    }
-    const double mm_per_square = 25.4 / std::max(chart.fabric, 1);
-    for (const model::BackStitch& line : stitches.back_stitches) {
-        KeyRow* row = row_for(line.thread);
-        if (row != nullptr && inside((line.x1 + line.x2) / 4.0, (line.y1 + line.y2) / 4.0)) {
-            row->back_mm += std::hypot(line.x2 - line.x1, line.y2 - line.y1) / 2 * mm_per_square;
-        }
-    }
-    for (const model::Object& object : stitches.objects) {
-        KeyRow* row = row_for(object.thread);
-        if (row == nullptr || !inside(object.x, object.y)) {
-            continue;
-        }
-        row->knots += object.kind == model::ObjectKind::knot;
-        row->beads += object.kind == model::ObjectKind::bead;
-    }
-    std::stable_sort(key.begin(), key.end(), [&](const KeyRow& a, const KeyRow& b) {
-        return model::comes_before(stitches.threads[static_cast<std::size_t>(a.colour)],
-                                   stitches.threads[static_cast<std::size_t>(b.colour)]);
-    });
-    // On the symbol chart each thread's back stitches have a style of their own.
-    int next = 0;
-    for (KeyRow& row : key) {
-        row.line_style = chart.kind == Kind::symbol && row.back_mm > 0 ? next++ : -1;
-    }
 }
 
 }  // namespace morva::chart::detail

@@ -28,7 +28,8 @@ std::string reason(const GifFileType* gif) {
 // screen's, else grey levels; `transparent` is the index that lets through.
 void store_first_frame(const GifFileType* gif, const std::vector<GifPixelType>& indices,
                        int transparent, Picture& picture) {
-    const ColorMapObject* map = gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+    const ColorMapObject* map =
+        gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
     std::uint8_t* out = picture.rgba.get();
     for (const GifPixelType index : indices) {
         std::uint8_t rgb[3] = {index, index, index};  // no map: grey levels
