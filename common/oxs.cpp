@@ -672,9 +672,11 @@ bool read_size(const pugi::xml_node& properties, std::int32_t& columns, std::int
 
 
 // The memory of a chart's reading: the file's text and the parser's tree
-// (about 180 bytes a stitch) come from large mapped blocks offered large
-// pages and given back whole when the reading ends, instead of a few hundred
-// thousand small pages faulted in one at a time.
+// (about 180 bytes a stitch) come from mapped blocks, the larger ones offered
+// large pages, given back whole when the reading ends, instead of a few
+// hundred thousand small pages faulted in one at a time. Each block is as
+// large as all before it together, from 256 KiB to 64 MiB, so that a small
+// chart maps little and a large one few blocks.
 class Arena {
   public:
     Arena() = default;
@@ -687,16 +689,15 @@ class Arena {
     void* allocate(std::size_t size) {
         size = (size + 15) & ~std::size_t{15};
         if (blocks_.empty() || size > blocks_.back().length - used_) {
-            constexpr std::size_t kBlock = std::size_t{64} << 20;
-            constexpr std::size_t kLargePage = std::size_t{2} << 20;
-            const std::size_t length =
-                std::max(kBlock, (size + kLargePage - 1) / kLargePage * kLargePage);
+            const std::size_t length = next_block_length(size);
             void* start =
                 mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (start == MAP_FAILED)
                 return nullptr;
-            madvise(start, length, MADV_HUGEPAGE);
+            if (length >= kLargePage)
+                madvise(start, length, MADV_HUGEPAGE);
             blocks_.push_back(Block{static_cast<char*>(start), length});
+            mapped_ += length;
             used_ = 0;
         }
         char* const start = blocks_.back().start + used_;
@@ -714,12 +715,28 @@ class Arena {
     }
 
   private:
+    static constexpr std::size_t kFirstBlock = std::size_t{256} << 10;
+    // Unless one piece is larger.
+    static constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
+    static constexpr std::size_t kPage = std::size_t{4} << 10;
+    static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+    // A block for a piece of `size` bytes: as large as the blocks before it
+    // together, within kFirstBlock and kLargestBlock, and in whole pages
+    // (large pages from one large page on).
+    std::size_t next_block_length(std::size_t size) const {
+        const std::size_t length = std::max(std::clamp(mapped_, kFirstBlock, kLargestBlock), size);
+        const std::size_t page = length >= kLargePage ? kLargePage : kPage;
+        return (length + page - 1) / page * page;
+    }
+
     struct Block {
         char* start;
         std::size_t length;
     };
     std::vector<Block> blocks_;
-    std::size_t used_ = 0;  // of the last block
+    std::size_t mapped_ = 0;  // all the blocks' lengths
+    std::size_t used_ = 0;    // of the last block
 };
 
 // The arena the parser takes its memory from on this thread, while a chart
