@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace morva::drawing {
@@ -394,6 +395,30 @@ bool Writer::close() {
 void Writer::discard() {
     used_ = 0;
     file_.discard();
+}
+
+bool write_file(const std::string& path, const Drawing& drawing,
+                const std::function<bool()>& stop, bool* stopped) {
+    Writer writer;
+    if (!writer.open(path))
+        return false;
+    bool written = writer.write_header(drawing.header);
+    for (std::size_t k = 0; written && !(stop && stop()) && k < drawing.records.size(); ++k)
+        written = writer.write_record(drawing.records[k]);
+    const bool stopping = stop && stop();
+    if (stopped != nullptr)
+        *stopped = stopping;
+    if (stopping) {
+        writer.discard();
+        return true;
+    }
+    if (!written || !writer.close()) {
+        const int reason = errno;
+        writer.discard();
+        errno = reason;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace morva::drawing

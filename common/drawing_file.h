@@ -97,6 +97,13 @@ std::string name_of(const Header& header, int colour);
 void encode_header(const Header& header, unsigned char* bytes);
 Header decode_header(const unsigned char* bytes);
 
+// Writes `drawing` as the file `path`, built beside it and put in its place
+// only when whole. `stop`, when given, is asked between records: once it
+// says stop nothing is written, `stopped` is set and the result is true.
+// False (errno saying why) when the drawing could not be written.
+bool write_file(const std::string& path, const Drawing& drawing,
+                const std::function<bool()>& stop = {}, bool* stopped = nullptr);
+
 // Reads a drawing (or a headerless record file) in byte mode, a block at a
 // time.
 class Reader {

@@ -23,6 +23,7 @@
 #include "colour/color.h"
 #include "colour/palette.h"
 #include "common/drawing_file.h"
+#include "common/file_formats.h"
 #include "draw/tools.h"
 #include "files/carried_chart.h"
 #include "files/chart_file.h"
@@ -373,7 +374,8 @@ struct PlannedSave {
 
 PlannedSave plan_save(const std::string& name, const drawing::Header& header, std::int32_t left,
                       std::int32_t bottom, std::int32_t right, std::int32_t top) {
-    PlannedSave plan{{left, bottom, right, top, {}}, oxs::is_oxs_name(name), {}, 0};
+    const bool as_chart = &morva::formats::for_name(name) == &morva::formats::oxs();
+    PlannedSave plan{{left, bottom, right, top, {}}, as_chart, {}, 0};
     for (int colour = 0; colour < COLOURS; ++colour)
         plan.area.passes[colour] = pcolors[colour] != 0;
     const CarriedChart* const carried = carried_chart().get();

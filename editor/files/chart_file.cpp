@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "common/atomic_file.h"
+#include "common/file_formats.h"
 #include "sheet/dbase.h"
 
 namespace drawing = morva::drawing;
 namespace oxs = morva::oxs;
 
 bool is_chart_file(const std::string& path) {
-    return oxs::file_looks_like_xml(path);
+    return morva::formats::sniff_file(path) == &morva::formats::oxs();
 }
 
 FileOutcome read_chart_file(const std::string& path, drawing::Drawing& squares,

@@ -14,7 +14,7 @@
 #include "files/sheet_file.h"
 
 // True when the file `path` holds a chart rather than a drawing, judged by
-// its first bytes (a drawing never begins like an XML document).
+// its first bytes as the table of file formats tells them.
 bool is_chart_file(const std::string& path);
 
 // Reads the chart `path` whole: `squares` gets what the sheet shows of it

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "common/drawing_file.h"
+#include "common/file_formats.h"
 #include "common/oxs.h"
 #include "common/stop_request.h"
 
 namespace {
 
 namespace drawing = morva::drawing;
+namespace formats = morva::formats;
 namespace oxs = morva::oxs;
 
 constexpr char kUsage[] =
@@ -59,29 +61,6 @@ bool read_drawing(const std::string& path, const std::string& bytes, drawing::Dr
     return true;
 }
 
-// Writes the drawing `path`; false when it cannot be written, and true with
-// nothing written (`stopped`) when the run was interrupted on the way.
-bool write_drawing(const std::string& path, const drawing::Drawing& source, bool& stopped) {
-    drawing::Writer writer;
-    if (!writer.open(path))
-        return false;
-    bool written = writer.write_header(source.header);
-    for (std::size_t k = 0; written && !morva::stop_requested() && k < source.records.size(); ++k)
-        written = writer.write_record(source.records[k]);
-    stopped = morva::stop_requested();
-    if (stopped) {
-        writer.discard();
-        return true;
-    }
-    if (!written || !writer.close()) {
-        const int reason = errno;
-        writer.discard();
-        errno = reason;
-        return false;
-    }
-    return true;
-}
-
 // The first bytes of the file `path`, enough to tell its format.
 bool start_of(const std::string& path, std::string& bytes, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -95,15 +74,10 @@ bool start_of(const std::string& path, std::string& bytes, std::string& error) {
     return true;
 }
 
-enum class Format { drawing, oxs, unknown };
-
-Format format_of(const std::string& bytes) {
-    const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() >= drawing::kTagSize && drawing::tag_ok(bytes.data()))
-        return Format::drawing;
-    if (oxs::looks_like_xml(start, std::min<std::size_t>(bytes.size(), 256)))
-        return Format::oxs;
-    return Format::unknown;
+// The format of the input, told by its first bytes; null when it has none.
+const formats::Format* format_of(const std::string& bytes) {
+    return formats::sniff(reinterpret_cast<const unsigned char*>(bytes.data()),
+                          std::min(bytes.size(), formats::kSniffBytes));
 }
 
 }  // namespace
@@ -159,42 +133,41 @@ int main(int argc, char** argv) {
     drawing::Drawing chart;
     morva::model::Chart model;
     bool from_oxs = false;
-    switch (format_of(bytes)) {
-        case Format::drawing:
-            if ((regular && !oxs::read_input(input, bytes, error)) ||
-                !read_drawing(input, bytes, chart)) {
-                if (!error.empty())
-                    fail(input + ": " + error);
-                return kBadInput;
-            }
-            break;
-        case Format::oxs: {
-            oxs::Report report;
-            // A file is parsed where it is read, without a copy.
-            const bool read = regular ? oxs::read_file(input, model, report, error)
-                                      : oxs::read_text(bytes.data(), bytes.size(), model, report,
-                                                       error);
-            if (!read) {
+    const formats::Format* format = format_of(bytes);
+    if (format == nullptr) {
+        fail(input + ": neither a drawing nor an OXS chart");
+        return kBadInput;
+    }
+    const bool to_oxs = &formats::for_name(output) == &formats::oxs();
+    if (format == &formats::drawing()) {
+        if ((regular && !oxs::read_input(input, bytes, error)) ||
+            !read_drawing(input, bytes, chart)) {
+            if (!error.empty())
                 fail(input + ": " + error);
-                return kBadInput;
-            }
-            from_oxs = true;
-            std::string().swap(bytes);
-            if (!oxs::is_oxs_name(output))
-                morva::model::to_drawing(model, chart, report);
-            for (const std::string& line : report.lines("chartconv: " + input + ": "))
-                std::fprintf(stderr, "%s\n", line.c_str());
-            break;
-        }
-        case Format::unknown:
-            fail(input + ": neither a drawing nor an OXS chart");
             return kBadInput;
+        }
+    } else {
+        oxs::Report report;
+        // A file is parsed where it is read, without a copy.
+        const bool read = regular
+                              ? oxs::read_file(input, model, report, error)
+                              : oxs::read_text(bytes.data(), bytes.size(), model, report, error);
+        if (!read) {
+            fail(input + ": " + error);
+            return kBadInput;
+        }
+        from_oxs = true;
+        std::string().swap(bytes);
+        if (!to_oxs)
+            morva::model::to_drawing(model, chart, report);
+        for (const std::string& line : report.lines("chartconv: " + input + ": "))
+            std::fprintf(stderr, "%s\n", line.c_str());
     }
 
     // Stopped while reading, the run simply ends; from here on it stops
     // between steps, so that no part of a file is left.
     morva::catch_stop_requests();
-    if (oxs::is_oxs_name(output)) {
+    if (to_oxs) {
         const std::int32_t columns = from_oxs ? model.columns : chart.header.columns;
         const std::int32_t rows = from_oxs ? model.rows : chart.header.rows;
         if (columns < 1 || rows < 1 || columns > oxs::kMaxSide || rows > oxs::kMaxSide) {
@@ -212,7 +185,8 @@ int main(int argc, char** argv) {
         return kDone;
     }
     bool stopped = false;
-    if (!write_drawing(output, chart, stopped)) {
+    // Interrupted on the way, nothing is written.
+    if (!drawing::write_file(output, chart, morva::stop_requested, &stopped)) {
         fail("cannot write " + output + ": " + std::strerror(errno));
         return kNotWritten;
     }

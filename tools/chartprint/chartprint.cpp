@@ -20,6 +20,7 @@
 #include "common/chart/symbol_set.h"
 #include "common/drawing_file.h"
 #include "common/environment.h"
+#include "common/file_formats.h"
 #include "common/oxs.h"
 #include "common/stop_request.h"
 #include "common/symbols.h"
@@ -588,7 +589,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> cells;
     std::vector<std::uint16_t> wide_cells;
     morva::model::Chart stitches;
-    if (morva::oxs::file_looks_like_xml(arguments.input)) {
+    if (morva::formats::sniff_file(arguments.input) == &morva::formats::oxs()) {
         if (!read_oxs_chart(arguments.input, stitches, chart_drawing, wide_cells)) {
             return 1;
         }
