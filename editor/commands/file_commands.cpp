@@ -309,11 +309,8 @@ short load_chart_named(const std::string& name) {
     return 1;
 }
 
-// Reads the drawing `name` in place of the sheet (the picked file of "Load
-// draw", or the one named on the command line).
-short load_named(const std::string& name) {
-    if (is_chart_file(name))
-        return load_chart_named(name);
+// Reads the drawing `name` in place of the sheet.
+short load_drawing_named(const std::string& name) {
     drawing::Header header{};
     const FileOutcome outcome = load_sheet(name, header, x_offset, y_offset,
                                            [] { message("Please wait while loading drawing..."); });
@@ -330,26 +327,30 @@ short load_named(const std::string& name) {
     return 1;
 }
 
+// Lays the chart `name` of another chart program onto the sheet as a
+// drawing's merge does; its other stitches are left out (the alert counts
+// them).
+short merge_chart_named(const std::string& name) {
+    drawing::Drawing chart;
+    oxs::Report report;
+    if (!read_chart_colours(name, chart, report, "Please wait while loading drawing..."))
+        return 0;
+    cursoroff();
+    std::size_t next = 0;
+    merge_records([&chart, &next](drawing::Record& record) {
+        if (next == chart.records.size())
+            return false;
+        record = chart.records[next++];
+        return true;
+    });
+    finish_reading();
+    tell_chart_report(report);
+    return 1;
+}
+
 // Lays the drawing `name` onto the sheet with its square (0, 0) on the
 // square picked before (the translation in the transformation).
-short merge_named(const std::string& name) {
-    if (is_chart_file(name)) {
-        drawing::Drawing chart;
-        oxs::Report report;
-        if (!read_chart_colours(name, chart, report, "Please wait while loading drawing..."))
-            return 0;
-        cursoroff();
-        std::size_t next = 0;
-        merge_records([&chart, &next](drawing::Record& record) {
-            if (next == chart.records.size())
-                return false;
-            record = chart.records[next++];
-            return true;
-        });
-        finish_reading();
-        tell_chart_report(report);
-        return 1;
-    }
+short merge_drawing_named(const std::string& name) {
     drawing::Reader reader;
     drawing::Header header{};
     if (!open_drawing_to_load(reader, name, header))
@@ -509,6 +510,56 @@ std::string pick_file(const char* prompt) {
     return chosen;
 }
 
+// The colours, names and symbols of the chart `name` of another chart
+// program in place of the drawing's.
+short load_chart_palette(const std::string& name) {
+    drawing::Drawing chart;
+    oxs::Report report;
+    if (!read_chart_colours(name, chart, report, "Please wait while loading palette..."))
+        return 0;
+    take_palette(chart.header);
+    return 1;
+}
+
+// The same from the drawing `name`.
+short load_drawing_palette(const std::string& name) {
+    drawing::Reader reader;
+    drawing::Header header{};
+    if (!open_drawing(reader, name, header, "Please wait while loading palette...", "Too bad",
+                      "So sad"))
+        return 0;
+    clear_mes();
+    reader.close();
+    take_colour_names(header);
+    take_palette(header);
+    return 1;
+}
+
+// What the FILE commands do with a file of each format of the table
+// (common/file_formats.h): open it in place of the sheet, lay it onto the
+// sheet, take its colours.
+struct FormatCommands {
+    const morva::formats::Format& format;
+    short (*load)(const std::string& name);
+    short (*merge)(const std::string& name);
+    short (*load_palette)(const std::string& name);
+};
+
+// The commands of the format the file `name` is in. One of no format, or one
+// that cannot be read, goes the drawing's way, which tells the user why.
+const FormatCommands& commands_for_file(const std::string& name) {
+    static const FormatCommands rows[] = {
+        {morva::formats::drawing(), load_drawing_named, merge_drawing_named, load_drawing_palette},
+        {morva::formats::oxs(), load_chart_named, merge_chart_named, load_chart_palette},
+    };
+    const morva::formats::Format* format = morva::formats::sniff_file(name);
+    for (const FormatCommands& row : rows) {
+        if (&row.format == format)
+            return row;
+    }
+    return rows[0];
+}
+
 }  // namespace
 
 short check_tag(drawing::Reader& reader, const std::string& name) {
@@ -520,7 +571,7 @@ short check_tag(drawing::Reader& reader, const std::string& name) {
 }
 
 short load_drawing(const std::string& path) {
-    return load_named(path);
+    return commands_for_file(path).load(path);
 }
 
 short newfile() {
@@ -555,7 +606,7 @@ short loadfile(short mode) {
     if (name.empty())
         return 0;
     if (mode == LOAD_REPLACE)
-        return load_named(name);
+        return commands_for_file(name).load(name);
 
     message("Pick the drawing origin...");
     double x = 0;
@@ -568,7 +619,7 @@ short loadfile(short mode) {
     // The file's square (0, 0) lands on the picked square.
     tinit();
     ttrans(x - 0.5, y - 0.5, 0);
-    return merge_named(name);
+    return commands_for_file(name).merge(name);
 }
 
 short savefile(short mode) {
@@ -675,24 +726,7 @@ short loadpalette() {
     const std::string name = pick_file("Pick the file with the desired palette");
     if (name.empty())
         return 0;
-    if (is_chart_file(name)) {
-        drawing::Drawing chart;
-        oxs::Report report;
-        if (!read_chart_colours(name, chart, report, "Please wait while loading palette..."))
-            return 0;
-        take_palette(chart.header);
-        return 1;
-    }
-    drawing::Reader reader;
-    drawing::Header header{};
-    if (!open_drawing(reader, name, header, "Please wait while loading palette...", "Too bad",
-                      "So sad"))
-        return 0;
-    clear_mes();
-    reader.close();
-    take_colour_names(header);
-    take_palette(header);
-    return 1;
+    return commands_for_file(name).load_palette(name);
 }
 
 short load_offset() {

@@ -6,15 +6,10 @@
 #include <utility>
 
 #include "common/atomic_file.h"
-#include "common/file_formats.h"
 #include "sheet/dbase.h"
 
 namespace drawing = morva::drawing;
 namespace oxs = morva::oxs;
-
-bool is_chart_file(const std::string& path) {
-    return morva::formats::sniff_file(path) == &morva::formats::oxs();
-}
 
 FileOutcome read_chart_file(const std::string& path, drawing::Drawing& squares,
                             std::shared_ptr<const CarriedChart>& carried, oxs::Report& report,

@@ -13,10 +13,6 @@
 #include "files/carried_chart.h"
 #include "files/sheet_file.h"
 
-// True when the file `path` holds a chart rather than a drawing, judged by
-// its first bytes as the table of file formats tells them.
-bool is_chart_file(const std::string& path);
-
 // Reads the chart `path` whole: `squares` gets what the sheet shows of it
 // (model::to_drawing(), merged to 16 colours) and `carried` the chart with
 // where its threads went, as a load `across` and `down` lays it on the
