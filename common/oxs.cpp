@@ -160,7 +160,8 @@ bool is_named(const pugi::xml_node& node, const char* name) {
 // writes them). 0 when it is neither.
 char32_t symbol_code_point(const char* value) {
     std::int64_t number = 0;
-    if (parse_whole(value, number) && number >= 32 && number <= 0x10FFFF)
+    if (parse_whole(value, number) && number >= 32 && number <= 0x10FFFF &&
+        (number < 0xD800 || number > 0xDFFF))
         return static_cast<char32_t>(number);
     std::string text = as_utf8(value);
     for (char& c : text) {
@@ -184,7 +185,8 @@ char32_t symbol_code_point(const char* value) {
             return 0;
         code = (code << 6) | (bytes[k] & 0x3F);
     }
-    return code >= 32 ? code : 0;
+    // Past the last code point, or a surrogate half, is no character.
+    return code >= 32 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) ? code : 0;
 }
 
 // True when `text` begins with the word or words of `number`, letters in
