@@ -273,7 +273,7 @@ void sort_crosses(std::vector<Cross>& crosses, std::int32_t rows) {
     crosses.swap(ordered);
 }
 
-Chart from_drawing(const drawing::Drawing& drawing, const std::string& title, bool all_colours) {
+Chart from_drawing(const drawing::Drawing& drawing, const std::string& title) {
     Chart chart;
     chart.columns = drawing.header.columns;
     chart.rows = drawing.header.rows;
@@ -291,7 +291,7 @@ Chart from_drawing(const drawing::Drawing& drawing, const std::string& title, bo
     for (const Cross& cross : chart.crosses) used[cross.thread] = true;
     int thread_of[drawing::kColourCount] = {};
     for (int colour = 0; colour < drawing::kColourCount; ++colour) {
-        if (!used[colour] && !all_colours)
+        if (!used[colour])
             continue;
         Thread thread = thread_from_name(drawing::name_of(drawing.header, colour));
         thread.colour = colour::rgb8_from_palette_entry(drawing.header.palette[colour]);
@@ -387,50 +387,6 @@ void to_drawing(const Chart& chart, drawing::Drawing& drawing, Report& report,
             ++report.other_objects;
         else
             ++report.knots_and_beads;
-    }
-}
-
-void take_crosses(Chart& chart, const drawing::Drawing& drawing,
-                  const std::vector<int>& colour_of_thread) {
-    int thread_of[drawing::kColourCount];
-    std::fill(std::begin(thread_of), std::end(thread_of), -1);
-    for (std::size_t k = colour_of_thread.size(); k-- > 0;) {
-        const int colour = colour_of_thread[k];
-        if (colour >= 0 && colour < drawing::kColourCount && k < chart.threads.size())
-            thread_of[colour] = static_cast<int>(k);
-    }
-    // Every colour of the drawing, thread n colour n.
-    const Chart sheet = from_drawing(drawing, chart.title, true);
-    chart.columns = sheet.columns;
-    chart.rows = sheet.rows;
-    chart.crosses = sheet.crosses;
-    for (Cross& cross : chart.crosses) {
-        int& thread = thread_of[cross.thread];
-        if (thread < 0) {
-            thread = static_cast<int>(chart.threads.size());
-            chart.threads.push_back(sheet.threads[static_cast<std::size_t>(cross.thread)]);
-        }
-        cross.thread = thread;
-    }
-    // A colour changed in the drawing (its value at 6 bits, its name, its
-    // print symbol) changes its thread; one left as it was keeps all the
-    // thread had.
-    for (int colour = 0; colour < drawing::kColourCount; ++colour) {
-        if (thread_of[colour] < 0)
-            continue;
-        Thread& thread = chart.threads[static_cast<std::size_t>(thread_of[colour])];
-        const Thread& drawn = sheet.threads[static_cast<std::size_t>(colour)];
-        thread.drawing_colour = colour;
-        if (colour::palette_entry_from_rgb8(thread.colour) != drawing.header.palette[colour])
-            thread.colour = drawn.colour;
-        if (drawing_name(thread) != drawing_name(drawn)) {
-            thread.brand = drawn.brand;
-            thread.number = drawn.number;
-            thread.name = drawn.name;
-        }
-        const int symbol = drawing_symbol_of(thread.symbol);
-        if (symbol >= 0 && symbol != drawing.header.patno[colour])
-            thread.symbol = drawn.symbol;
     }
 }
 

@@ -191,13 +191,12 @@ bool comes_before(const Thread& a, const Thread& b);
 // row by row cost one pass.
 void sort_crosses(std::vector<Cross>& crosses, std::int32_t rows);
 
-// A drawing as a chart: its size, the colours its squares use (all 16 when
-// `all_colours`), each with its name split into brand, number and name, its
-// 6-bit colour scaled to 8 bits, its print symbol, its colour number; one
+// A drawing as a chart: its size, the colours its squares use, each with its
+// name split into brand, number and name, its 6-bit colour scaled to 8 bits,
+// its print symbol, its colour number; one
 // cross per square on the sheet (a later record of a square wins; records
 // off the sheet are left out); the cloth white at 14 stitches per inch.
-Chart from_drawing(const drawing::Drawing& drawing, const std::string& title,
-                   bool all_colours = false);
+Chart from_drawing(const drawing::Drawing& drawing, const std::string& title);
 
 // What a chart became when it was read (what the file held that the model
 // could not) and when it was made a drawing (what a drawing cannot hold).
@@ -239,18 +238,5 @@ struct Report {
 // thread without full crosses.
 void to_drawing(const Chart& chart, drawing::Drawing& drawing, Report& report,
                 std::vector<int>* colour_of_thread = nullptr);
-
-// For a program that shows a chart as a drawing and lets it be changed (the
-// editor): `chart` with its full crosses and threads as `drawing` now has
-// them, and all else it holds kept (part and back stitches, knots, beads,
-// properties, what it kept of its file). `colour_of_thread` is what
-// to_drawing() gave when the drawing was made. A colour's squares go to the
-// first thread that became that colour (threads merged into it keep their
-// part stitches, back stitches and objects, and stay in the palette); a
-// colour no thread became is a new thread from the drawing's colour, name
-// and symbol. Every thread takes its colour's number as its drawing colour,
-// so that the chart made a drawing again keeps the numbers.
-void take_crosses(Chart& chart, const drawing::Drawing& drawing,
-                  const std::vector<int>& colour_of_thread);
 
 }  // namespace morva::model

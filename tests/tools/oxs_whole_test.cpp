@@ -291,44 +291,4 @@ TEST(ChartModel, DrawingThroughTheModelIsTheSameDrawing) {
     EXPECT_TRUE(report.lines("").empty());
 }
 
-// A chart shown as a drawing, changed there, and taken back: the changed
-// crosses and colours, and all the drawing cannot show kept.
-TEST(ChartModel, ADrawingsChangesComeBackIntoItsChart) {
-    model::Chart chart = read_chart(kEveryKind);
-    morva::drawing::Drawing drawing;
-    model::Report report;
-    std::vector<int> colour_of_thread;
-    model::to_drawing(chart, drawing, report, &colour_of_thread);
-    ASSERT_EQ(colour_of_thread.size(), 3u);
-    const int black = colour_of_thread[0];
-    const int blue = colour_of_thread[2];
-    // The drawing's squares: the blue one painted over in black, a new one in
-    // a colour no thread has, the Anchor thread's square emptied.
-    const int fresh = black == 1 || blue == 1 ? (black == 2 || blue == 2 ? 3 : 2) : 1;
-    morva::drawing::set_name(drawing.header, fresh, "DMC 666");
-    drawing.header.palette[blue] = morva::drawing::rgb(0, 0, 40);
-    drawing.records = {{0, 1, static_cast<std::uint8_t>(black)},
-                       {2, 0, static_cast<std::uint8_t>(black)},
-                       {1, 0, static_cast<std::uint8_t>(fresh)}};
-    const model::Chart before = chart;
-    model::take_crosses(chart, drawing, colour_of_thread);
-    EXPECT_EQ(chart.crosses, (std::vector<model::Cross>{{0, 0, 0}, {1, 1, 3}, {2, 1, 0}}));
-    ASSERT_EQ(chart.threads.size(), 4u);
-    EXPECT_EQ(model::label(chart.threads[3]), "DMC 666");
-    model::Thread kept = before.threads[0];  // all it had, and its colour number
-    kept.drawing_colour = black;
-    EXPECT_EQ(chart.threads[0], kept);
-    EXPECT_EQ(chart.threads[2].colour, (morva::colour::Rgb8{0, 0, 162}));  // changed in the drawing
-    EXPECT_EQ(chart.part_stitches, before.part_stitches);
-    EXPECT_EQ(chart.back_stitches, before.back_stitches);
-    EXPECT_EQ(chart.objects, before.objects);
-    EXPECT_EQ(chart.unknown_elements, before.unknown_elements);
-    // Made a drawing again, each colour keeps its number.
-    morva::drawing::Drawing again;
-    model::to_drawing(chart, again, report);
-    EXPECT_EQ(again.records.size(), 3u);
-    for (const morva::drawing::Record& record : again.records)
-        EXPECT_TRUE(record.color == black || record.color == fresh) << int(record.color);
-}
-
 }  // namespace
