@@ -126,25 +126,26 @@ bool parse_table(std::string_view text, const std::string& file_name, Table& tab
     return true;
 }
 
+namespace {
+
+// A table built into the program; its text is known to read.
+Table built_in(std::string_view text, const char* file_name, const char* brand) {
+    Table built;
+    std::string error;
+    parse_table(text, file_name, built, error);
+    built.brand = brand;
+    return built;
+}
+
+}  // namespace
+
 const Table& dmc() {
-    static const Table table = [] {
-        Table built;
-        std::string error;
-        parse_table(kDmcTable, "dmc-threads.csv", built, error);
-        built.brand = "DMC";
-        return built;
-    }();
+    static const Table table = built_in(kDmcTable, "dmc-threads.csv", "DMC");
     return table;
 }
 
 const Table& anchor() {
-    static const Table table = [] {
-        Table built;
-        std::string error;
-        parse_table(kAnchorTable, "anchor-threads.csv", built, error);
-        built.brand = "Anchor";
-        return built;
-    }();
+    static const Table table = built_in(kAnchorTable, "anchor-threads.csv", "Anchor");
     return table;
 }
 
