@@ -68,7 +68,7 @@ bool start_of(const std::string& path, std::string& bytes, std::string& error) {
         error = std::strerror(errno);
         return false;
     }
-    char start[256];
+    char start[formats::kSniffBytes];
     bytes.assign(start, std::fread(start, 1, sizeof start, file));
     std::fclose(file);
     return true;
