@@ -179,11 +179,8 @@ char32_t drawing_symbol_code_point(int symbol) {
 }
 
 int drawing_symbol_of(char32_t code_point) {
-    for (int symbol = 0; symbol < chart::kPrintSymbols; ++symbol) {
-        if (code_point != 0 && chart::symbol_code(symbol) == code_point)
-            return symbol;
-    }
-    return -1;
+    const int symbol = chart::symbol_of(code_point);
+    return symbol < chart::kPrintSymbols ? symbol : -1;
 }
 
 void split_brand(const std::string& text, std::string& brand, std::string& number) {

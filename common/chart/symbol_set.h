@@ -173,6 +173,15 @@ constexpr char32_t symbol_code(int index) {
     return kSymbolSet[index];
 }
 
+// The symbol whose code point is `code`, or -1 when the set has none.
+constexpr int symbol_of(char32_t code) {
+    for (int index = 0; index < kSymbolSetSize; ++index) {
+        if (kSymbolSet[index] == code)
+            return index;
+    }
+    return -1;
+}
+
 // The symbol a colour shows whose print symbol number is `patno` (only its
 // low four bits count, as in the drawing's patterns).
 constexpr int print_symbol(int patno) {

@@ -243,10 +243,7 @@ bool read_oxs_chart(const std::string& path, morva::model::Chart& stitches,
         chart_drawing.palette[k] = morva::colour::palette_entry_from_rgb8(thread.colour);
         chart_drawing.rgb[k] = thread.colour;
         // Its own symbol when the set has it; else the next the set has free.
-        for (int symbol = 0; symbol < chart::kSymbolSetSize; ++symbol) {
-            if (thread.symbol != 0 && chart::symbol_code(symbol) == thread.symbol)
-                chart_drawing.patno[k] = static_cast<std::int16_t>(symbol);
-        }
+        chart_drawing.patno[k] = static_cast<std::int16_t>(chart::symbol_of(thread.symbol));
     }
     chart_drawing.name = fs::path(path).filename().string();
     return true;
