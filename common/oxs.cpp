@@ -890,16 +890,6 @@ bool looks_like_xml(const unsigned char* bytes, std::size_t size) {
     return at < size && bytes[at] == '<';
 }
 
-bool file_looks_like_xml(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    unsigned char start[256];
-    const std::size_t got = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    return looks_like_xml(start, got);
-}
-
 bool read_input(const std::string& path, std::string& bytes, std::string& error) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {

@@ -31,7 +31,6 @@ using Report = model::Report;
 // True when `bytes` (a file's start) may be an XML document: an optional
 // byte-order mark and white space, then '<'. A drawing never starts so.
 bool looks_like_xml(const unsigned char* bytes, std::size_t size);
-bool file_looks_like_xml(const std::string& path);
 
 // The whole of the file `path` in `bytes`, read once from its start to its
 // end (a pipe or /dev/stdin as well as a file); false with the system's
