@@ -103,30 +103,33 @@ bool allocate_pixels(Picture& picture, long width, long height, const std::strin
     return true;
 }
 
-bool can_open(const std::string& path, std::string& error) {
+namespace {
+
+// The file `path` open to read, or null with `error` saying why.
+std::unique_ptr<std::FILE, FileCloser> open_to_read(const std::string& path, std::string& error) {
     struct stat status;
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         error = path + ": is a directory";
-        return false;
+        return nullptr;
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    if (!file)
         error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return file;
+}
+
+}  // namespace
+
+bool can_open(const std::string& path, std::string& error) {
+    return open_to_read(path, error) != nullptr;
 }
 
 bool read_picture(const std::string& path, ChartSize chart, Picture& picture, std::string& error,
                   std::string& warning) {
     warning.clear();
-    if (!can_open(path, error))
+    std::unique_ptr<std::FILE, FileCloser> file = open_to_read(path, error);
+    if (!file)
         return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
     std::uint8_t start[kSniffBytes] = {};
     const std::size_t got = std::fread(start, 1, sizeof start, file.get());
     if (std::fseek(file.get(), 0, SEEK_SET) != 0) {
