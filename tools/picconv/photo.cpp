@@ -54,8 +54,8 @@ constexpr double kLoneWeight = 1.5;    // CIEDE2000 added for a colour that woul
 // whole error and may take any colour.
 constexpr double kPoorMatch = 12;
 
-std::vector<int> dither_squares(const std::vector<Square>& squares, int columns, int rows,
-                                const std::vector<Chosen>& chosen) {
+std::vector<int> dither_squares(const std::vector<Square>& squares, const std::vector<Lab>& lab,
+                                int columns, int rows, const std::vector<Chosen>& chosen) {
     std::vector<int> result(squares.size(), -1);
     std::vector<std::array<double, 3>> linear;
     for (const Chosen& c : chosen) {
@@ -73,7 +73,7 @@ std::vector<int> dither_squares(const std::vector<Square>& squares, int columns,
             const std::size_t i = static_cast<std::size_t>(y) * columns + x;
             if (squares[i].empty)
                 continue;
-            const Lab own_lab = lab_of(squares[i]);
+            const Lab& own_lab = lab[i];
             std::vector<double> from_own(chosen.size());
             double nearest = std::numeric_limits<double>::max();
             for (std::size_t j = 0; j < chosen.size(); ++j) {
@@ -131,12 +131,8 @@ constexpr double kStandOut = 15;       // CIELAB distance that counts fully
 constexpr double kMiddle = 0.22;       // spread of the middle, a share of the sides
 constexpr double kMiddleRow = 0.4;     // the middle's height from the top: a portrait's face
 
-std::vector<double> standing_out(const std::vector<Square>& squares, int columns, int rows) {
-    std::vector<Lab> lab(squares.size(), Lab{0, 0, 0});
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        if (!squares[i].empty)
-            lab[i] = lab_of(squares[i]);
-    }
+std::vector<double> standing_out(const std::vector<Square>& squares, const std::vector<Lab>& lab,
+                                 int columns, int rows) {
     std::vector<double> weights;
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
@@ -168,16 +164,12 @@ std::vector<double> standing_out(const std::vector<Square>& squares, int columns
 
 // The chosen colour of each square (-1 for an empty one): the nearest, or
 // dithered.
-std::vector<int> colour_squares(const std::vector<Square>& squares, int columns, int rows,
+std::vector<int> colour_squares(const std::vector<Square>& squares, const std::vector<Lab>& lab,
+                                const std::vector<Lab>& colours, int columns, int rows,
                                 const std::vector<Chosen>& chosen, bool dither) {
     if (dither)
-        return dither_squares(squares, columns, rows, chosen);
+        return dither_squares(squares, lab, columns, rows, chosen);
     std::vector<int> result(squares.size(), -1);
-    std::vector<Lab> colours;
-    for (const Square& square : squares) {
-        if (!square.empty)
-            colours.push_back(lab_of(square));
-    }
     const std::vector<int> nearest = nearest_chosen(chosen, colours);
     std::size_t next = 0;
     for (std::size_t i = 0; i < squares.size(); ++i) {
@@ -278,29 +270,30 @@ int convert_photo(const std::string& in, const std::string& out, const PhotoOpti
         return kStatusNoMemory;
     }
 
+    // Each square's own colour (black for an empty one), and those of the
+    // squares that hold one, in order.
+    std::vector<Lab> lab(squares.size(), Lab{0, 0, 0});
     std::vector<Lab> colours;
-    for (const Square& square : squares) {
-        if (!square.empty)
-            colours.push_back(lab_of(square));
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        if (!squares[i].empty) {
+            lab[i] = lab_of(squares[i]);
+            colours.push_back(lab[i]);
+        }
     }
     const morva::threads::Table* thread_table = options.threads.empty() ? nullptr : &table;
 
-    std::vector<Chosen> chosen = choose_colours(colours, options.colours, thread_table,
-                                                standing_out(squares, size.columns, size.rows));
+    std::vector<Chosen> chosen =
+        choose_colours(colours, options.colours, thread_table,
+                       standing_out(squares, lab, size.columns, size.rows));
 
-    colours = {};
     if (stopped())
         return kStatusInterrupted;
     std::vector<int> colour =
-        colour_squares(squares, size.columns, size.rows, chosen, options.dither);
-    if (options.clean > 0) {
-        std::vector<Lab> lab(squares.size(), Lab{0, 0, 0});
-        for (std::size_t i = 0; i < squares.size(); ++i) {
-            if (!squares[i].empty)
-                lab[i] = lab_of(squares[i]);
-        }
+        colour_squares(squares, lab, colours, size.columns, size.rows, chosen, options.dither);
+    colours = {};
+    if (options.clean > 0)
         clean_up(lab, size.columns, size.rows, options.clean, chosen, colour);
-    }
+    lab = {};
     squares = {};
     if (stopped())
         return kStatusInterrupted;
