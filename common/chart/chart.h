@@ -70,6 +70,9 @@ struct Drawing {
     std::string iso_date;           // YYYY-MM-DD, as the pages give it
     std::string time;               // HH:MM:SS
 
+    // The date as the pages give it: ISO 8601 when it is known so.
+    const std::string& page_date() const { return iso_date.empty() ? date : iso_date; }
+
     int colour_count() const { return static_cast<int>(palette.size()); }
     // The colour of square (x, y), or -1 when it is empty.
     int colour_at(std::int32_t x, std::int32_t y) const {

@@ -28,9 +28,7 @@ std::vector<std::string> listing_lines(const Chart& chart, std::size_t width) {
     // The pages' date, as the rest of the pages give it; a printer's listing
     // keeps the date as the listing's text has it.
     Drawing drawing = chart.drawing;
-    if (!drawing.iso_date.empty()) {
-        drawing.date = drawing.iso_date;
-    }
+    drawing.date = chart.drawing.page_date();
     const std::string text = listing_text(drawing, chart.first_row, chart.last_row);
     std::vector<std::string> lines;
     const std::string indent(12, ' ');
@@ -184,7 +182,7 @@ std::vector<std::string> info_lines(const Chart& chart) {
                     std::to_string(std::min(a, b)) + " to " + std::to_string(std::max(a, b)) +
                     " of the sheet's " + std::to_string(d.columns) + " x " +
                     std::to_string(d.rows));
-    lines.push_back("Created on " + (d.iso_date.empty() ? d.date : d.iso_date) + " at " + d.time);
+    lines.push_back("Created on " + d.page_date() + " at " + d.time);
     return lines;
 }
 

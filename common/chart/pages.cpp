@@ -124,9 +124,7 @@ class PagePainter {
         set_font(cr, kBandText);
         const double baseline = kMargin + kBandText;
         show_text(cr, chart_.drawing.name + " - " + chart_title(chart_.kind), kMargin, baseline);
-        const Drawing& d = chart_.drawing;
-        show_text(cr, d.iso_date.empty() ? d.date : d.iso_date, layout_.size.width / 2, baseline,
-                  Align::centre);
+        show_text(cr, chart_.drawing.page_date(), layout_.size.width / 2, baseline, Align::centre);
         show_text(cr, "page " + std::to_string(index + 1) + " of " + std::to_string(layout_.count),
                   layout_.size.width - kMargin, baseline, Align::right);
     }
