@@ -18,9 +18,7 @@ mode=$1
 program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/xvfb.sh"
-for tool in xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps)"; exit 1; }
-done
+require_window_tools
 
 if ! start_xvfb_session 1024x768; then
     echo "SKIP: Xvfb cannot start here"
@@ -31,20 +29,8 @@ export XDG_STATE_HOME="$work/state"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^morva - ' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window appeared"; cat "$work/program.log"; exit 1; }
-geometry() { xdotool getwindowgeometry --shell "$window" | sed -n "s/^$1=//p"; }
-width=$(geometry WIDTH)
-height=$(geometry HEIGHT)
-scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-[ "$scale" -lt 1 ] && scale=1
-offset_x=$(((width - 640 * scale) / 2))
-offset_y=$(((height - 480 * scale) / 2))
+find_window '^morva - '
+layout
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # The squares that the window shows painted (in colour 1, blue) at the

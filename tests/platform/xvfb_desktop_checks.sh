@@ -50,14 +50,7 @@ sleep 0.3
 capture
 grid=$(count_colour 200 100 500 400 "$GREY_DARK")
 [ "${grid:-0}" -gt 1000 ] || fail "a second click on Switches' spot toggled the grid lines"
-# SWITCH has eleven items, MAIN eight: text below the eighth row shows it.
-opened=""
-for _ in $(seq 40); do
-    capture
-    [ "$(count_colour 12 180 90 215 "#AAAAAA")" -gt 0 ] && { opened=1; break; }
-    sleep 0.1
-done
-[ -n "$opened" ] || fail "SWITCH is not on show"
+expect_switch_menu "SWITCH is not on show"
 
 # DRAW "Circle", Escape while it waits for its centre, then a click on
 # "Fill" half a second later: the fill's prompt, not the circle's again.

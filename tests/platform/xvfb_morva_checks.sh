@@ -19,14 +19,7 @@ grid=$(count_colour 200 100 500 400 "$GREY_DARK")
 [ "${grid:-0}" -gt 1000 ] || fail "only ${grid:-no} grid-line pixels on the start screen"
 click 50 105
 point 60 230
-# SWITCH has eleven items, MAIN eight: text below the eighth row shows it is open.
-opened=""
-for _ in $(seq 40); do
-    capture
-    [ "$(count_colour 12 180 90 215 "#AAAAAA")" -gt 0 ] && { opened=1; break; }
-    sleep 0.1
-done
-[ -n "$opened" ] || fail "the click on Switches did not open its menu"
+expect_switch_menu "the click on Switches did not open its menu"
 key l
 gone=""
 for _ in $(seq 40); do

@@ -12,24 +12,11 @@ program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../support/xvfb.sh"
-for tool in xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps)"; exit 1; }
-done
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && { kill -9 "$program_pid"; wait "$program_pid"; } 2>/dev/null
-    [ -n "$manager_pid" ] && { kill "$manager_pid"; wait "$manager_pid"; } 2>/dev/null
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
+require_window_tools
 
 # The screen's size: XVFB_SCREEN (WIDTHxHEIGHT), by default 1400 x 1100.
-if ! start_xvfb "${XVFB_SCREEN:-1400x1100}" "$work/xvfb.log"; then
+if ! start_xvfb_session "${XVFB_SCREEN:-1400x1100}"; then
     echo "SKIP: Xvfb cannot start here"
-    cat "$work/xvfb.log"
     exit 77
 fi
 
@@ -66,18 +53,7 @@ fi
 "$program" "${arguments[@]}" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^morva' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$window" ]; then
-    echo "FAIL: no window appeared"
-    cat "$work/program.log"
-    exit 1
-fi
+find_window '^morva'
 
 # The program names its drawing in the title once it has started.
 title=""
@@ -86,20 +62,6 @@ for _ in $(seq 50); do
     case "$title" in "morva - "*) break ;; esac
     sleep 0.1
 done
-geometry() { xdotool getwindowgeometry --shell "$window" | sed -n "s/^$1=//p"; }
-width=$(geometry WIDTH)
-height=$(geometry HEIGHT)
-scale=1
-offset_x=0
-offset_y=0
-layout() {
-    width=$(geometry WIDTH)
-    height=$(geometry HEIGHT)
-    scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-    [ "$scale" -lt 1 ] && scale=1
-    offset_x=$(((width - 640 * scale) / 2))
-    offset_y=$(((height - 480 * scale) / 2))
-}
 layout
 echo "window $window \"$title\" ${width}x$height, scale $scale"
 
@@ -151,6 +113,17 @@ expect_pixel() {  # x y colour what
         sleep 0.1
     done
     fail "$4: pixel ($1, $2) is $seen, not $3"
+}
+
+# Waits (a few seconds at most) for SWITCH to be on show: it has eleven
+# items, MAIN eight, so text below the eighth row shows it is open.
+expect_switch_menu() {  # failure
+    for _ in $(seq 40); do
+        capture
+        [ "$(count_colour 12 180 90 215 "#AAAAAA")" -gt 0 ] && return 0
+        sleep 0.1
+    done
+    fail "$1"
 }
 
 # Waits (a few seconds at most) for the program to end with status 0.

@@ -49,7 +49,8 @@ stop_xvfb() {
 }
 
 # A working directory ($work) and a virtual X server for a test, both gone
-# when the script exits, with the program started as $program_pid killed:
+# when the script exits, with the program started as $program_pid killed
+# (and the window manager started as $manager_pid, if any):
 #
 #   start_xvfb_session WIDTHxHEIGHT || exit 77
 start_xvfb_session() {
@@ -61,8 +62,47 @@ start_xvfb_session() {
 
 end_xvfb_session() {
     [ -n "$program_pid" ] && { kill -9 "$program_pid"; wait "$program_pid"; } 2>/dev/null
+    [ -n "${manager_pid:-}" ] && { kill "$manager_pid"; wait "$manager_pid"; } 2>/dev/null
     stop_xvfb
     rm -rf "$work"
+}
+
+# Ends the test (status 1) when a tool that drives or captures the window
+# is missing.
+require_window_tools() {
+    local tool
+    for tool in xdotool import convert python3; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps)"; exit 1; }
+    done
+}
+
+# Waits (ten seconds at most) for a visible window whose name matches the
+# pattern while the program started as $program_pid runs, and sets $window;
+# ends the test (status 1), showing the program's output, when none comes.
+find_window() {  # pattern
+    local _
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$window" ] && return 0
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "FAIL: no window appeared"
+    cat "$work/program.log"
+    exit 1
+}
+
+# The size of $window and where its 640 x 480 screen sits in it: $width,
+# $height, the whole-number $scale and the screen's $offset_x, $offset_y.
+geometry() { xdotool getwindowgeometry --shell "$window" | sed -n "s/^$1=//p"; }
+layout() {
+    width=$(geometry WIDTH)
+    height=$(geometry HEIGHT)
+    scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    [ "$scale" -lt 1 ] && scale=1
+    offset_x=$(((width - 640 * scale) / 2))
+    offset_y=$(((height - 480 * scale) / 2))
 }
 
 # Waits up to SECONDS for the program started as $program_pid to end and
