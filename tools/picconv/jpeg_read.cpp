@@ -50,18 +50,6 @@ int orientation_of(j_decompress_ptr info) {
     return 1;
 }
 
-// The scale denominator 8, 4, 2 or 1: the smallest decode that still has
-// at least two pixels for each square across and down.
-unsigned denominator_for(long width, long height, ChartSize chart) {
-    for (unsigned denominator : {8u, 4u, 2u}) {
-        const long scaled_width = (width + denominator - 1) / denominator;
-        const long scaled_height = (height + denominator - 1) / denominator;
-        if (scaled_width >= 2L * chart.columns && scaled_height >= 2L * chart.rows)
-            return denominator;
-    }
-    return 1;
-}
-
 // CMYK as four bytes a pixel, turned into RGBA in place.
 void rgba_from_cmyk(std::uint8_t* pixel, std::size_t count, bool inverted) {
     for (std::size_t i = 0; i < count; ++i, pixel += 4) {
@@ -105,12 +93,10 @@ int decode(std::FILE* file, const std::string* name, ChartSize chart, Picture* p
     }
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-    // Oriented chart sizes are compared with oriented picture sizes.
-    if (chart.columns > 0 || chart.rows > 0 || chart.longer > 0) {
-        info->scale_num = 1;
-        info->scale_denom = denominator_for(
-            width, height, chart_size(static_cast<int>(width), static_cast<int>(height), chart));
-    }
+    // Oriented chart sizes are compared with oriented picture sizes; the
+    // decoder rounds its scaled sides up.
+    info->scale_num = 1;
+    info->scale_denom = static_cast<unsigned>(scale_denominator(width, height, chart, true));
     jpeg_calc_output_dimensions(info);
     // A progressive picture keeps all its coefficients at full size.
     const std::size_t coefficients =
@@ -157,12 +143,7 @@ bool read_jpeg(std::FILE* file, const std::string& name, ChartSize chart, Pictur
         picture = Picture();
         return false;
     }
-    if (!apply_orientation(picture, orientation)) {
-        error = name + ": not enough memory to turn the picture upright";
-        picture = Picture();
-        return false;
-    }
-    return true;
+    return apply_orientation(picture, orientation, name, error);
 }
 
 }  // namespace picconv

@@ -220,7 +220,21 @@ int exif_orientation(const std::uint8_t* bytes, std::size_t size) {
     return 1;
 }
 
-bool apply_orientation(Picture& picture, int orientation) {
+int scale_denominator(long width, long height, ChartSize chart, bool round_up) {
+    if (chart.columns <= 0 && chart.rows <= 0 && chart.longer <= 0)
+        return 1;
+    const ChartSize size = chart_size(static_cast<int>(width), static_cast<int>(height), chart);
+    for (int denominator : {8, 4, 2}) {
+        const long extra = round_up ? denominator - 1 : 0;
+        if ((width + extra) / denominator >= 2L * size.columns &&
+            (height + extra) / denominator >= 2L * size.rows)
+            return denominator;
+    }
+    return 1;
+}
+
+bool apply_orientation(Picture& picture, int orientation, const std::string& name,
+                       std::string& error) {
     if (orientation <= 1 || orientation > 8)
         return true;
     const bool swaps = orientation >= 5;  // 5 to 8 turn the picture a quarter
@@ -228,8 +242,11 @@ bool apply_orientation(Picture& picture, int orientation) {
     const int height = swaps ? picture.width : picture.height;
     std::unique_ptr<std::uint8_t[]> turned(
         new (std::nothrow) std::uint8_t[static_cast<std::size_t>(width) * height * 4]);
-    if (!turned)
+    if (!turned) {
+        error = name + ": not enough memory to turn the picture upright";
+        picture = Picture();
         return false;
+    }
     // For orientations 2 to 8: whether the stored picture lies across
     // (a quarter turned), and whether its first and second coordinate run
     // backwards against the shown one's.

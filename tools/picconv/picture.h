@@ -110,7 +110,16 @@ extern std::size_t most_pixel_bytes;
 int exif_orientation(const std::uint8_t* bytes, std::size_t size);
 
 // Turns and mirrors the picture as EXIF orientation `orientation` says.
-// False when the memory for the turned picture is short.
-bool apply_orientation(Picture& picture, int orientation);
+// False, with `error` saying so after "NAME: " and the picture emptied, when
+// the memory for the turned picture is short.
+bool apply_orientation(Picture& picture, int orientation, const std::string& name,
+                       std::string& error);
+
+// The scale denominator 8, 4, 2 or 1 for a picture of `width` x `height`
+// pixels as shown: the smallest decode that still has at least two pixels
+// for each square of `chart` across and down; 1 when no chart size is
+// asked. `round_up` for a decoder whose scaled sides are rounded up rather
+// than down.
+int scale_denominator(long width, long height, ChartSize chart, bool round_up);
 
 }  // namespace picconv

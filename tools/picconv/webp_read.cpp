@@ -86,19 +86,6 @@ bool first_frame(const WebPData& data, const std::string& name, Picture& picture
     return true;
 }
 
-// The scale denominator 8, 4, 2 or 1: the smallest decode that still has
-// at least two pixels for each square across and down (sizes as shown).
-int denominator_for(long width, long height, ChartSize chart) {
-    if (chart.columns <= 0 && chart.rows <= 0 && chart.longer <= 0)
-        return 1;
-    const ChartSize size = chart_size(static_cast<int>(width), static_cast<int>(height), chart);
-    for (int denominator : {8, 4, 2}) {
-        if (width / denominator >= 2L * size.columns && height / denominator >= 2L * size.rows)
-            return denominator;
-    }
-    return 1;
-}
-
 bool decode(const std::vector<std::uint8_t>& bytes, const std::string& name, ChartSize chart,
             int orientation, Picture& picture, std::string& error) {
     WebPBitstreamFeatures features;
@@ -117,8 +104,10 @@ bool decode(const std::vector<std::uint8_t>& bytes, const std::string& name, Cha
     if (!size_allowed(features.width, features.height, name, error))
         return false;
     const bool turned = orientation >= 5;
-    const int denominator = denominator_for(turned ? features.height : features.width,
-                                            turned ? features.width : features.height, chart);
+    // The decoder rounds its scaled sides down.
+    const int denominator =
+        scale_denominator(turned ? features.height : features.width,
+                          turned ? features.width : features.height, chart, false);
     const int width = std::max(features.width / denominator, 1);
     const int height = std::max(features.height / denominator, 1);
     if (!allocate_pixels(picture, width, height, name, error))
@@ -163,14 +152,7 @@ bool read_webp(std::FILE* file, const std::string& name, ChartSize chart, Pictur
         picture = Picture();
         return false;
     }
-    const int full_width = picture.full_width, full_height = picture.full_height;
-    if (!apply_orientation(picture, orientation)) {
-        error = name + ": not enough memory to turn the picture upright";
-        picture = Picture();
-        return false;
-    }
-    picture.full_width = full_width, picture.full_height = full_height;
-    return true;
+    return apply_orientation(picture, orientation, name, error);
 }
 
 }  // namespace picconv
